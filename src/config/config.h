@@ -1,0 +1,58 @@
+// The one process-wide configuration record, filled from kestran2.cfg or
+// kestran2.dat and read by every command.
+#pragma once
+#include <cstdint>
+
+constexpr int kListCapacity = 100;
+constexpr int kParamSlots = 100;  // slot 0 stands for the program name
+constexpr int kMaxLineWords = 10;
+
+// One configuration line: its words after the key (w[0] is the first) and, for
+// the kinds with a variable word count, wordCount. Absent words are null for the
+// variable kinds and "" for the fixed kinds.
+struct ConfigLine {
+  char* w[kMaxLineWords] = {};
+  uint8_t wordCount = 0;
+};
+
+struct ConfigList {
+  ConfigLine lines[kListCapacity];
+  uint8_t count = 0;
+};
+
+struct ConfigRecord {
+  char* areaInfo = nullptr;
+  char* areaTemp = nullptr;
+  char* tempPath = nullptr;
+  char* dosShell = nullptr;
+  char* lengFile = nullptr;
+  char* fontFile = nullptr;
+  char* cursorFile = nullptr;
+  char* logFile = nullptr;
+  char* paperFile = nullptr;
+  char* pakFile = nullptr;
+  char* visual = nullptr;
+  int visualMode = 0;  // -1 NONE, 0 TEXT, 1 VESA; kept across resets
+
+  char* params[kParamSlots] = {};
+  int paramCount = 0;
+
+  ConfigList packs;      // up to 10 words
+  ConfigList unpacks;    // up to 10 words
+  ConfigList fileLists;  // up to 5 words
+  ConfigList areas;      // up to 5 words; count is areaCount
+  uint8_t areaLineCount = 0;  // explicit Area lines, the only ones saved
+  ConfigList tossers;    // up to 5 words
+  ConfigList comments;   // exactly 2
+  ConfigList cutComms;   // exactly 1
+  ConfigList begLists;   // exactly 2
+  ConfigList endLists;   // exactly 2
+  ConfigList begAreas;   // exactly 2
+  ConfigList cntAreas;   // exactly 2
+  ConfigList endAreas;   // exactly 2
+};
+
+extern ConfigRecord Config;
+
+// Convenience: all entries of areas, explicit and imported.
+inline int AreaCount() { return Config.areas.count; }

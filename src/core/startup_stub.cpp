@@ -1,0 +1,2 @@
+// Temporary entry until start-up lands.
+int KestranMain(int, char**) { return 0; }

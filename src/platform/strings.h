@@ -1,0 +1,35 @@
+// Byte, string and number helpers over zero-terminated CP866 texts.
+// Every key, command word, macro name, area path and file name is compared
+// through the case folding below; the area database is sorted by it.
+#pragma once
+#include <cstdint>
+
+// Folds one CP866 byte: Latin a-z and Cyrillic small letters to capitals.
+// Yo (F0h/F1h) is deliberately left alone.
+uint8_t FoldCase(uint8_t c);
+
+// All three return -1, 0 or 1 by the folded unsigned byte values.
+int CompareNoCase(const char* a, const char* b);
+int CompareNoCaseN(const char* a, const char* b, int n);
+int CompareWithWildcard(const char* text, const char* pattern, uint8_t low, uint8_t high,
+                        uint8_t wildcard);
+
+int StringLength(const char* s);  // 0 for an absent (null) string
+char* StringCopy(char* dst, const char* src);
+char* StringAppend(char* dst, const char* src);
+char* StringCopyN(char* dst, const char* src, int n);    // exactly n bytes, then a zero
+char* StringAppendN(char* dst, const char* src, int n);  // exactly n bytes, then a zero
+
+int32_t ParseDecimal(const char* s);
+int CountLeadingDigits(const char* s);
+char* FormatDecimal(char* buffer, int32_t value);
+int DecimalDigits(int32_t value);
+
+void FillMemory(void* dst, uint32_t value, int count, int unit);  // unit 1, 2 or 4 bytes
+void FillMemory8(void* dst, uint8_t value, int count);
+void FillMemory16(void* dst, uint16_t value, int count);
+void FillMemory32(void* dst, uint32_t value, int count);
+void CopyMemory(void* dst, const void* src, int count, int unit);  // ascending addresses
+void CopyMemory8(void* dst, const void* src, int count);
+void CopyMemory16(void* dst, const void* src, int count);
+void CopyMemory32(void* dst, const void* src, int count);
