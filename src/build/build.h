@@ -1,0 +1,3 @@
+#pragma once
+// BUILD: writes every configured file list.
+void BuildLists();

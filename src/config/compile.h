@@ -1,0 +1,3 @@
+#pragma once
+// COMPILE: reads kestran2.cfg and writes kestran2.dat.
+void Compile();
