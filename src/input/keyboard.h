@@ -1,0 +1,9 @@
+// Keyboard state fed with PC set-1 make and break codes by the active input source.
+#pragma once
+
+// Attach / detach the keyboard source (terminal raw mode, window, script).
+void InstallKeyboard();
+void RemoveKeyboard();
+// While the console is open: Esc held latches escPressed, also while no one polls.
+void InstallTimerHook();
+void RemoveTimerHook();
