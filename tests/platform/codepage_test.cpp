@@ -1,0 +1,110 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Restores the locale's codeset after a test that picks another one.
+struct CodesetScope {
+  explicit CodesetScope(const char* codeset) { SetHostCodeset(codeset); }
+  ~CodesetScope() { SetHostCodeset(nullptr); }
+};
+
+TEST(CodepageTest, HighHalfAgreesWithIconv) {
+  iconv_t converter = iconv_open("UTF-32LE", "CP866");
+  ASSERT_NE(converter, reinterpret_cast<iconv_t>(-1));
+  for (int c = 0x20; c < 0x100; ++c) {
+    if (c == 0x7F) continue;
+    char in[1] = {static_cast<char>(c)};
+    uint32_t expected = 0;
+    char* inPtr = in;
+    size_t inLeft = 1;
+    char* outPtr = reinterpret_cast<char*>(&expected);
+    size_t outLeft = 4;
+    ASSERT_NE(iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<size_t>(-1));
+    EXPECT_EQ(Cp866ToUnicode(static_cast<uint8_t>(c)), expected) << std::hex << c;
+    EXPECT_EQ(UnicodeToCp866(expected), c) << std::hex << c;
+  }
+  iconv_close(converter);
+}
+
+TEST(CodepageTest, ScreenGlyphs) {
+  struct Case {
+    uint8_t byte;
+    uint32_t glyph;
+  };
+  const Case cases[] = {{0x00, 0x20},   {0x01, 0x263A}, {0x10, 0x25BA}, {0x1F, 0x25BC},
+                        {0x7F, 0x2302}, {0x41, 'A'},    {0xC9, 0x2554}, {0xB0, 0x2591},
+                        {0xDB, 0x2588}, {0x80, 0x0410}, {0xEF, 0x044F}, {0xFF, 0x00A0}};
+  for (const Case& c : cases) EXPECT_EQ(Cp866ToUnicode(c.byte), c.glyph) << int(c.byte);
+  EXPECT_EQ(UnicodeToCp866(0x263A), 0x01);  // a picture typed or pasted
+  EXPECT_EQ(UnicodeToCp866(0x4E00), -1);
+  EXPECT_EQ(UnicodeToCp866(0x1F600), -1);
+}
+
+TEST(CodepageTest, Cp866ToUtf8KeepsControls) {
+  char out[64];
+  EXPECT_EQ(Cp866ToUtf8("\x8F\xE0\xA8\xA2\xA5\xE2\n\r", out, sizeof out), 14);
+  EXPECT_STREQ(out, "Привет\n\r");
+  EXPECT_EQ(Cp866ToUtf8("\xC9\xCD\xBB", out, sizeof out), 9);
+  EXPECT_STREQ(out, "╔═╗");
+  EXPECT_EQ(Cp866ToUtf8("\x80\x80", out, 4), -1);  // needs 5 bytes with the zero
+  EXPECT_EQ(Cp866ToUtf8("", out, 1), 0);
+}
+
+TEST(CodepageTest, Utf8HostRoundTripsEveryByte) {
+  CodesetScope scope("UTF-8");
+  char all[256];
+  for (int c = 1; c < 256; ++c) all[c - 1] = static_cast<char>(c);
+  all[255] = 0;
+  char host[1024];
+  char back[256];
+  ASSERT_GT(Cp866ToHost(all, host, sizeof host), 0);
+  ASSERT_EQ(HostToCp866(host, back, sizeof back), 255);
+  EXPECT_EQ(std::memcmp(all, back, 256), 0);
+}
+
+TEST(CodepageTest, HostToCp866Refusals) {
+  CodesetScope scope("UTF-8");
+  struct Case {
+    const char* host;
+    int result;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"readme.txt", 10, "readme.txt"},
+      {"файл.zip", 8, "\xE4\xA0\xA9\xAB.zip"},
+      {"日本.txt", -1, "??.txt"},
+      {"bad\xFFname", -1, "bad?name"},
+      {"\xC0\xAF", -1, "??"},          // overlong form of "/"
+      {"a\xE2\x82", -1, "a??"},        // cut in the middle of a character
+  };
+  for (const Case& c : cases) {
+    char out[64];
+    EXPECT_EQ(HostToCp866(c.host, out, sizeof out), c.result) << c.host;
+    HostToCp866Shown(c.host, out, sizeof out);
+    EXPECT_STREQ(out, c.shown) << c.host;
+  }
+  char small[4];
+  EXPECT_EQ(HostToCp866("abcdef", small, sizeof small), -1);
+  EXPECT_EQ(HostToCp866Shown("abcdef", small, sizeof small), 3);
+  EXPECT_STREQ(small, "abc");
+}
+
+TEST(CodepageTest, OtherCodesetGoesThroughIconv) {
+  CodesetScope scope("KOI8-R");
+  char host[64];
+  char back[64];
+  ASSERT_EQ(Cp866ToHost("\x8F\xE0\xA8\xA2\xA5\xE2", host, sizeof host), 6);
+  EXPECT_STREQ(host, "\xF0\xD2\xC9\xD7\xC5\xD4");  // KOI8-R
+  ASSERT_EQ(HostToCp866(host, back, sizeof back), 6);
+  EXPECT_STREQ(back, "\x8F\xE0\xA8\xA2\xA5\xE2");
+  EXPECT_EQ(Cp866ToHost("\xF2", host, sizeof host), -1);  // Ukrainian Ye: not in KOI8-R
+  EXPECT_EQ(Cp866ToHost("\x8F\xE0\xA8", host, 3), -1);    // too small
+}
+
+}  // namespace
