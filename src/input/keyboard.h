@@ -7,3 +7,6 @@ void RemoveKeyboard();
 // While the console is open: Esc held latches escPressed, also while no one polls.
 void InstallTimerHook();
 void RemoveTimerHook();
+// Waits until a key is pressed (the usage screen's closing wait); returns at once
+// when there is no keyboard at all.
+void WaitForAnyKey();
