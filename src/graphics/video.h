@@ -15,7 +15,7 @@ struct ModeInfo {
   uint8_t bitsPerPixel;
 };
 
-struct VideoState {
+struct VideoStateRecord {
   ModeInfo modeInfo;     // valid while graphics are active (all zero otherwise)
   int savedMode;         // mode current before the last InitGraphics or text-console start
   int currentMode;       // mode set by InitGraphics, 0 when graphics are closed
@@ -26,7 +26,7 @@ struct VideoState {
   int16_t clipLeft, clipTop, clipRight, clipBottom;  // inclusive; nothing is drawn outside
   int16_t viewLeft, viewTop, viewRight, viewBottom;  // (viewLeft, viewTop) is the origin
 };
-extern VideoState videoState;
+extern VideoStateRecord VideoState;  // one process-wide record, zero at start
 
 // The console's text attributes 0-15 as packed colours of the current mode.
 extern uint32_t TextColorTable[16];
@@ -35,7 +35,7 @@ extern uint32_t TextColorTable[16];
 // component a 6-bit DAC value 0-63. Only entries 0-63 are filled.
 extern uint8_t videoPalette[1024];
 
-// Enters the mode (kModeEditor or kModeConsole) and sets up videoState, the palette
+// Enters the mode (kModeEditor or kModeConsole) and sets up VideoState, the palette
 // and TextColorTable. Returns 0, or -1 with a message on stderr when the mode is not
 // supported (then nothing is set up and the primitives draw nothing). When a window
 // is needed and none can be opened the program ends with a message and exit code 1.
@@ -49,5 +49,5 @@ uint32_t PackColor(int red, int green, int blue);
 void PresentFrame();
 
 // Screen size of the current mode (0 when graphics are closed).
-inline int ScreenWidth() { return videoState.modeInfo.xResolution; }
-inline int ScreenHeight() { return videoState.modeInfo.yResolution; }
+inline int ScreenWidth() { return VideoState.modeInfo.xResolution; }
+inline int ScreenHeight() { return VideoState.modeInfo.yResolution; }

@@ -1,0 +1,190 @@
+// The display front: keeps the last frame in 0x00RRGGBB form, the queue of key
+// codes and the mouse, and forwards to the SDL or the headless backend.
+#include "platform/display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/display_backend.h"
+
+namespace {
+
+enum class Backend { None, Sdl, Headless };
+
+struct DisplayRecord {
+  Backend backend = Backend::None;
+  bool holdWindow = false;
+  bool quitRequested = false;
+  int width = 0, height = 0;
+  uint32_t* frame = nullptr;  // width * height, null until the first frame
+  int frameWidth = 0, frameHeight = 0;
+  uint8_t keys[256] = {};
+  int keyHead = 0, keyTail = 0;  // ring buffer of set-1 codes
+  int mouseX = 0, mouseY = 0, mouseButtons = 0;
+  int rangeLeft = 0, rangeTop = 0, rangeRight = 0, rangeBottom = 0;
+  char error[300] = "";
+};
+DisplayRecord display;
+
+bool WantsHeadless() {
+  const char* choice = std::getenv("KESTRAN_DISPLAY");
+  return choice != nullptr && std::strcmp(choice, "headless") == 0;
+}
+
+int Clamp(int value, int low, int high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
+// 6-bit DAC value to 8 bits, 63 becoming 255.
+uint32_t Dac8(uint8_t value) {
+  value &= 63;
+  return static_cast<uint32_t>((value << 2) | (value >> 4));
+}
+
+uint32_t ToRgb(const uint8_t* pixel, int bitsPerPixel, const uint8_t* palette) {
+  if (bitsPerPixel == 8) {
+    if (palette == nullptr) return 0;
+    const uint8_t* entry = palette + pixel[0] * 4;  // blue, green, red, 0
+    return (Dac8(entry[2]) << 16) | (Dac8(entry[1]) << 8) | Dac8(entry[0]);
+  }
+  if (bitsPerPixel == 16) {
+    uint32_t v = pixel[0] | (pixel[1] << 8);
+    uint32_t r = (v >> 11) & 31, g = (v >> 5) & 63, b = v & 31;
+    return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+  }
+  return (pixel[0] | (pixel[1] << 8) | (pixel[2] << 16));
+}
+
+}  // namespace
+
+int DisplayOpen(int width, int height) {
+  if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+    std::snprintf(display.error, sizeof display.error, "unsupported screen size %d x %d", width,
+                  height);
+    return -1;
+  }
+  Backend wanted = WantsHeadless() ? Backend::Headless : Backend::Sdl;
+  if (display.backend != Backend::None && display.backend != wanted) DisplayClose();
+  if (wanted == Backend::Sdl &&
+      SdlDisplayOpen(width, height, display.error, sizeof display.error) != 0) {
+    display.backend = Backend::None;
+    return -1;
+  }
+  display.backend = wanted;
+  display.quitRequested = false;
+  display.width = width;
+  display.height = height;
+  DisplaySetMouseRange(0, 0, width - 1, height - 1);
+  return 0;
+}
+
+const char* DisplayError() { return display.error; }
+
+void DisplayClose() {
+  if (display.backend == Backend::None || display.holdWindow) return;
+  if (display.backend == Backend::Sdl) SdlDisplayClose();
+  display.backend = Backend::None;
+}
+
+bool DisplayIsOpen() { return display.backend != Backend::None; }
+bool DisplayIsHeadless() { return display.backend == Backend::Headless; }
+void DisplayHoldWindow(bool hold) { display.holdWindow = hold; }
+
+void DisplayShowFrame(const uint8_t* pixels, int width, int height, int bytesPerLine,
+                      int bitsPerPixel, const uint8_t* palette) {
+  if (display.backend == Backend::None || pixels == nullptr || width <= 0 || height <= 0) return;
+  if (bitsPerPixel != 8 && bitsPerPixel != 16 && bitsPerPixel != 32) return;
+  int w = display.width, h = display.height;
+  if (display.frame == nullptr || display.frameWidth != w || display.frameHeight != h) {
+    std::free(display.frame);
+    display.frame = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(w) * h, 4));
+    if (display.frame == nullptr) return;
+    display.frameWidth = w;
+    display.frameHeight = h;
+  }
+  std::memset(display.frame, 0, static_cast<size_t>(w) * h * 4);
+  int bytesPerPixel = bitsPerPixel / 8;
+  int rows = height < h ? height : h;
+  int columns = width < w ? width : w;
+  for (int y = 0; y < rows; ++y) {
+    const uint8_t* source = pixels + static_cast<size_t>(y) * bytesPerLine;
+    uint32_t* target = display.frame + static_cast<size_t>(y) * w;
+    for (int x = 0; x < columns; ++x) target[x] = ToRgb(source + x * bytesPerPixel, bitsPerPixel, palette);
+  }
+  if (display.backend == Backend::Sdl) {
+    SdlDisplayShow(display.frame, w, h);
+    SdlDisplayWait(0);  // keeps the window answering while a long run presents frames
+  }
+}
+
+const uint32_t* DisplayFramePixels(int* width, int* height) {
+  if (width != nullptr) *width = display.frame != nullptr ? display.frameWidth : 0;
+  if (height != nullptr) *height = display.frame != nullptr ? display.frameHeight : 0;
+  return display.frame;
+}
+
+int DisplaySaveImage(const char* path) {
+  if (display.frame == nullptr) return -1;
+  return WritePngFile(path, display.frame, display.frameWidth, display.frameHeight);
+}
+
+int DisplayWait(int timeoutMs) {
+  bool pending = display.keyHead != display.keyTail;
+  if (display.backend == Backend::Sdl) return SdlDisplayWait(pending ? 0 : timeoutMs) || pending;
+  return HeadlessDisplayWait(timeoutMs, pending);
+}
+
+int DisplayReadScanCode() {
+  if (display.backend == Backend::Sdl) SdlDisplayWait(0);
+  if (display.keyHead == display.keyTail) return -1;
+  uint8_t code = display.keys[display.keyHead];
+  display.keyHead = (display.keyHead + 1) % 256;
+  return code;
+}
+
+bool DisplayQuitRequested() { return display.quitRequested; }
+
+void DisplayMouse(int* x, int* y, int* buttons) {
+  if (display.backend == Backend::Sdl) SdlDisplayWait(0);
+  if (x != nullptr) *x = display.mouseX;
+  if (y != nullptr) *y = display.mouseY;
+  if (buttons != nullptr) *buttons = display.mouseButtons;
+}
+
+void DisplaySetMousePosition(int x, int y) {
+  DisplayMouseMoved(x, y);
+  if (display.backend == Backend::Sdl) SdlDisplayWarpMouse(display.mouseX, display.mouseY);
+}
+
+void DisplaySetMouseRange(int left, int top, int right, int bottom) {
+  display.rangeLeft = left < right ? left : right;
+  display.rangeRight = left < right ? right : left;
+  display.rangeTop = top < bottom ? top : bottom;
+  display.rangeBottom = top < bottom ? bottom : top;
+  DisplayMouseMoved(display.mouseX, display.mouseY);
+}
+
+void DisplayScriptScanCode(uint8_t code) { DisplayQueueScanCode(code); }
+
+void DisplayScriptMouse(int x, int y, int buttons) {
+  DisplayMouseMoved(x, y);
+  DisplayMouseButtons(buttons);
+}
+
+void DisplayQueueScanCode(uint8_t code) {
+  int next = (display.keyTail + 1) % 256;
+  if (next == display.keyHead) return;  // a full queue drops the newest code
+  display.keys[display.keyTail] = code;
+  display.keyTail = next;
+}
+
+void DisplayMouseMoved(int x, int y) {
+  display.mouseX = Clamp(x, display.rangeLeft, display.rangeRight);
+  display.mouseY = Clamp(y, display.rangeTop, display.rangeBottom);
+}
+
+void DisplayMouseButtons(int buttons) { display.mouseButtons = buttons; }
+void DisplayQuitNotice() { display.quitRequested = true; }

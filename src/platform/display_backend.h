@@ -1,0 +1,22 @@
+// Inside the display: what display.cpp asks of the SDL and headless backends, and
+// what the backends report back while they handle window events.
+#pragma once
+#include <cstdint>
+
+int SdlDisplayOpen(int width, int height, char* error, int errorSize);
+void SdlDisplayClose();
+void SdlDisplayShow(const uint32_t* pixels, int width, int height);
+int SdlDisplayWait(int timeoutMs);  // handles events; 1 when one arrived
+void SdlDisplayWarpMouse(int x, int y);
+
+int HeadlessDisplayWait(int timeoutMs, bool inputPending);
+
+// Called by the backends for each event.
+void DisplayQueueScanCode(uint8_t code);
+void DisplayMouseMoved(int x, int y);
+void DisplayMouseButtons(int buttons);
+void DisplayQuitNotice();
+
+// PC set-1 code of a USB HID keyboard usage (SDL's scancodes are these usages):
+// the make code, with 0x100 added for keys sent after an E0h prefix; 0 for none.
+int Set1FromUsbUsage(int usage);

@@ -1,0 +1,145 @@
+// The SDL2 backend: one window showing the last frame scaled to the window, its
+// key events turned into PC set-1 codes, its mouse into screen pixel positions.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/display_backend.h"
+
+namespace {
+
+struct SdlRecord {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int width = 0, height = 0;
+};
+SdlRecord sdl;
+
+void ReleaseTexture() {
+  if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
+  sdl.texture = nullptr;
+}
+
+void Redraw() {
+  if (sdl.renderer == nullptr) return;
+  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(sdl.renderer);
+  if (sdl.texture != nullptr) SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+  SDL_RenderPresent(sdl.renderer);
+}
+
+// A key event as the keyboard controller sends it: E0h first for the extended
+// keys, the make code on press and on every repeat, make code + 80h on release.
+void QueueKey(const SDL_KeyboardEvent& key) {
+  int code = Set1FromUsbUsage(key.keysym.scancode);
+  if (code == 0) return;
+  if (code & 0x100) DisplayQueueScanCode(0xE0);
+  uint8_t make = static_cast<uint8_t>(code & 0x7F);
+  DisplayQueueScanCode(key.type == SDL_KEYDOWN ? make : static_cast<uint8_t>(make | 0x80));
+}
+
+int MouseButtonBits(uint32_t state) {
+  return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
+         ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+}
+
+void HandleEvent(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      DisplayQuitNotice();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      QueueKey(event.key);
+      break;
+    case SDL_MOUSEMOTION:
+      DisplayMouseMoved(event.motion.x, event.motion.y);
+      DisplayMouseButtons(MouseButtonBits(event.motion.state));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      DisplayMouseMoved(event.button.x, event.button.y);
+      DisplayMouseButtons(MouseButtonBits(SDL_GetMouseState(nullptr, nullptr)));
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        Redraw();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
+  if (sdl.window != nullptr) {
+    if (sdl.width != width || sdl.height != height) {
+      ReleaseTexture();
+      SDL_SetWindowSize(sdl.window, width, height);
+      SDL_RenderSetLogicalSize(sdl.renderer, width, height);
+      sdl.width = width;
+      sdl.height = height;
+    }
+    return 0;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::snprintf(error, errorSize, "no display can be opened (%s)", SDL_GetError());
+    return -1;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  sdl.window = SDL_CreateWindow("KESTRAN 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, SDL_WINDOW_RESIZABLE);
+  if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (sdl.renderer == nullptr) {
+    std::snprintf(error, errorSize, "cannot open a window (%s)", SDL_GetError());
+    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+    sdl.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return -1;
+  }
+  SDL_RenderSetLogicalSize(sdl.renderer, width, height);
+  sdl.width = width;
+  sdl.height = height;
+  Redraw();
+  return 0;
+}
+
+void SdlDisplayClose() {
+  ReleaseTexture();
+  if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
+  if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+  sdl.renderer = nullptr;
+  sdl.window = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlDisplayShow(const uint32_t* pixels, int width, int height) {
+  if (sdl.renderer == nullptr) return;
+  if (sdl.texture == nullptr)
+    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (sdl.texture == nullptr) return;
+  SDL_UpdateTexture(sdl.texture, nullptr, pixels, width * 4);
+  Redraw();
+}
+
+int SdlDisplayWait(int timeoutMs) {
+  if (sdl.window == nullptr) return 0;
+  SDL_Event event;
+  int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
+  if (!got) return 0;
+  HandleEvent(event);
+  while (SDL_PollEvent(&event)) HandleEvent(event);
+  return 1;
+}
+
+void SdlDisplayWarpMouse(int x, int y) {
+  if (sdl.window == nullptr) return;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
+  if (sdl.width <= 0 || sdl.height <= 0) return;
+  SDL_WarpMouseInWindow(sdl.window, x * windowWidth / sdl.width, y * windowHeight / sdl.height);
+}
