@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "graphics/text_window.h"
 #include "platform/display.h"
 #include "platform/strings.h"
 #include "platform/terminal.h"
@@ -14,13 +15,13 @@ VideoStateRecord VideoState;
 uint32_t TextColorTable[16];
 uint8_t videoPalette[1024];
 
-namespace {
-
-constexpr uint8_t kTextColors[16][3] = {
+const uint8_t textColorRgb[16][3] = {
     {0, 0, 0},       {0, 0, 128},     {0, 128, 0},     {0, 128, 128},
     {128, 0, 0},     {128, 0, 128},   {128, 128, 0},   {192, 192, 192},
     {128, 128, 128}, {0, 0, 255},     {0, 255, 0},     {0, 255, 255},
     {255, 0, 0},     {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
+
+namespace {
 
 // What the mode-information call reports for the two modes the program sets.
 bool DescribeMode(int mode, ModeInfo* info) {
@@ -100,6 +101,7 @@ int InitGraphics(int mode) {
     std::fprintf(stderr, "kestran2: no memory for the graphics screen\n");
     return -1;
   }
+  SetTextScreenPresenter(WindowTextPresenter);  // the window now holds the screen
   VideoState.savedMode = VideoGetMode();
   VideoSetMode(mode);
   VideoState.currentMode = mode;
@@ -109,7 +111,7 @@ int InitGraphics(int mode) {
   VideoState.pixelShift = ShiftForDepth(info.bitsPerPixel, VideoState.pixelShift);
   if (info.bitsPerPixel == 8) LoadPalette();
   for (int i = 0; i < 16; ++i)
-    TextColorTable[i] = PackColor(kTextColors[i][0], kTextColors[i][1], kTextColors[i][2]);
+    TextColorTable[i] = PackColor(textColorRgb[i][0], textColorRgb[i][1], textColorRgb[i][2]);
   return 0;
 }
 
@@ -117,6 +119,8 @@ void CloseGraphics() {
   if (VideoState.backBuffer == nullptr) return;
   ReleaseBuffers();
   DisplayClose();
+  // A window kept open shows the text screen from now on; else the terminal does.
+  if (!DisplayIsOpen()) SetTextScreenPresenter(nullptr);
   VideoSetMode(VideoState.savedMode);
 }
 

@@ -28,8 +28,10 @@ struct VideoStateRecord {
 };
 extern VideoStateRecord VideoState;  // one process-wide record, zero at start
 
-// The console's text attributes 0-15 as packed colours of the current mode.
+// The console's text attributes 0-15 as packed colours of the current mode, and
+// the red, green, blue values they are made from.
 extern uint32_t TextColorTable[16];
+extern const uint8_t textColorRgb[16][3];
 
 // The 8-bit mode's palette as loaded: 256 entries of (blue, green, red, 0), each
 // component a 6-bit DAC value 0-63. Only entries 0-63 are filled.

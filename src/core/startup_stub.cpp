@@ -1,2 +1,0 @@
-// Temporary entry until start-up lands.
-int KestranMain(int, char**) { return 0; }
