@@ -2,9 +2,14 @@
 #pragma once
 
 constexpr int kStartDirSize = 300;
-extern char startDir[kStartDirSize];
-extern int guiActive;
+extern char startDir[kStartDirSize];  // the working directory at start
+extern int guiActive;                 // 1 while the graphical editor runs
 
-void StartUp();
+// The start-up sequence: screen, configuration, log, language, font, cursor.
+// 0, or -1 when neither configuration file nor the language file could be read
+// (the status lines stay on the screen; the caller ends with exit code 1).
+int StartUp();
+// The usage screen through the console (which must be open), then a key.
 void PrintUsage();
+// main: start-up, temporary directory, the command; returns the exit code.
 int KestranMain(int argc, char** argv);

@@ -1,0 +1,73 @@
+#include "core/banner.h"
+
+#include "core/console.h"
+#include "platform/strings.h"
+#include "platform/text_screen.h"
+
+const char kBannerTitle[] = "KESTRAN 2.0";
+const char kBannerTagline[] = "File lists for your BBS";
+const char kBannerOwnership[] = "KESTRAN 2 file-list generator, written by the KESTRAN developers";
+const char kBannerRights[] = "Free software, no warranty";
+
+namespace {
+constexpr int kPadSize = 256;
+
+void WriteCells(int column, int row, const char* text, int attribute) {
+  TextWrite(column, row, text, StringLength(text), static_cast<uint8_t>(attribute));
+}
+}  // namespace
+
+const char* BuildDate() { return __DATE__; }
+const char* BuildTime() { return __TIME__; }
+
+void PadRight(char* out, const char* text, int width) {
+  int length = StringLength(text);
+  if (width > kPadSize - 1) width = kPadSize - 1;
+  if (length > width) length = width;
+  StringCopyN(out, text, length);
+  for (int i = length; i < width; ++i) out[i] = ' ';
+  out[width > length ? width : length] = 0;
+}
+
+void PadLeft(char* out, const char* text, int width) {
+  int length = StringLength(text);
+  if (width > kPadSize - 1) width = kPadSize - 1;
+  if (length > width) length = width;
+  int blanks = width - length;
+  for (int i = 0; i < blanks; ++i) out[i] = ' ';
+  StringCopyN(out + blanks, text, length);
+}
+
+void WriteScreenBanner() {
+  char padded[kPadSize];
+  PadRight(padded, kBannerTitle, kBannerTitleWidth);
+  WriteCells(0, 0, padded, 15);
+  WriteCells(kBannerTaglineColumn, 0, kBannerTagline, 11);
+  PadRight(padded, kBannerOwnership, kTextColumns);
+  WriteCells(0, 1, padded, 14);
+  WriteCells(0, 2, "Compiled on ", 9);
+  WriteCells(12, 2, BuildDate(), 9);
+  WriteCells(23, 2, " at ", 9);
+  WriteCells(27, 2, BuildTime(), 9);
+  PadLeft(padded, kBannerRights, kTextColumns - kBannerRightsColumn);
+  WriteCells(kBannerRightsColumn, 2, padded, 9);
+}
+
+void WriteConsoleBanner() {
+  char line[kPadSize];
+  PadRight(line, kBannerTitle, kBannerTitleWidth);
+  ConsoleWrite(line, 15);
+  StringCopy(line, kBannerTagline);
+  ConsoleWrite(StringAppend(line, "\n\r"), 11);
+  StringCopy(line, kBannerOwnership);
+  ConsoleWrite(StringAppend(line, "\n\r"), 14);
+  ConsoleWrite("Compiled on ", 9);
+  ConsoleWrite(BuildDate(), 9);
+  ConsoleWrite(" at ", 9);
+  ConsoleWrite(BuildTime(), 9);
+  // The console does not wrap: the notice follows the time with two blanks
+  // instead of running to the last column.
+  StringCopy(line, "  ");
+  StringAppend(line, kBannerRights);
+  ConsoleWrite(StringAppend(line, "\n\r"), 9);
+}

@@ -1,0 +1,157 @@
+// The program's entry after main: start-up, the temporary directory, and the
+// choice between the console commands, the graphical editor and the language
+// editor by the command line or the configured Param words.
+#include <cstdio>
+#include <cstring>
+
+#include "build/build.h"
+#include "config/compile.h"
+#include "config/config.h"
+#include "core/banner.h"
+#include "core/console.h"
+#include "core/language_editor.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "editor/graph_editor.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/scan.h"
+#include "scan/temp_directory.h"
+
+namespace {
+
+enum class Command { Scan, Build, Compile };
+constexpr int kMaxCommands = 256;
+constexpr int kTempPathSize = 1024;
+
+// The temporary directory this run made and emptied ("" when none was usable).
+char preparedTemp[kTempPathSize];
+
+bool IsWord(const char* word, const char* name) { return word && CompareNoCase(word, name) == 0; }
+
+// Makes and empties TempPath when it is safe to; remembers what it did. Called
+// again after COMPILE has loaded another configuration.
+void PrepareTempDirectory() {
+  const char* path = Config.tempPath ? Config.tempPath : "";
+  if (preparedTemp[0] && CompareNoCase(preparedTemp, path) == 0) return;
+  if (preparedTemp[0]) DirRemove(preparedTemp);
+  preparedTemp[0] = 0;
+  if (StringLength(path) >= kTempPathSize) return;
+  if (!TempPathIsSafe(path)) return;
+  DirMake(path);
+  ClearTempDirectory(path);
+  StringCopy(preparedTemp, path);
+}
+
+void RemoveTempDirectory() {
+  if (preparedTemp[0]) DirRemove(preparedTemp);  // fails, as it should, when not empty
+  preparedTemp[0] = 0;
+}
+
+// Before a SCAN: the temporary directory of the configuration now in memory,
+// and a line in the log when there is none the program may use.
+void PrepareForScan() {
+  PrepareTempDirectory();
+  if (preparedTemp[0]) return;
+  char line[kTempPathSize + 100];
+  if (!Config.tempPath || !Config.tempPath[0]) {
+    StringCopy(line, "TempPath is not set: no temporary directory is made or cleared\n\r");
+  } else {
+    StringCopy(line, "TempPath \"");
+    StringAppend(line, Config.tempPath);
+    StringAppend(line, "\" is not safe to clear: it is neither made nor emptied\n\r");
+  }
+  ConsoleWrite(line, 12);
+}
+
+// The words 1 .. count-1 as commands; -1 when one is not a console command.
+int ParseCommands(int count, char** words, Command* commands) {
+  int n = 0;
+  for (int i = 1; i < count && n < kMaxCommands; ++i) {
+    if (IsWord(words[i], "SCAN")) commands[n++] = Command::Scan;
+    else if (IsWord(words[i], "BUILD")) commands[n++] = Command::Build;
+    else if (IsWord(words[i], "COMPILE")) commands[n++] = Command::Compile;
+    else return -1;
+  }
+  return n;
+}
+
+void RunCommand(Command command) {
+  switch (command) {
+    case Command::Scan:
+      PrepareForScan();
+      ScanAreas();
+      break;
+    case Command::Build:
+      BuildLists();
+      break;
+    case Command::Compile:
+      Compile();
+      break;
+  }
+}
+
+void RunConsole(int count, char** words) {
+  // The words are read before anything runs: COMPILE replaces the Param texts.
+  static Command commands[kMaxCommands];
+  int n = count > 1 ? ParseCommands(count, words, commands) : -1;
+  ConsoleOpen();
+  WriteConsoleBanner();
+  FormatMessage(messageBuffer, LangEntry(21));
+  ConsoleWrite(messageBuffer, 7);
+  if (n <= 0) {
+    PrintUsage();
+  } else {
+    for (int i = 0; i < n; ++i) RunCommand(commands[i]);
+  }
+  ConsoleClose();
+}
+
+void RunFace(int count, char** words) {
+  if (count == 2 && IsWord(words[1], "GRAPH")) {
+    guiActive = 1;
+    RunGraphicalEditor();
+    guiActive = 0;
+  } else if (count == 2 && IsWord(words[1], "LNG")) {
+    EditLanguage();
+  } else {
+    RunConsole(count, words);
+  }
+}
+
+bool PrintsInformation(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("%s, compiled on %s at %s\n", kBannerTitle, BuildDate(), BuildTime());
+    return true;
+  }
+  if (std::strcmp(argv[1], "--help") != 0) return false;
+  std::printf(
+      "Usage: kestran2 WORD...\n"
+      "  kestran2 SCAN BUILD     console commands SCAN, BUILD and COMPILE, run in the order given\n"
+      "  kestran2 GRAPH          the graphical configuration editor\n"
+      "  kestran2 LNG            the language-file editor\n"
+      "  kestran2                the words of the configuration's Param line\n"
+      "  kestran2 --version      the version and build date\n"
+      "kestran2 reads kestran2.dat, or kestran2.cfg when that is missing, from the\n"
+      "current directory.\n");
+  return true;
+}
+
+}  // namespace
+
+int KestranMain(int argc, char** argv) {
+  if (PrintsInformation(argc, argv)) return 0;
+  if (StartUp() != 0) return 1;
+  DirGetCurrent(startDir, kStartDirSize);
+  PrepareTempDirectory();
+  int count = argc;
+  char** words = argv;
+  if (argc <= 1) {
+    count = Config.paramCount;
+    words = Config.params;
+  }
+  RunFace(count, words);
+  RemoveTempDirectory();
+  return 0;
+}

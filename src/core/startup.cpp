@@ -1,0 +1,120 @@
+// Start-up: the start-up screen with its status lines, the configuration
+// (binary, else text), the log, the language table, the font and the cursor.
+#include "core/startup.h"
+
+#include <cstdio>
+
+#include "config/config.h"
+#include "config/config_files.h"
+#include "core/banner.h"
+#include "core/console.h"
+#include "core/messages.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/strings.h"
+#include "platform/text_screen.h"
+
+char startDir[kStartDirSize];
+int guiActive = 0;
+
+namespace {
+
+constexpr uint8_t kStatusAttribute = 7;
+const char kStatusOk[] = " - OK";
+const char kStatusError[] = " - Error - Pause";
+
+void WriteStatus(int column, int row, const char* text) {
+  TextWrite(column, row, text, StringLength(text), kStatusAttribute);
+  TextScreenPresent();
+}
+
+// The pause after an error status: the sysop has time to read it. It reads no key.
+void ErrorPause() {
+  TextScreenPresent();
+  SleepMilliseconds(ErrorPauseMilliseconds());
+}
+
+// Where nobody sees the text screen (cron, a pipe), a fatal start-up error is
+// told on stderr, in the host encoding.
+void ReportFatal(const char* text, const char* name) {
+  if (TextScreenIsShown()) return;
+  char hostName[1024] = "";
+  if (name && Cp866ToHost(name, hostName, sizeof hostName) < 0) StringCopy(hostName, "?");
+  std::fprintf(stderr, "kestran2: %s%s%s%s\n", text, name ? " \"" : "", hostName, name ? "\"" : "");
+}
+
+void ClearTextScreen() {
+  FillMemory16(textScreen, 0x0700, kTextColumns * kTextRows);  // character 0, attribute 7
+  TextCursorShape(1, 0);
+}
+
+// Step 3: kestran2.dat, else kestran2.cfg. The next status row, or -1.
+int ReadConfiguration() {
+  WriteStatus(0, 3, "Reading configuration file: kestran2.dat");
+  if (ReadBinaryConfig("kestran2.dat") != -1) {
+    WriteStatus(40, 3, kStatusOk);
+    return 4;
+  }
+  WriteStatus(40, 3, kStatusError);
+  ErrorPause();
+  WriteStatus(0, 4, "Trying to read text configuration file: kestran2.cfg");
+  if (ParseTextConfig("kestran2.cfg") != -1) {
+    WriteStatus(52, 4, kStatusOk);
+    return 5;
+  }
+  WriteStatus(52, 4, kStatusError);
+  ErrorPause();
+  ReportFatal("cannot read kestran2.dat or kestran2.cfg in the current directory", nullptr);
+  return -1;
+}
+
+// Step 4: the log is appended to; one that cannot be sought is started afresh.
+void OpenLog() {
+  if (!Config.logFile || !Config.logFile[0]) return;
+  int handle = FileOpen(Config.logFile);
+  if (handle == -1) handle = FileCreate(Config.logFile);
+  if (handle != -1 && FileSeek(handle, FileLength(handle)) == -1) {
+    FileClose(handle);
+    handle = FileCreate(Config.logFile);
+  }
+  logHandle = handle;
+}
+
+int LoadLanguage(int row) {
+  WriteStatus(0, row, "Reading lenguage file");
+  const char* path = Config.lengFile ? Config.lengFile : "";
+  if (LoadLangTable(path) != -1) {
+    WriteStatus(21, row, kStatusOk);
+    return 0;
+  }
+  WriteStatus(21, row, kStatusError);
+  ErrorPause();
+  ReportFatal(path[0] ? "cannot read the language file" : "no language file is configured (LengFile)",
+              path[0] ? path : nullptr);
+  return -1;
+}
+
+// Steps 6 and 7: the outcome of the loads is not looked at.
+void LoadFontAndCursor(int row) {
+  WriteStatus(0, row, "Reading font file");
+  // Call point of the graphics font loader: LoadFont(Config.fontFile).
+  WriteStatus(17, row, kStatusOk);
+  WriteStatus(0, row + 1, "Reading cursor file");
+  // Call point of the mouse cursor loader: LoadCursorFile(Config.cursorFile).
+  WriteStatus(19, row + 1, kStatusOk);
+}
+
+}  // namespace
+
+int StartUp() {
+  ClearTextScreen();
+  WriteScreenBanner();
+  TextScreenPresent();
+  int row = ReadConfiguration();
+  if (row < 0) return -1;
+  OpenLog();
+  if (LoadLanguage(row) != 0) return -1;
+  LoadFontAndCursor(row + 1);
+  return 0;
+}

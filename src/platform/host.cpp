@@ -1,0 +1,95 @@
+#include "platform/host.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/codepage.h"
+
+namespace {
+
+constexpr int kDefaultPauseMs = 3000;
+constexpr int kHostPathSize = 4096;
+
+// The host form of a CP866 path; false when it cannot be represented.
+bool ToHost(const char* path, std::string* out) {
+  char buffer[kHostPathSize];
+  if (Cp866ToHost(path, buffer, sizeof buffer) < 0) return false;
+  *out = buffer;
+  return true;
+}
+
+int FromHost(const std::string& path, char* out, int size) {
+  return HostToCp866(path.c_str(), out, size);
+}
+
+}  // namespace
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec wait{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  // nanosleep is restarted after signals so the pause keeps its length.
+  while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
+  }
+}
+
+int ErrorPauseMilliseconds() {
+  const char* value = std::getenv("KESTRAN_PAUSE_MS");
+  if (!value || !*value) return kDefaultPauseMs;
+  char* end = nullptr;
+  long ms = std::strtol(value, &end, 10);
+  if (*end != 0 || ms < 0) return kDefaultPauseMs;
+  return ms > 60000 ? 60000 : static_cast<int>(ms);
+}
+
+const char* GetEnvironment(const char* name) { return name ? std::getenv(name) : nullptr; }
+
+int CanonicalPath(const char* path, char* out, int size) {
+  if (!path || !*path || !out || size <= 0) return -1;
+  std::string host;
+  if (!ToHost(path, &host)) return -1;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(host, ec);
+  if (ec) return -1;
+  std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+  if (ec) return -1;
+  std::string text = canonical.lexically_normal().string();
+  // weakly_canonical keeps a trailing separator of the input ("/tmp/x/").
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return FromHost(text, out, size);
+}
+
+int HomeDirectory(char* out, int size) {
+  const char* home = std::getenv("HOME");
+  std::string hostHome;
+  if (home && *home) {
+    hostHome = home;
+  } else {
+    passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || !*entry->pw_dir) return -1;
+    hostHome = entry->pw_dir;
+  }
+  char cp866[kHostPathSize];
+  if (FromHost(hostHome, cp866, sizeof cp866) < 0) return -1;
+  return CanonicalPath(cp866, out, size);
+}
+
+bool IsFileSystemRoot(const char* path) {
+  char canonical[kHostPathSize];
+  if (CanonicalPath(path, canonical, sizeof canonical) < 0) return false;
+  return std::strcmp(canonical, "/") == 0;
+}
+
+bool IsSymbolicLink(const char* path) {
+  std::string host;
+  if (!path || !ToHost(path, &host)) return false;
+  struct stat info;
+  return lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}

@@ -1,0 +1,24 @@
+// Small host services for code above the platform layer: sleeping, the
+// environment, and path facts (canonical form, home directory, root).
+// Paths in and out are CP866, like every text inside the program.
+#pragma once
+
+void SleepMilliseconds(int milliseconds);
+// Length of the start-up error pause: about three seconds, or the value of the
+// environment variable KESTRAN_PAUSE_MS (tests use a short one).
+int ErrorPauseMilliseconds();
+// The value of an environment variable as the host holds it, null when unset.
+const char* GetEnvironment(const char* name);
+
+// The absolute path with ".", "..", repeated "/" and symbolic links resolved,
+// relative paths taken from the current directory. Components that do not exist
+// yet are appended as written (lexically normalised). Returns the length, or -1
+// when the path is empty, too long for out, or not representable.
+int CanonicalPath(const char* path, char* out, int size);
+// The user's home directory ($HOME, else the password database), canonical.
+// Returns the length, or -1 when there is none.
+int HomeDirectory(char* out, int size);
+// True for "/" (and paths that name it, such as "//" or "/.."), after canonical form.
+bool IsFileSystemRoot(const char* path);
+// True when path itself is a symbolic link (the link is not followed).
+bool IsSymbolicLink(const char* path);

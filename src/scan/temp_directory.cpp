@@ -1,0 +1,136 @@
+// The temporary directory: checked before anything is made or deleted in it, and
+// emptied between files. A wrong TempPath must never cost the sysop a file, so a
+// path that is or contains the working directory, the home directory, the root
+// or an area directory is refused.
+#include "scan/temp_directory.h"
+
+#include "config/config.h"
+#include "core/startup.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/strings.h"
+
+namespace {
+
+constexpr int kPathSize = 4096;
+constexpr int kMaxDepth = 64;  // an unpacked tree deeper than this is left alone
+
+// 1 when inner is the same directory as outer or lies inside it (canonical paths).
+bool IsSameOrInside(const char* inner, const char* outer) {
+  int outerLength = StringLength(outer);
+  if (outerLength == 0) return false;
+  // Compared without regard to case: a refusal too many keeps files, one too
+  // few on a case-insensitive mount could cost them.
+  if (CompareNoCaseN(inner, outer, outerLength) != 0) return false;
+  char next = inner[outerLength];
+  return next == 0 || next == '/' || (outerLength == 1 && outer[0] == '/');
+}
+
+// 1 when candidate (canonical) is the directory of path, or one of its ancestors.
+bool CoversPath(const char* candidate, const char* path) {
+  char canonical[kPathSize];
+  if (CanonicalPath(path, canonical, sizeof canonical) < 0) return true;  // unknown: refuse
+  return IsSameOrInside(canonical, candidate);
+}
+
+// The directory part of an area's word 0 ("/srv/files/*.*" -> "/srv/files").
+void AreaDirectory(const char* areaWord, char* directory, int size) {
+  int last = -1;
+  for (int i = 0; areaWord[i]; ++i) {
+    if (areaWord[i] == '/') last = i;
+  }
+  if (last < 0) {
+    StringCopyN(directory, ".", 1);
+  } else if (last == 0) {
+    StringCopyN(directory, "/", 1);
+  } else {
+    StringCopyN(directory, areaWord, last < size - 1 ? last : size - 1);
+  }
+}
+
+bool CoversAnArea(const char* candidate) {
+  char directory[kPathSize];
+  for (int i = 0; i < Config.areas.count; ++i) {
+    const char* word = Config.areas.lines[i].w[0];
+    if (!word || !*word) continue;
+    AreaDirectory(word, directory, sizeof directory);
+    if (CoversPath(candidate, directory)) return true;
+  }
+  return false;
+}
+
+bool CoversWorkingDirectory(const char* candidate) {
+  char current[kPathSize];
+  if (startDir[0] && CoversPath(candidate, startDir)) return true;
+  if (DirGetCurrent(current, sizeof current) != 0) return true;
+  return CoversPath(candidate, current);
+}
+
+bool CoversHome(const char* candidate) {
+  char home[kPathSize];
+  if (HomeDirectory(home, sizeof home) < 0) return false;
+  return IsSameOrInside(home, candidate);
+}
+
+bool IsDotEntry(const char* name) {
+  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+void ClearInside(const char* directory, int depth);
+
+// Removes one entry of the directory: a file or link by deleting it, an empty
+// directory by removing it, a full one by emptying it first. A symbolic link is
+// removed as a link and never entered.
+void RemoveEntry(const char* path, bool isDirectory, int depth) {
+  FileSetAttributes(path, 0);
+  if (FileDelete(path) == 0) return;
+  if (DirRemove(path) == 0) return;
+  if (!isDirectory || IsSymbolicLink(path) || depth >= kMaxDepth) return;
+  ClearInside(path, depth + 1);
+  DirRemove(path);
+}
+
+void ClearInside(const char* directory, int depth) {
+  char pattern[kPathSize];
+  int length = StringLength(directory);
+  if (length + 5 >= kPathSize) return;
+  StringCopy(pattern, directory);
+  if (length == 0 || directory[length - 1] != '/') StringAppend(pattern, "/");
+  int prefixLength = StringLength(pattern);
+  StringAppend(pattern, "*.*");
+
+  FindRecord record;
+  if (FindFirst(pattern, 31, &record) != 0) return;
+  char path[kPathSize];
+  do {
+    const char* name = reinterpret_cast<const char*>(record.bytes + kFindNameOffset);
+    // Only "." and "..": a name like ".cache" made by an unpacker is content.
+    if (IsDotEntry(name)) continue;
+    if (prefixLength + StringLength(name) >= kPathSize) continue;
+    StringCopy(path, pattern);
+    path[prefixLength] = 0;
+    StringAppend(path, name);
+    bool isDirectory = (record.bytes[kFindAttribute] & kAttributeDirectory) != 0;
+    RemoveEntry(path, isDirectory, depth);
+  } while (FindNext(&record) == 0);
+  FindClose(&record);
+}
+
+}  // namespace
+
+int TempPathIsSafe(const char* path) {
+  if (!path || !*path) return 0;
+  char canonical[kPathSize];
+  if (CanonicalPath(path, canonical, sizeof canonical) < 0) return 0;
+  if (IsFileSystemRoot(canonical)) return 0;
+  if (CoversHome(canonical)) return 0;
+  if (CoversWorkingDirectory(canonical)) return 0;
+  if (CoversAnArea(canonical)) return 0;
+  return 1;
+}
+
+int ClearTempDirectory(const char* directory) {
+  if (!TempPathIsSafe(directory)) return -1;
+  ClearInside(directory, 0);
+  return 0;
+}
