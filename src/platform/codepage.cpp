@@ -43,13 +43,21 @@ constexpr uint16_t kDeleteGlyph = 0x2302;
 // Text mapping: controls and ASCII as themselves, 80-FF from the table.
 uint32_t TextUnicode(uint8_t c) { return c < 0x80 ? c : kHighHalf[c - 0x80]; }
 
+// Reverse of kHighHalf by code point; every entry lies below U+2600.
+constexpr uint32_t kReverseLimit = 0x2600;
+struct ReverseTable {
+  int16_t byte[kReverseLimit];
+  constexpr ReverseTable() : byte() {
+    for (uint32_t i = 0; i < kReverseLimit; ++i) byte[i] = -1;
+    for (int i = 0; i < 128; ++i) byte[kHighHalf[i]] = static_cast<int16_t>(0x80 + i);
+  }
+};
+constexpr ReverseTable kReverse;
+
 // Strict inverse of TextUnicode, -1 when absent.
 int TextByte(uint32_t codepoint) {
   if (codepoint < 0x80) return static_cast<int>(codepoint);
-  for (int i = 0; i < 128; ++i) {
-    if (kHighHalf[i] == codepoint) return 0x80 + i;
-  }
-  return -1;
+  return codepoint < kReverseLimit ? kReverse.byte[codepoint] : -1;
 }
 
 // Appends the UTF-8 form of codepoint; false when it does not fit (with the zero).

@@ -15,52 +15,102 @@ struct TimeRecord {
   uint8_t hour, minute, second, hundredths;
 };
 
-// Short-name search record; callers read only the 8.3 name at byte 32.
+// Short-name search record: 23 attribute, 24 time, 26 date, 28 size (32 bits),
+// 32 name. Linux keeps no 8.3 alias on disk, so the name at byte 32 is the
+// entry's own name (up to 259 bytes, zero-terminated): the caller can delete it.
 struct FindRecord {
-  uint8_t bytes[64];
+  uint8_t bytes[32 + 260];
   void* state = nullptr;  // host search state between FindFirst and FindNext
 };
+constexpr int kFindAttribute = 23;
+constexpr int kFindTime = 24;
+constexpr int kFindDate = 26;
+constexpr int kFindSize = 28;
 constexpr int kFindNameOffset = 32;
 
 // Long-name search result, laid out as the 318-byte record callers read:
 // 0 attributes (bit 4 directory), 20 last-write time, 22 last-write date,
-// 32 size low 32 bits, 44 long name (260), 304 short name (14).
+// 28 size high 32 bits, 32 size low 32 bits (4294967295 for 4 GiB or more, as
+// FileLength gives it), 44 long name (260), 304 short name (14).
 struct LongFindRecord {
   uint8_t bytes[318];
 };
 constexpr int kLongFindAttributes = 0;
 constexpr int kLongFindWriteTime = 20;
 constexpr int kLongFindWriteDate = 22;
+constexpr int kLongFindSizeHigh = 28;
 constexpr int kLongFindSizeLow = 32;
 constexpr int kLongFindLongName = 44;
 constexpr int kLongFindShortName = 304;
+constexpr uint8_t kAttributeHidden = 0x02;     // names beginning with "."
 constexpr uint8_t kAttributeDirectory = 0x10;
 
-int FileOpen(const char* path);  // read-write, or read-only when writing is refused
+// Longest path, in bytes on the host, that the operations accept; a longer
+// one is refused with -1.
+constexpr int kMaxHostPath = 4096;
+
+// FileOpen and LongFileOpen open an existing file read-write, or read-only
+// when the host refuses write access (a write through that handle gives -1);
+// a missing exact name is looked up without regard to case (ResolvePathNoCase).
+// Directories are refused. FileCreate creates exactly the name given.
+int FileOpen(const char* path);
 int FileCreate(const char* path);
 int FileRead(int handle, void* buffer, int count);
 int FileWrite(int handle, const void* buffer, int count);
 int FileClose(int handle);
 int FileSeek(int handle, uint32_t position);
 uint32_t FileTell(int handle);
-uint32_t FileLength(int handle);  // leaves the position at 0
+uint32_t FileLength(int handle);  // leaves the position at 0; 4 GiB or more: 4294967295
 int FileDelete(const char* path);
 void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on POSIX
 void FileRename(const char* oldPath, const char* newPath);
 void DirMake(const char* path);
 int DirRemove(const char* path);
 void DirChange(const char* path);
-void DirGetCurrent(char* buffer, int size = 300);  // absolute working directory
+// The absolute working directory ("/" at the root, no trailing "/" below it).
+// 0, or -1 with an empty buffer when it does not fit or is not CP866.
+int DirGetCurrent(char* buffer, int size = 300);
 
+// The path with its last component spelled as it is on disk: the path itself
+// when it exists, else the first entry of its directory (in listing order)
+// whose name equals the last component by CompareNoCase. 0, or -1 when
+// nothing matches or resolved (size bytes) is too small.
+int ResolvePathNoCase(const char* path, char* resolved, int size);
+
+// Searches. A pattern is a directory and a mask ("dir/*.*", "*.zip"): "*"
+// any run, "?" one character, letters compared as CompareNoCase, and "*.*"
+// matches every name, with or without a dot. Entries come sorted by
+// CompareNoCase. "." and ".." are never listed (every caller skipped them).
+// Names beginning with "." carry the hidden attribute and are listed only when
+// the allowed set includes it (bit 1); directories only with bit 4.
+//
+// Short-name search (the temporary-directory cleaner): symbolic links and
+// other special entries are listed as files, never followed, so deleting them
+// removes the link only. FindNext frees the state at the end of the listing;
+// FindClose is for a listing left early.
 int FindFirst(const char* pattern, int attributeMask, FindRecord* record);
 int FindNext(FindRecord* record);
 void FindClose(FindRecord* record);  // host addition: releases the search state
 
+// Long-name search: symbolic links to files are followed (size and time of the
+// target), links to directories, broken links and special files (pipes,
+// devices, sockets) are not listed, so a walk cannot loop or hang. The whole
+// directory is read and sorted once by LongFindFirst; the handle keeps it.
+// The short name at byte 304 is empty when the long name is a valid 8.3 name,
+// else made from it as long-name file systems did (PROGRA~1.TXT).
 int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
                   LongFindRecord* record);
 int LongFindNext(int32_t* searchHandle, LongFindRecord* record);
 void LongFindClose(int32_t* searchHandle);
-int LongFileOpen(const char* path);
+int LongFileOpen(const char* path);  // an existing regular file; read-only fallback
+
+// Called by the long-name search for each directory entry whose name cannot be
+// represented in CP866 and is therefore not listed: the directory as the
+// pattern named it followed by the name, unrepresentable characters as "?".
+// A directory is reported by the listings that include directories, a file by
+// the listings without directories, so the usual pair of listings over one
+// directory reports each name once. Null (the default) reports nothing.
+extern void (*unlistableNameHook)(const char* nameShown);
 
 void GetDate(DateRecord* date);
 void GetTime(TimeRecord* time);

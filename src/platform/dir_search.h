@@ -1,0 +1,49 @@
+// Reading one host directory into a sorted table of CP866 entries: the common
+// ground of the long-name search, the short-name search and the
+// case-insensitive open.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct DirEntry {
+  std::string name;       // CP866
+  std::string shortName;  // 8.3 alias, empty when name is itself 8.3
+  uint8_t attributes = 0;
+  uint16_t time = 0;      // DOS packed last-write time and date
+  uint16_t date = 0;
+  uint32_t sizeHigh = 0;
+  uint32_t sizeLow = 0;
+};
+
+enum class LinkRule {
+  FollowFiles,  // long-name search: links to files followed, others left out
+  ListAsFiles,  // short-name search: every non-directory, links never followed
+};
+
+// Reads the directory named by the CP866 path (empty = current directory):
+// every entry except "." and "..", sorted by CompareNoCase (ties by byte
+// value), with short names made. Names that cannot be CP866 go to unlistable
+// (host form) when it is given, with isDirectory telling what they were.
+// -1 when the directory cannot be read.
+struct UnlistableEntry {
+  std::string hostName;
+  bool isDirectory;
+};
+int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
+                  std::vector<UnlistableEntry>* unlistable);
+
+// Splits a CP866 pattern or path at its last "/": directory (with the "/",
+// maybe empty) and the last component.
+void SplitLastComponent(const char* path, std::string* directory, std::string* last);
+
+// "*" any run, "?" one byte, others by CompareNoCase folding; "*.*" all names.
+bool MatchMask(const char* name, const char* mask);
+
+// Converts a CP866 path for the OS; false when it is empty, too long or not
+// representable.
+bool HostPath(const char* path, char* host);
+
+// DOS packed date and time of a host time stamp, in local time, clamped to
+// 1980-01-01 00:00:00 ... 2107-12-31 23:59:58.
+void DosDateTime(int64_t seconds, uint16_t* date, uint16_t* time);

@@ -1,0 +1,207 @@
+// File and directory services over POSIX: handles are the host's descriptors.
+#include "platform/files.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dir_search.h"
+#include "platform/strings.h"
+
+namespace {
+
+// Opens an existing file for reading and writing, or read-only when write
+// access is refused. Directories and pipes are refused (a read would hang or
+// mean nothing); onlyRegular also refuses devices.
+int OpenExisting(const char* hostPath, bool onlyRegular) {
+  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = open(hostPath, O_RDWR | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
+    fd = open(hostPath, O_RDONLY | flags);
+  }
+  if (fd < 0) return -1;
+  struct stat info;
+  bool usable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
+                !S_ISSOCK(info.st_mode) && (!onlyRegular || S_ISREG(info.st_mode));
+  if (!usable) {
+    close(fd);
+    errno = EISDIR;  // present but not a file to open: no case-insensitive retry
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// The exact name when it exists, else its case-insensitive match on disk.
+int OpenNoCase(const char* path, bool onlyRegular) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  int fd = OpenExisting(host, onlyRegular);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  char resolved[kMaxHostPath];
+  if (ResolvePathNoCase(path, resolved, sizeof resolved) != 0) return -1;
+  if (!HostPath(resolved, host)) return -1;
+  return OpenExisting(host, onlyRegular);
+}
+
+bool Exists(const char* host) {
+  struct stat info;
+  return lstat(host, &info) == 0;
+}
+
+}  // namespace
+
+int ResolvePathNoCase(const char* path, char* resolved, int size) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host) || size <= 0) return -1;
+  int length = StringLength(path);
+  if (Exists(host)) {
+    if (length >= size) return -1;
+    StringCopy(resolved, path);
+    return 0;
+  }
+  std::string directory;
+  std::string last;
+  SplitLastComponent(path, &directory, &last);
+  if (last.empty()) return -1;
+  std::vector<DirEntry> entries;
+  if (ReadDirectory(directory.c_str(), LinkRule::ListAsFiles, &entries, nullptr) != 0) return -1;
+  for (const DirEntry& entry : entries) {
+    if (CompareNoCase(entry.name.c_str(), last.c_str()) != 0) continue;
+    if (directory.size() + entry.name.size() >= static_cast<size_t>(size)) return -1;
+    StringCopy(resolved, directory.c_str());
+    StringAppend(resolved, entry.name.c_str());
+    return 0;
+  }
+  return -1;
+}
+
+int FileOpen(const char* path) { return OpenNoCase(path, false); }
+
+int LongFileOpen(const char* path) { return OpenNoCase(path, true); }
+
+int FileCreate(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  return open(host, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+int FileRead(int handle, void* buffer, int count) {
+  if (handle < 0 || count < 0) return -1;
+  ssize_t got;
+  do {
+    got = read(handle, buffer, static_cast<size_t>(count));
+  } while (got < 0 && errno == EINTR);
+  return got < 0 ? -1 : static_cast<int>(got);
+}
+
+int FileWrite(int handle, const void* buffer, int count) {
+  if (handle < 0 || count < 0) return -1;
+  const char* bytes = static_cast<const char*>(buffer);
+  int written = 0;
+  while (written < count) {
+    ssize_t put = write(handle, bytes + written, static_cast<size_t>(count - written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return written > 0 ? written : -1;
+    written += static_cast<int>(put);
+  }
+  return written;
+}
+
+int FileClose(int handle) {
+  if (handle < 0) return -1;
+  return close(handle) == 0 ? 0 : -1;
+}
+
+int FileSeek(int handle, uint32_t position) {
+  if (handle < 0) return -1;
+  return lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0 ? -1 : 0;
+}
+
+uint32_t FileTell(int handle) {
+  off_t position = handle < 0 ? -1 : lseek(handle, 0, SEEK_CUR);
+  if (position < 0) return 0;
+  return position > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(position);
+}
+
+uint32_t FileLength(int handle) {
+  if (handle < 0) return 0;
+  off_t end = lseek(handle, 0, SEEK_END);
+  lseek(handle, 0, SEEK_SET);
+  if (end < 0) return 0;
+  return end > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(end);
+}
+
+int FileDelete(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  return unlink(host) == 0 ? 0 : -1;
+}
+
+void FileSetAttributes(const char*, uint8_t) {
+  // Permissions on a multi-user host belong to the files' owners: nothing to change.
+}
+
+void FileRename(const char* oldPath, const char* newPath) {
+  char oldHost[kMaxHostPath];
+  char newHost[kMaxHostPath];
+  if (!HostPath(oldPath, oldHost) || !HostPath(newPath, newHost)) return;
+  rename(oldHost, newHost);
+}
+
+void DirMake(const char* path) {
+  char host[kMaxHostPath];
+  if (HostPath(path, host)) mkdir(host, 0777);
+}
+
+int DirRemove(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  return rmdir(host) == 0 ? 0 : -1;
+}
+
+void DirChange(const char* path) {
+  char host[kMaxHostPath];
+  if (HostPath(path, host) && chdir(host) != 0) {
+    // Callers check nothing; the directory stays as it was.
+  }
+}
+
+int DirGetCurrent(char* buffer, int size) {
+  if (size <= 0) return -1;
+  buffer[0] = 0;
+  char host[kMaxHostPath];
+  if (getcwd(host, sizeof host) == nullptr) return -1;
+  if (HostToCp866(host, buffer, size) < 0) {
+    buffer[0] = 0;
+    return -1;
+  }
+  return 0;
+}
+
+void GetDate(DateRecord* date) {
+  time_t now = time(nullptr);
+  struct tm local;
+  localtime_r(&now, &local);
+  date->year = static_cast<uint16_t>(local.tm_year + 1900);
+  date->month = static_cast<uint8_t>(local.tm_mon + 1);
+  date->day = static_cast<uint8_t>(local.tm_mday);
+}
+
+void GetTime(TimeRecord* time) {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  struct tm local;
+  localtime_r(&now.tv_sec, &local);
+  time->hour = static_cast<uint8_t>(local.tm_hour);
+  time->minute = static_cast<uint8_t>(local.tm_min);
+  time->second = static_cast<uint8_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  time->hundredths = static_cast<uint8_t>(now.tv_nsec / 10000000);
+}

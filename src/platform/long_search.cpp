@@ -1,0 +1,188 @@
+// Directory searches: the long-name search of the area walk and the file
+// browser, and the short-name search of the temporary-directory cleaner. Each
+// reads and sorts its directory once; the handle keeps the table.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dir_search.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+
+void (*unlistableNameHook)(const char* nameShown) = nullptr;
+
+namespace {
+
+struct Search {
+  std::vector<DirEntry> entries;
+  size_t next = 0;
+  std::string mask;
+  int allowed = 0;  // attribute bits an entry may carry
+};
+
+std::vector<Search*> longSearches;  // indexed by search handle
+
+bool Allowed(uint8_t attributes, int allowed) {
+  return (attributes & (kAttributeDirectory | kAttributeHidden) & ~allowed) == 0;
+}
+
+// The next entry of the search that passes mask and attributes, or null.
+const DirEntry* NextMatch(Search* search) {
+  while (search->next < search->entries.size()) {
+    const DirEntry& entry = search->entries[search->next++];
+    if (Allowed(entry.attributes, search->allowed) &&
+        MatchMask(entry.name.c_str(), search->mask.c_str())) {
+      return &entry;
+    }
+  }
+  return nullptr;
+}
+
+// Reads the pattern's directory; null when it cannot be read or is too long.
+Search* StartSearch(const char* pattern, int allowed, LinkRule rule, std::string* directory,
+                    std::vector<UnlistableEntry>* unlistable) {
+  if (pattern == nullptr || StringLength(pattern) >= kMaxHostPath) return nullptr;
+  Search* search = new Search;
+  SplitLastComponent(pattern, directory, &search->mask);
+  search->allowed = allowed;
+  if (ReadDirectory(directory->c_str(), rule, &search->entries, unlistable) != 0) {
+    delete search;
+    return nullptr;
+  }
+  return search;
+}
+
+void Put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* at, uint32_t value) {
+  Put16(at, static_cast<uint16_t>(value));
+  Put16(at + 2, static_cast<uint16_t>(value >> 16));
+}
+
+void CopyName(uint8_t* at, const std::string& name, size_t capacity) {
+  size_t length = name.size() < capacity ? name.size() : capacity - 1;
+  std::memcpy(at, name.data(), length);
+  at[length] = 0;
+}
+
+void FillLongRecord(const DirEntry& entry, LongFindRecord* record) {
+  std::memset(record->bytes, 0, sizeof record->bytes);
+  Put32(record->bytes + kLongFindAttributes, entry.attributes);
+  for (int field : {4, 12, kLongFindWriteTime}) {  // creation, last access, last write
+    Put16(record->bytes + field, entry.time);
+    Put16(record->bytes + field + 2, entry.date);
+  }
+  Put32(record->bytes + kLongFindSizeHigh, entry.sizeHigh);
+  Put32(record->bytes + kLongFindSizeLow, entry.sizeLow);
+  CopyName(record->bytes + kLongFindLongName, entry.name, 260);
+  CopyName(record->bytes + kLongFindShortName, entry.shortName, 14);
+}
+
+void FillShortRecord(const DirEntry& entry, FindRecord* record) {
+  std::memset(record->bytes, 0, sizeof record->bytes);
+  record->bytes[kFindAttribute] = entry.attributes;
+  Put16(record->bytes + kFindTime, entry.time);
+  Put16(record->bytes + kFindDate, entry.date);
+  Put32(record->bytes + kFindSize, entry.sizeLow);
+  CopyName(record->bytes + kFindNameOffset, entry.name, sizeof record->bytes - kFindNameOffset);
+}
+
+// One hook call per unrepresentable name this listing would have shown.
+void ReportUnlistable(const std::string& directory, const std::string& mask, int allowed,
+                      const std::vector<UnlistableEntry>& unlistable) {
+  if (unlistableNameHook == nullptr) return;
+  bool listsDirectories = (allowed & kAttributeDirectory) != 0;
+  for (const UnlistableEntry& item : unlistable) {
+    if (item.isDirectory != listsDirectories) continue;
+    if (item.hostName[0] == '.' && (allowed & kAttributeHidden) == 0) continue;
+    char shown[1024];
+    HostToCp866Shown(item.hostName.c_str(), shown, sizeof shown);
+    if (!MatchMask(shown, mask.c_str())) continue;
+    std::string line = directory + shown;
+    unlistableNameHook(line.c_str());
+  }
+}
+
+int StoreSearch(Search* search) {
+  for (size_t i = 0; i < longSearches.size(); ++i) {
+    if (longSearches[i] == nullptr) {
+      longSearches[i] = search;
+      return static_cast<int>(i);
+    }
+  }
+  longSearches.push_back(search);
+  return static_cast<int>(longSearches.size() - 1);
+}
+
+Search* FindSearch(const int32_t* searchHandle) {
+  if (searchHandle == nullptr || *searchHandle < 0) return nullptr;
+  size_t index = static_cast<size_t>(*searchHandle);
+  return index < longSearches.size() ? longSearches[index] : nullptr;
+}
+
+}  // namespace
+
+int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
+                  LongFindRecord* record) {
+  std::memset(record->bytes, 0, sizeof record->bytes);
+  *searchHandle = -1;
+  std::string directory;
+  std::vector<UnlistableEntry> unlistable;
+  Search* search = StartSearch(pattern, attributes & 0xFF, LinkRule::FollowFiles, &directory,
+                               &unlistable);
+  if (search == nullptr) return -1;
+  ReportUnlistable(directory, search->mask, search->allowed, unlistable);
+  *searchHandle = StoreSearch(search);
+  const DirEntry* entry = NextMatch(search);
+  if (entry == nullptr) return -1;
+  FillLongRecord(*entry, record);
+  return 0;
+}
+
+int LongFindNext(int32_t* searchHandle, LongFindRecord* record) {
+  Search* search = FindSearch(searchHandle);
+  if (search == nullptr) return -1;
+  const DirEntry* entry = NextMatch(search);
+  if (entry == nullptr) return -1;
+  FillLongRecord(*entry, record);
+  return 0;
+}
+
+void LongFindClose(int32_t* searchHandle) {
+  Search* search = FindSearch(searchHandle);
+  if (search == nullptr) return;
+  delete search;
+  longSearches[static_cast<size_t>(*searchHandle)] = nullptr;
+  *searchHandle = -1;
+}
+
+int FindFirst(const char* pattern, int attributeMask, FindRecord* record) {
+  FindClose(record);
+  std::memset(record->bytes, 0, sizeof record->bytes);
+  std::string directory;
+  Search* search = StartSearch(pattern, attributeMask, LinkRule::ListAsFiles, &directory, nullptr);
+  if (search == nullptr) return -1;
+  record->state = search;
+  return FindNext(record);
+}
+
+int FindNext(FindRecord* record) {
+  Search* search = static_cast<Search*>(record->state);
+  if (search == nullptr) return -1;
+  const DirEntry* entry = NextMatch(search);
+  if (entry == nullptr) {
+    FindClose(record);  // the cleaner has no close step: free at the end
+    return -1;
+  }
+  FillShortRecord(*entry, record);
+  return 0;
+}
+
+void FindClose(FindRecord* record) {
+  delete static_cast<Search*>(record->state);
+  record->state = nullptr;
+}

@@ -1,0 +1,16 @@
+// 8.3 aliases for long names, as the long-name file systems of DOS made them.
+#pragma once
+#include <string>
+#include <vector>
+
+struct DirEntry;
+
+// True when name (CP866) is a valid 8.3 name: 1-8 valid characters, and
+// optionally one "." with 1-3 more (letters of either case).
+bool IsShortName(const char* name);
+
+// Gives every entry that needs one its alias: the first six valid characters
+// of the base name in capitals, "~", a number from 1 among the entries that
+// share those six characters in their order, "." and the first three valid
+// characters of the extension in capitals.
+void MakeShortNames(std::vector<DirEntry>* entries);

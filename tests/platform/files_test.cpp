@@ -1,0 +1,395 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/dir_search.h"
+#include "platform/short_names.h"
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every test here expects UTF-8 names on disk.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetHostCodeset("UTF-8"); }
+  void TearDown() override { SetHostCodeset(nullptr); }
+  ScratchDir dir;
+};
+
+struct Listed {
+  std::string name;
+  std::string shortName;
+  uint32_t attributes;
+  uint32_t size;
+  uint16_t time;
+  uint16_t date;
+};
+
+uint32_t Read32(const uint8_t* at) {
+  return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<uint32_t>(at[3]) << 24);
+}
+uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
+
+// Runs a whole long-name listing as the callers do.
+std::vector<Listed> LongList(const std::string& pattern, int attributes) {
+  std::vector<Listed> out;
+  int32_t handle = 0;
+  LongFindRecord record;
+  int result = LongFindFirst(pattern.c_str(), attributes, &handle, &record);
+  while (result == 0) {
+    const uint8_t* b = record.bytes;
+    out.push_back({reinterpret_cast<const char*>(b + kLongFindLongName),
+                   reinterpret_cast<const char*>(b + kLongFindShortName),
+                   Read32(b + kLongFindAttributes), Read32(b + kLongFindSizeLow),
+                   Read16(b + kLongFindWriteTime), Read16(b + kLongFindWriteDate)});
+    result = LongFindNext(&handle, &record);
+  }
+  LongFindClose(&handle);
+  return out;
+}
+
+std::vector<std::string> Names(const std::vector<Listed>& listed) {
+  std::vector<std::string> names;
+  for (const Listed& item : listed) names.push_back(item.name);
+  return names;
+}
+
+TEST_F(FilesTest, HandleOperations) {
+  std::string path = dir.File("data.bin");
+  int handle = FileCreate(path.c_str());
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(FileWrite(handle, "0123456789", 10), 10);
+  EXPECT_EQ(FileTell(handle), 10u);
+  ASSERT_EQ(FileSeek(handle, 4), 0);
+  EXPECT_EQ(FileLength(handle), 10u);
+  EXPECT_EQ(FileTell(handle), 0u);  // FileLength leaves the position at 0
+  char buffer[16] = {};
+  EXPECT_EQ(FileRead(handle, buffer, 4), 4);
+  EXPECT_STREQ(buffer, "0123");
+  EXPECT_EQ(FileSeek(handle, 100), 0);  // beyond the end is allowed
+  EXPECT_EQ(FileRead(handle, buffer, 4), 0);
+  EXPECT_NE(FileClose(handle), -1);
+
+  handle = FileCreate(path.c_str());  // truncates
+  EXPECT_EQ(FileLength(handle), 0u);
+  FileClose(handle);
+
+  EXPECT_EQ(FileRead(-1, buffer, 1), -1);
+  EXPECT_EQ(FileWrite(-1, buffer, 1), -1);
+  EXPECT_EQ(FileClose(-1), -1);
+  EXPECT_EQ(FileSeek(-1, 0), -1);
+  EXPECT_EQ(FileOpen(dir.File("missing").c_str()), -1);
+  EXPECT_EQ(FileOpen(""), -1);
+  EXPECT_EQ(FileDelete(path.c_str()), 0);
+  EXPECT_EQ(FileDelete(path.c_str()), -1);
+}
+
+TEST_F(FilesTest, DirectoryOperations) {
+  std::string sub = dir.File("sub");
+  DirMake(sub.c_str());
+  dir.Write("sub/file", "x");
+  EXPECT_EQ(DirRemove(sub.c_str()), -1);  // not empty
+  FileRename(dir.File("sub/file").c_str(), dir.File("moved").c_str());
+  EXPECT_TRUE(dir.Exists("moved"));
+  EXPECT_EQ(DirRemove(sub.c_str()), 0);
+  EXPECT_EQ(DirRemove(sub.c_str()), -1);                   // missing
+  EXPECT_EQ(DirRemove(dir.File("moved").c_str()), -1);     // not a directory
+  EXPECT_EQ(FileOpen(dir.path.c_str()), -1);               // a directory is no file
+
+  char before[kMaxHostPath];
+  ASSERT_EQ(DirGetCurrent(before, sizeof before), 0);
+  DirChange(dir.path.c_str());
+  char now[kMaxHostPath];
+  ASSERT_EQ(DirGetCurrent(now, sizeof now), 0);
+  EXPECT_EQ(std::string(now), fs::canonical(dir.path).string());
+  char tiny[4];
+  EXPECT_EQ(DirGetCurrent(tiny, sizeof tiny), -1);
+  EXPECT_STREQ(tiny, "");
+  DirChange("/");
+  ASSERT_EQ(DirGetCurrent(now, sizeof now), 0);
+  EXPECT_STREQ(now, "/");
+  DirChange(before);
+}
+
+TEST_F(FilesTest, OpenIgnoresCaseOfLastComponent) {
+  dir.Write("Readme.TXT", "hello");
+  dir.Write("Sub/Data.Bin", "x");
+  fs::create_directory(dir.File("Folder.ZIP"));
+  struct Case {
+    const char* asked;
+    const char* found;  // nullptr: no match
+  };
+  const Case cases[] = {
+      {"Readme.TXT", "Readme.TXT"},   {"readme.txt", "Readme.TXT"},
+      {"README.TXT", "Readme.TXT"},   {"Sub/data.bin", "Sub/Data.Bin"},
+      {"sub/Data.Bin", nullptr},      // only the last component is matched
+      {"readme.tx", nullptr},         {"folder.zip", "Folder.ZIP"},
+  };
+  for (const Case& c : cases) {
+    std::string asked = dir.File(c.asked);
+    char resolved[kMaxHostPath];
+    int result = ResolvePathNoCase(asked.c_str(), resolved, sizeof resolved);
+    int handle = LongFileOpen(asked.c_str());
+    int shortHandle = FileOpen(asked.c_str());
+    bool isFile = c.found != nullptr && std::strcmp(c.found, "Folder.ZIP") != 0;
+    if (c.found == nullptr) {
+      EXPECT_EQ(result, -1) << c.asked;
+    } else {
+      EXPECT_EQ(result, 0) << c.asked;
+      EXPECT_EQ(std::string(resolved), dir.File(c.found)) << c.asked;
+    }
+    EXPECT_EQ(handle >= 0, isFile) << c.asked;
+    EXPECT_EQ(shortHandle >= 0, isFile) << c.asked;
+    FileClose(handle);
+    FileClose(shortHandle);
+  }
+  char small[8];
+  EXPECT_EQ(ResolvePathNoCase(dir.File("readme.txt").c_str(), small, sizeof small), -1);
+}
+
+TEST_F(FilesTest, SpecialFilesAreNotOpenedOrListed) {
+  ASSERT_EQ(mkfifo(dir.File("pipe.zip").c_str(), 0644), 0);
+  dir.Write("real.zip", "12345");
+  fs::create_directory(dir.File("target"));
+  fs::create_symlink(dir.File("real.zip"), dir.File("link.zip"));
+  fs::create_symlink(dir.File("target"), dir.File("dirlink"));
+  fs::create_symlink(dir.File("nowhere"), dir.File("broken.zip"));
+
+  EXPECT_EQ(LongFileOpen(dir.File("pipe.zip").c_str()), -1);  // must not hang
+  EXPECT_EQ(FileOpen(dir.File("pipe.zip").c_str()), -1);
+  int handle = LongFileOpen(dir.File("link.zip").c_str());
+  EXPECT_GE(handle, 0);
+  FileClose(handle);
+
+  std::vector<Listed> listed = LongList(dir.path + "/*.*", 31);
+  EXPECT_EQ(Names(listed), (std::vector<std::string>{"link.zip", "real.zip", "target"}));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0].size, 5u);  // the link's target
+  EXPECT_EQ(listed[2].attributes & kAttributeDirectory, kAttributeDirectory);
+
+  // The cleaner's search lists every non-directory, links as themselves.
+  std::vector<std::string> cleaner;
+  FindRecord record;
+  for (int r = FindFirst((dir.path + "/*.*").c_str(), 31, &record); r == 0; r = FindNext(&record)) {
+    cleaner.push_back(reinterpret_cast<const char*>(record.bytes + kFindNameOffset));
+  }
+  EXPECT_EQ(record.state, nullptr);
+  EXPECT_EQ(cleaner, (std::vector<std::string>{"broken.zip", "dirlink", "link.zip", "pipe.zip",
+                                               "real.zip", "target"}));
+}
+
+TEST_F(FilesTest, ReadOnlyFallback) {
+  // A running program cannot be opened for writing, not even by root.
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  int probe = open(self.c_str(), O_RDWR);
+  if (probe >= 0) {
+    close(probe);
+    GTEST_SKIP() << "this kernel lets a running program be opened for writing";
+  }
+  for (int (*opener)(const char*) : {FileOpen, LongFileOpen}) {
+    int handle = opener(self.c_str());
+    ASSERT_GE(handle, 0);
+    char bytes[4];
+    EXPECT_EQ(FileRead(handle, bytes, 4), 4);
+    EXPECT_EQ(std::memcmp(bytes, "\x7F" "ELF", 4), 0);
+    EXPECT_EQ(FileWrite(handle, "x", 1), -1);
+    FileClose(handle);
+  }
+  if (geteuid() != 0) {  // root writes read-only files, so this part needs another user
+    dir.Write("locked.txt", "abc");
+    chmod(dir.File("locked.txt").c_str(), 0444);
+    int handle = FileOpen(dir.File("locked.txt").c_str());
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(FileWrite(handle, "x", 1), -1);
+    FileClose(handle);
+  }
+}
+
+TEST_F(FilesTest, LengthOfFourGigabytesAndMore) {
+  std::string path = dir.File("huge.bin");
+  int fd = open(path.c_str(), O_CREAT | O_RDWR, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(ftruncate(fd, 5LL << 30), 0);  // sparse
+  close(fd);
+  int handle = FileOpen(path.c_str());
+  EXPECT_EQ(FileLength(handle), 4294967295u);
+  FileClose(handle);
+  std::vector<Listed> listed = LongList(dir.path + "/*.*", 0);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].size, 4294967295u);
+}
+
+TEST_F(FilesTest, ListingIsSortedAndFiltered) {
+  const char* files[] = {"b.txt", "A.TXT", "files.bbs", "Zeta", "a_b.zip", ".hidden",
+                         "Program Files.txt", "programmer.doc", "program.c"};
+  for (const char* name : files) dir.Write(name, "12");
+  fs::create_directory(dir.File("mid"));
+  fs::create_directory(dir.File(".git"));
+
+  EXPECT_EQ(Names(LongList(dir.path + "/*.*", 31)),
+            (std::vector<std::string>{".git", ".hidden", "A.TXT", "a_b.zip", "b.txt", "files.bbs",
+                                      "mid", "Program Files.txt", "program.c", "programmer.doc",
+                                      "Zeta"}));
+  EXPECT_EQ(Names(LongList(dir.path + "/*.*", 0)),
+            (std::vector<std::string>{"A.TXT", "a_b.zip", "b.txt", "files.bbs",
+                                      "Program Files.txt", "program.c", "programmer.doc", "Zeta"}));
+  EXPECT_EQ(Names(LongList(dir.path + "/*.*", 15)).size(), 9u);  // hidden files, no directories
+
+  struct MaskCase {
+    const char* mask;
+    std::vector<std::string> names;
+  };
+  const MaskCase masks[] = {
+      {"*.TXT", {"A.TXT", "b.txt", "Program Files.txt"}},
+      {"?.txt", {"A.TXT", "b.txt"}},
+      {"prog*", {"Program Files.txt", "program.c", "programmer.doc"}},
+      {"*", {"A.TXT", "a_b.zip", "b.txt", "files.bbs", "Program Files.txt", "program.c",
+             "programmer.doc", "Zeta"}},
+      {"zeta", {"Zeta"}},
+      {"*.", {}},
+      {"nothing*", {}},
+  };
+  for (const MaskCase& m : masks) {
+    EXPECT_EQ(Names(LongList(dir.path + "/" + m.mask, 0)), m.names) << m.mask;
+  }
+
+  std::vector<Listed> listed = LongList(dir.path + "/*.*", 0);
+  std::vector<std::string> aliases;
+  for (const Listed& item : listed) aliases.push_back(item.shortName);
+  EXPECT_EQ(aliases, (std::vector<std::string>{"", "", "", "", "PROGRA~1.TXT", "", "PROGRA~2.DOC",
+                                               ""}));
+  EXPECT_EQ(listed[0].size, 2u);
+}
+
+TEST_F(FilesTest, MissingDirectoryAndEmptyResults) {
+  int32_t handle = 7;
+  LongFindRecord record;
+  EXPECT_EQ(LongFindFirst(dir.File("none/*.*").c_str(), 31, &handle, &record), -1);
+  LongFindClose(&handle);  // harmless
+  EXPECT_EQ(LongFindNext(&handle, &record), -1);
+  EXPECT_EQ(LongFindFirst((dir.path + "/*.*").c_str(), 31, &handle, &record), -1);  // empty
+  LongFindClose(&handle);
+  FindRecord find;
+  EXPECT_EQ(FindFirst(dir.File("*.zzz").c_str(), 31, &find), -1);
+  EXPECT_EQ(find.state, nullptr);
+  std::string tooLong = dir.path + "/" + std::string(5000, 'a');
+  EXPECT_EQ(FileCreate(tooLong.c_str()), -1);
+  EXPECT_EQ(FileOpen(tooLong.c_str()), -1);
+  EXPECT_EQ(LongFindFirst((tooLong + "/*.*").c_str(), 31, &handle, &record), -1);
+  LongFindClose(&handle);
+}
+
+TEST_F(FilesTest, CyrillicNamesRoundTrip) {
+  const std::string cp866 = "\x8F\xE0\xA8\xA2\xA5\xE2.txt";  // "Привет.txt"
+  int handle = FileCreate(dir.File(cp866).c_str());
+  ASSERT_GE(handle, 0);
+  FileClose(handle);
+  EXPECT_TRUE(fs::exists(dir.File("Привет.txt")));
+  EXPECT_EQ(Names(LongList(dir.path + "/*.*", 0)), (std::vector<std::string>{cp866}));
+  // Capital letters of the same name open it: "ПРИВЕТ.TXT".
+  handle = LongFileOpen(dir.File("\x8F\x90\x88\x82\x85\x92.TXT").c_str());
+  EXPECT_GE(handle, 0);
+  FileClose(handle);
+}
+
+std::vector<std::string> reported;
+void RecordUnlistable(const char* nameShown) { reported.push_back(nameShown); }
+
+TEST_F(FilesTest, UnrepresentableNamesGoToTheHook) {
+  dir.Write("日本.txt", "x");
+  dir.Write("ok.txt", "x");
+  fs::create_directory(dir.File("dir☃"));
+  reported.clear();
+  unlistableNameHook = RecordUnlistable;
+  std::string base = dir.path + "/";
+  EXPECT_EQ(Names(LongList(base + "*.*", 31)), (std::vector<std::string>{"ok.txt"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{base + "dir?"}));
+  reported.clear();
+  EXPECT_EQ(Names(LongList(base + "*.*", 0)), (std::vector<std::string>{"ok.txt"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{base + "??.txt"}));
+  unlistableNameHook = nullptr;
+}
+
+TEST_F(FilesTest, DatesInDosFormClamped) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    uint16_t date, time;
+  };
+  const Case cases[] = {
+      {2001, 3, 15, 13, 45, 31, (21 << 9) | (3 << 5) | 15, (13 << 11) | (45 << 5) | 15},
+      {1975, 6, 1, 12, 0, 0, (0 << 9) | (1 << 5) | 1, 0},
+      {2150, 1, 1, 0, 0, 0, (127 << 9) | (12 << 5) | 31, (23 << 11) | (59 << 5) | 29},
+  };
+  for (const Case& c : cases) {
+    std::tm local = {};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    local.tm_isdst = -1;
+    time_t stamp = mktime(&local);
+    dir.Write("dated", "x");
+    struct timeval times[2] = {{stamp, 0}, {stamp, 0}};
+    ASSERT_EQ(utimes(dir.File("dated").c_str(), times), 0);
+    std::vector<Listed> listed = LongList(dir.path + "/*.*", 0);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].date, c.date) << c.year;
+    EXPECT_EQ(listed[0].time, c.time) << c.year;
+  }
+}
+
+TEST_F(FilesTest, ClockIsPlausible) {
+  DateRecord date;
+  TimeRecord time;
+  GetDate(&date);
+  GetTime(&time);
+  EXPECT_GE(date.year, 2020);
+  EXPECT_TRUE(date.month >= 1 && date.month <= 12);
+  EXPECT_TRUE(date.day >= 1 && date.day <= 31);
+  EXPECT_LT(time.hour, 24);
+  EXPECT_LT(time.hundredths, 100);
+}
+
+TEST(ShortNamesTest, ValidEightThreeNames) {
+  struct Case {
+    const char* name;
+    bool valid;
+  };
+  const Case cases[] = {{"README.TXT", true},  {"readme.txt", true}, {"A", true},
+                        {"12345678.123", true}, {"123456789", false}, {"A.1234", false},
+                        {"A.B.C", false},       {"my file", false},   {".txt", false},
+                        {"a+b.txt", false},     {"name.", false},     {"\x8F\xE0.txt", true},
+                        {"a~1.t_t", true}};
+  for (const Case& c : cases) EXPECT_EQ(IsShortName(c.name), c.valid) << c.name;
+}
+
+TEST(ShortNamesTest, AliasesNumberedInOrder) {
+  const char* names[] = {"Program Files", "program.c", "programmer.docx", "Programs.tar.gz",
+                         "a b.txt", "my.long.name.html", "\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0.txt"};
+  std::vector<DirEntry> entries;
+  for (const char* name : names) entries.push_back({name, "x"});
+  for (int i = 0; i < 9; ++i) entries.push_back({"Program Files " + std::to_string(i), ""});
+  MakeShortNames(&entries);
+  const char* expected[] = {"PROGRA~1", "", "PROGRA~2.DOC", "PROGRA~3.GZ", "AB~1.TXT",
+                            "MYLONG~1.HTM", "\x8F\x90\x88\x82\x85\x92~1.TXT"};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(entries[i].shortName, expected[i]) << names[i];
+  EXPECT_EQ(entries[12].shortName, "PROGRA~9");
+  EXPECT_EQ(entries[13].shortName, "PROGR~10");  // two digits take room from the stem
+}
+
+}  // namespace
