@@ -4,8 +4,11 @@
 #include <cstdint>
 
 constexpr int kAreaCapacity = 1000;
-constexpr int kAreaFilesCapacity = 100000;
+constexpr int kAreaFilesCapacity = 100000;  // initial slots; the table grows beyond
 constexpr int kAreaMaxStrings = 10;
+constexpr int kAreaHeadFixedSize = 14;
+constexpr int kFileRecordHeadSize = 16;
+constexpr uint16_t kReservedDate = 0x8800;  // year field 68, month 0, day 0
 
 struct AreaRecord {
   uint32_t fileCount = 0;
@@ -21,6 +24,7 @@ struct AreaRecord {
 };
 
 // The 16-byte stored head, then the three strings (kept zero-terminated).
+// A record and its strings are one allocation; FreeFileRecord releases both.
 struct FileRecord {
   uint16_t fileTime = 0;
   uint16_t fileDate = 0;
@@ -38,8 +42,28 @@ struct FileRecord {
 
 extern AreaRecord* areaItems[kAreaCapacity];
 extern int areaItemCount;
-extern FileRecord** areaFiles;  // kAreaFilesCapacity slots, allocated once
+extern FileRecord** areaFiles;     // areaFilesCapacity slots
+extern uint32_t areaFilesCapacity;
+extern uint32_t areaFilesHeld;     // records in slots 0 .. areaFilesHeld-1 still allocated
 
+// Rebuilds areaItems from Config.areas and attaches the heads stored in the
+// file named by AreaInfo (missing file: every area empty).
 void LoadAreaDatabase();
+// Reads the records of area areaIndex from the open database into areaFiles.
+// Records held from an earlier call are freed first. Returns the number read,
+// -1 when nothing could be read. A block damaged part-way keeps the records
+// read whole; the area's fileCount and totalSize then describe what was read.
 int LoadAreaFiles(int databaseHandle, int areaIndex);
+// Makes room for count slots in areaFiles (keeping their contents); -1 when
+// memory runs out.
+int ReserveAreaFiles(uint32_t count);
+// Frees the records in areaFiles slots 0 .. areaFilesHeld-1.
+void ReleaseAreaFiles();
+
+FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
+                          int shortLength, const char* description, int descriptionLength);
 void FreeFileRecord(FileRecord* record);
+// The first name of an area ("" when its line has none), for messages.
+const char* AreaFirstName(int areaIndex);
+// Adds size to a 32-bit total, holding at 4294967295 instead of wrapping.
+uint32_t AddAreaSize(uint32_t total, uint32_t size);

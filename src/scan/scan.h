@@ -1,3 +1,6 @@
 #pragma once
 // SCAN: refreshes the area database from every area directory.
 void ScanAreas();
+// Walks the directory in directoryPath with the mask in fileMask for the area
+// being scanned (scanAreaIndex); calls itself for subdirectories first.
+void ScanDirectory();

@@ -1,0 +1,267 @@
+// The area database: the area heads of the file named by AreaInfo attached to
+// the configured areas, and the file records of one area read into areaFiles.
+#include "scan/area_database.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "config/config.h"
+#include "core/console.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/database_stream.h"
+
+AreaRecord* areaItems[kAreaCapacity];
+int areaItemCount = 0;
+FileRecord** areaFiles = nullptr;
+uint32_t areaFilesCapacity = 0;
+uint32_t areaFilesHeld = 0;
+
+namespace {
+
+DatabaseReader databaseReader;  // large buffer: one, kept for the whole run
+
+char* CopyText(const char* text, int length) {
+  char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
+  if (copy == nullptr) return nullptr;
+  CopyMemory8(copy, text, length);
+  copy[length] = 0;
+  return copy;
+}
+
+void FreeAreaRecord(AreaRecord* area) {
+  for (int i = 0; i < kAreaMaxStrings; ++i) {
+    std::free(area->names[i]);
+    std::free(area->paths[i]);
+  }
+  delete area;
+}
+
+// Stored strings have a one-byte length.
+int StoredLength(const char* text) {
+  int length = StringLength(text);
+  return length > 255 ? 255 : length;
+}
+
+void SetAreaString(char** slot, uint8_t* lengthSlot, const char* text) {
+  int length = StoredLength(text);
+  *slot = CopyText(text ? text : "", length);
+  *lengthSlot = static_cast<uint8_t>(*slot ? length : 0);
+}
+
+// An AreaRecord for a configuration Area line: word 0 the path, the rest names.
+AreaRecord* MakeAreaRecord(const ConfigLine& line) {
+  AreaRecord* area = new AreaRecord;
+  int words = line.wordCount > kMaxLineWords ? kMaxLineWords : line.wordCount;
+  area->pathCount = 1;
+  SetAreaString(&area->paths[0], &area->pathLengths[0], words > 0 ? line.w[0] : "");
+  for (int w = 1; w < words && area->nameCount < kAreaMaxStrings; ++w) {
+    SetAreaString(&area->names[area->nameCount], &area->nameLengths[area->nameCount], line.w[w]);
+    ++area->nameCount;
+  }
+  return area;
+}
+
+void BuildAreaItems() {
+  for (int i = 0; i < areaItemCount; ++i) FreeAreaRecord(areaItems[i]);
+  areaItemCount = 0;
+  int count = Config.areas.count;
+  if (count > kAreaCapacity) count = kAreaCapacity;
+  for (int i = 0; i < count; ++i) areaItems[areaItemCount++] = MakeAreaRecord(Config.areas.lines[i]);
+}
+
+void ReportDamage(const char* what) {
+  char line[600];
+  StringCopy(line, "Area database ");
+  StringAppendN(line, Config.areaInfo ? Config.areaInfo : "", StoredLength(Config.areaInfo));
+  StringAppend(line, " is damaged: ");
+  StringAppend(line, what);
+  ConsoleWrite(line, 12);
+}
+
+// One stored head: its numbers and its first path (zero-terminated).
+struct StoredHead {
+  uint32_t fileCount, totalSize, blockOffset;
+  int pathCount;
+  char firstPath[256];
+};
+
+// Reads the head at the reader's position; -1 when it runs past the end of the
+// file or holds more names or paths than a head can.
+int ReadStoredHead(DatabaseReader* reader, StoredHead* head) {
+  uint8_t fixed[kAreaHeadFixedSize];
+  uint8_t lengths[2 * 255];
+  if (ReaderTake(reader, fixed, kAreaHeadFixedSize) == -1) return -1;
+  head->fileCount = Read32(fixed);
+  head->totalSize = Read32(fixed + 4);
+  head->blockOffset = Read32(fixed + 8);
+  int names = fixed[12];
+  head->pathCount = fixed[13];
+  if (names > kAreaMaxStrings || head->pathCount > kAreaMaxStrings) return -1;
+  if (ReaderTake(reader, lengths, static_cast<uint32_t>(names + head->pathCount)) == -1) return -1;
+  uint32_t nameBytes = 0;
+  for (int i = 0; i < names; ++i) nameBytes += lengths[i];
+  if (ReaderSkip(reader, nameBytes) == -1) return -1;
+  head->firstPath[0] = 0;
+  for (int i = 0; i < head->pathCount; ++i) {
+    uint8_t length = lengths[names + i];
+    if (i == 0) {
+      if (ReaderTake(reader, head->firstPath, length) == -1) return -1;
+      head->firstPath[length] = 0;
+    } else if (ReaderSkip(reader, length) == -1) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+// Every configured area whose path equals the head's first path takes its numbers.
+void AttachStoredHead(const StoredHead& head) {
+  if (head.pathCount == 0) return;
+  for (int i = 0; i < areaItemCount; ++i) {
+    AreaRecord* area = areaItems[i];
+    if (CompareNoCase(area->paths[0] ? area->paths[0] : "", head.firstPath) != 0) continue;
+    area->fileCount = head.fileCount;
+    area->totalSize = head.totalSize;
+    area->blockOffset = head.blockOffset;
+  }
+}
+
+void AttachStoredHeads() {
+  if (Config.areaInfo == nullptr || Config.areaInfo[0] == 0) return;
+  int handle = FileOpen(Config.areaInfo);
+  if (handle == -1) return;
+  DatabaseReader* reader = &databaseReader;
+  uint8_t countBytes[2];
+  if (ReaderStart(reader, handle, 0) == -1 || ReaderTake(reader, countBytes, 2) == -1) {
+    if (FileLength(handle) > 0) ReportDamage("no area count");
+    FileClose(handle);
+    return;
+  }
+  int count = static_cast<int16_t>(Read16(countBytes));
+  StoredHead head;
+  for (int i = 0; i < count; ++i) {
+    if (ReadStoredHead(reader, &head) == -1) {
+      ReportDamage("an area head runs past the end of the file; later heads ignored");
+      break;
+    }
+    AttachStoredHead(head);
+  }
+  FileClose(handle);
+}
+
+// Reads one record at the reader's position; nullptr when it is not whole.
+FileRecord* ReadFileRecord(DatabaseReader* reader) {
+  uint8_t head[kFileRecordHeadSize];
+  if (ReaderTake(reader, head, kFileRecordHeadSize) == -1) return nullptr;
+  int longLength = head[12];
+  int shortLength = head[13];
+  int descriptionLength = Read16(head + 14);
+  if (static_cast<uint32_t>(longLength + shortLength + descriptionLength) >
+      reader->end - reader->position) {
+    return nullptr;
+  }
+  // The three strings are read together, then copied into a record of the right size.
+  static char strings[255 + 255 + 65535];
+  if (ReaderTake(reader, strings, static_cast<uint32_t>(longLength + shortLength + descriptionLength)) ==
+      -1) {
+    return nullptr;
+  }
+  FileRecord* sized = NewFileRecord(strings, longLength, strings + longLength, shortLength,
+                        strings + longLength + shortLength, descriptionLength);
+  if (sized == nullptr) return nullptr;
+  sized->fileTime = Read16(head);
+  sized->fileDate = Read16(head + 2);
+  sized->reservedTime = Read16(head + 4);
+  sized->reservedDate = Read16(head + 6);
+  sized->size = Read32(head + 8);
+  return sized;
+}
+
+}  // namespace
+
+void LoadAreaDatabase() {
+  BuildAreaItems();
+  AttachStoredHeads();
+}
+
+int ReserveAreaFiles(uint32_t count) {
+  if (count <= areaFilesCapacity && areaFiles != nullptr) return 0;
+  uint32_t capacity = areaFilesCapacity < kAreaFilesCapacity ? kAreaFilesCapacity : areaFilesCapacity;
+  while (capacity < count) capacity = capacity > 0x7FFFFFFFu ? count : capacity * 2;
+  void* grown = std::realloc(areaFiles, sizeof(FileRecord*) * capacity);
+  if (grown == nullptr) return -1;
+  areaFiles = static_cast<FileRecord**>(grown);
+  areaFilesCapacity = capacity;
+  return 0;
+}
+
+void ReleaseAreaFiles() {
+  for (uint32_t i = 0; i < areaFilesHeld; ++i) {
+    FreeFileRecord(areaFiles[i]);
+    areaFiles[i] = nullptr;
+  }
+  areaFilesHeld = 0;
+}
+
+int LoadAreaFiles(int databaseHandle, int areaIndex) {
+  ReleaseAreaFiles();
+  if (areaIndex < 0 || areaIndex >= areaItemCount || databaseHandle == -1) return -1;
+  AreaRecord* area = areaItems[areaIndex];
+  DatabaseReader* reader = &databaseReader;
+  uint32_t wanted = area->fileCount;
+  int started = ReaderStart(reader, databaseHandle, area->blockOffset);
+  // Every record takes at least its head, so the file bounds how many can be there.
+  uint32_t room = started == -1 ? 0 : (reader->end - reader->position) / kFileRecordHeadSize;
+  if (ReserveAreaFiles(wanted < room ? wanted : room) == -1) started = -1;
+  uint32_t total = 0;
+  uint32_t loaded = 0;
+  while (started != -1 && loaded < wanted) {
+    if (loaded == areaFilesCapacity && ReserveAreaFiles(loaded + 1) == -1) break;
+    FileRecord* record = ReadFileRecord(reader);
+    if (record == nullptr) break;
+    areaFiles[loaded++] = record;
+    areaFilesHeld = loaded;
+    total = AddAreaSize(total, record->size);
+  }
+  if (loaded < wanted) {
+    ReportDamage("the records of an area run past the end of the file; the rest are dropped");
+  }
+  area->fileCount = loaded;
+  area->totalSize = total;
+  return started == -1 && wanted > 0 ? -1 : static_cast<int>(loaded);
+}
+
+FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
+                          int shortLength, const char* description, int descriptionLength) {
+  size_t bytes = sizeof(FileRecord) + static_cast<size_t>(longLength + shortLength + descriptionLength) + 3;
+  void* block = std::malloc(bytes);
+  if (block == nullptr) return nullptr;
+  FileRecord* record = new (block) FileRecord;
+  char* strings = static_cast<char*>(block) + sizeof(FileRecord);
+  record->longName = strings;
+  CopyMemory8(record->longName, longName, longLength);
+  record->longName[longLength] = 0;
+  record->shortName = record->longName + longLength + 1;
+  CopyMemory8(record->shortName, shortName, shortLength);
+  record->shortName[shortLength] = 0;
+  record->description = record->shortName + shortLength + 1;
+  CopyMemory8(record->description, description, descriptionLength);
+  record->description[descriptionLength] = 0;
+  record->longNameLength = static_cast<uint8_t>(longLength);
+  record->shortNameLength = static_cast<uint8_t>(shortLength);
+  record->descriptionLength = static_cast<uint16_t>(descriptionLength);
+  return record;
+}
+
+void FreeFileRecord(FileRecord* record) { std::free(record); }
+
+const char* AreaFirstName(int areaIndex) {
+  if (areaIndex < 0 || areaIndex >= areaItemCount) return "";
+  AreaRecord* area = areaItems[areaIndex];
+  return area->nameCount > 0 && area->names[0] ? area->names[0] : "";
+}
+
+uint32_t AddAreaSize(uint32_t total, uint32_t size) {
+  return size > 0xFFFFFFFFu - total ? 0xFFFFFFFFu : total + size;
+}

@@ -1,0 +1,230 @@
+// The block order of the area being scanned: a randomized balanced tree by
+// position (each node knows its subtree's size and largest record) and a hash
+// index by name and size.
+#include "scan/area_order.h"
+
+#include "platform/strings.h"
+#include "scan/area_database.h"
+
+namespace {
+
+uint32_t Count(const AreaOrder* order, int node) { return node < 0 ? 0 : order->nodes[node].count; }
+
+int CompareRecords(const FileRecord* a, const FileRecord* b) {
+  return CompareRecordKey(a, b->longName, b->size);
+}
+
+void Update(AreaOrder* order, int node) {
+  OrderNode& n = order->nodes[node];
+  n.count = 1;
+  n.maxRecord = n.record;
+  for (int child : {n.left, n.right}) {
+    if (child < 0) continue;
+    OrderNode& c = order->nodes[child];
+    c.parent = node;
+    n.count += c.count;
+    if (CompareRecords(c.maxRecord, n.maxRecord) > 0) n.maxRecord = c.maxRecord;
+  }
+}
+
+// Splits the subtree into its first k records and the rest.
+void Split(AreaOrder* order, int node, uint32_t k, int* first, int* rest) {
+  if (node < 0) {
+    *first = *rest = -1;
+    return;
+  }
+  uint32_t leftCount = Count(order, order->nodes[node].left);
+  if (k <= leftCount) {
+    int leftRest;
+    Split(order, order->nodes[node].left, k, first, &leftRest);
+    order->nodes[node].left = leftRest;
+    *rest = node;
+  } else {
+    int rightFirst;
+    Split(order, order->nodes[node].right, k - leftCount - 1, &rightFirst, rest);
+    order->nodes[node].right = rightFirst;
+    *first = node;
+  }
+  Update(order, node);
+}
+
+int Merge(AreaOrder* order, int a, int b) {
+  if (a < 0) return b;
+  if (b < 0) return a;
+  if (order->nodes[a].priority > order->nodes[b].priority) {
+    order->nodes[a].right = Merge(order, order->nodes[a].right, b);
+    Update(order, a);
+    return a;
+  }
+  order->nodes[b].left = Merge(order, a, order->nodes[b].left);
+  Update(order, b);
+  return b;
+}
+
+void SetRoot(AreaOrder* order, int root) {
+  order->root = root;
+  if (root >= 0) order->nodes[root].parent = -1;
+}
+
+uint32_t NextPriority(AreaOrder* order) {
+  uint32_t x = order->seed;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  order->seed = x;
+  return x;
+}
+
+uint32_t HashKey(const char* name, uint32_t size) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = name; *p; ++p) hash = (hash ^ FoldCase(static_cast<uint8_t>(*p))) * 16777619u;
+  return (hash ^ size) * 2654435761u;
+}
+
+void IndexPut(AreaOrder* order, int node);
+
+void IndexRebuild(AreaOrder* order, uint32_t slotCount) {
+  std::vector<int> old;
+  old.swap(order->slots);
+  order->slots.assign(slotCount, -1);
+  order->slotsTaken = 0;
+  // Re-adding in the old probe order keeps equal keys in their first-found order.
+  for (int node : old) {
+    if (node >= 0) IndexPut(order, node);
+  }
+}
+
+void IndexPut(AreaOrder* order, int node) {
+  if ((order->slotsTaken + 1) * 2 > order->slots.size()) {
+    uint32_t size = order->slots.empty() ? 1024 : static_cast<uint32_t>(order->slots.size());
+    while ((Count(order, order->root) + 1) * 4 > size) size *= 2;
+    IndexRebuild(order, size);
+  }
+  const FileRecord* record = order->nodes[node].record;
+  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  uint32_t slot = HashKey(record->longName, record->size) & mask;
+  while (order->slots[slot] != -1) slot = (slot + 1) & mask;
+  order->slots[slot] = node;
+  ++order->slotsTaken;
+}
+
+void IndexDrop(AreaOrder* order, int node) {
+  const FileRecord* record = order->nodes[node].record;
+  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  uint32_t slot = HashKey(record->longName, record->size) & mask;
+  while (order->slots[slot] != -1) {
+    if (order->slots[slot] == node) {
+      order->slots[slot] = -2;
+      return;
+    }
+    slot = (slot + 1) & mask;
+  }
+}
+
+int NewNode(AreaOrder* order, FileRecord* record) {
+  OrderNode node = {record, record, -1, -1, -1, NextPriority(order), 1};
+  if (!order->freeNodes.empty()) {
+    int id = order->freeNodes.back();
+    order->freeNodes.pop_back();
+    order->nodes[id] = node;
+    return id;
+  }
+  order->nodes.push_back(node);
+  return static_cast<int>(order->nodes.size()) - 1;
+}
+
+void CollectFrom(const AreaOrder* order, int node, FileRecord** out, uint32_t* next) {
+  // Iterative in-order walk: the tree's depth is small, but a stack keeps it safe.
+  std::vector<int> stack;
+  while (node >= 0 || !stack.empty()) {
+    while (node >= 0) {
+      stack.push_back(node);
+      node = order->nodes[node].left;
+    }
+    node = stack.back();
+    stack.pop_back();
+    out[(*next)++] = order->nodes[node].record;
+    node = order->nodes[node].right;
+  }
+}
+
+}  // namespace
+
+int CompareRecordKey(const FileRecord* record, const char* name, uint32_t size) {
+  int byName = CompareNoCase(record->longName, name);
+  if (byName != 0) return byName;
+  return record->size < size ? -1 : (record->size > size ? 1 : 0);
+}
+
+void OrderClear(AreaOrder* order) {
+  order->nodes.clear();
+  order->freeNodes.clear();
+  order->root = -1;
+  order->slots.clear();
+  order->slotsTaken = 0;
+}
+
+uint32_t OrderCount(const AreaOrder* order) { return Count(order, order->root); }
+
+int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record) {
+  int node = NewNode(order, record);
+  int first, rest;
+  Split(order, order->root, index, &first, &rest);
+  SetRoot(order, Merge(order, Merge(order, first, node), rest));
+  IndexPut(order, node);
+  return node;
+}
+
+int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
+  if (order->slots.empty()) return -1;
+  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  uint32_t slot = HashKey(name, size) & mask;
+  while (order->slots[slot] != -1) {
+    int node = order->slots[slot];
+    if (node >= 0 && CompareRecordKey(order->nodes[node].record, name, size) == 0) return node;
+    slot = (slot + 1) & mask;
+  }
+  return -1;
+}
+
+uint32_t OrderPosition(const AreaOrder* order, const char* name, uint32_t size) {
+  uint32_t index = 0;
+  int node = order->root;
+  while (node >= 0) {
+    const OrderNode& n = order->nodes[node];
+    if (CompareRecordKey(n.maxRecord, name, size) < 0) return index + n.count;
+    if (n.left >= 0 && CompareRecordKey(order->nodes[n.left].maxRecord, name, size) >= 0) {
+      node = n.left;
+      continue;
+    }
+    index += Count(order, n.left);
+    if (CompareRecordKey(n.record, name, size) >= 0) return index;
+    ++index;
+    node = n.right;
+  }
+  return index;
+}
+
+uint32_t OrderIndexOf(const AreaOrder* order, int node) {
+  uint32_t index = Count(order, order->nodes[node].left);
+  for (int parent = order->nodes[node].parent; parent >= 0; parent = order->nodes[parent].parent) {
+    if (order->nodes[parent].right == node) index += Count(order, order->nodes[parent].left) + 1;
+    node = parent;
+  }
+  return index;
+}
+
+void OrderRemove(AreaOrder* order, int node) {
+  uint32_t index = OrderIndexOf(order, node);
+  IndexDrop(order, node);
+  int first, rest, middle, last;
+  Split(order, order->root, index, &first, &rest);
+  Split(order, rest, 1, &middle, &last);
+  SetRoot(order, Merge(order, first, last));
+  order->freeNodes.push_back(node);
+}
+
+void OrderCollect(const AreaOrder* order, FileRecord** out) {
+  uint32_t next = 0;
+  CollectFrom(order, order->root, out, &next);
+}

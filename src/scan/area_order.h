@@ -1,0 +1,45 @@
+// The records of the area being scanned, in block order, with the lookups SCAN
+// needs in logarithmic time instead of a walk over the whole block:
+//  - the record with a given name (without regard to case) and size, wherever
+//    it stands (the parts of a multi-volume group stand out of name order);
+//  - the insertion position: the first record that is not below the entry by
+//    name, then size. Kept exact also when the block is not fully sorted, by
+//    searching over the largest record of each subtree.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+struct FileRecord;
+
+struct OrderNode {
+  FileRecord* record;
+  FileRecord* maxRecord;  // largest record of the subtree by name, then size
+  int left, right, parent;
+  uint32_t priority;
+  uint32_t count;  // records in the subtree
+};
+
+struct AreaOrder {
+  std::vector<OrderNode> nodes;
+  std::vector<int> freeNodes;
+  int root = -1;
+  uint32_t seed = 0x9E3779B9u;
+  std::vector<int> slots;  // key index: node id, -1 empty, -2 removed
+  uint32_t slotsTaken = 0;
+};
+
+void OrderClear(AreaOrder* order);
+uint32_t OrderCount(const AreaOrder* order);
+// Puts record at index (0 .. count); returns its node.
+int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record);
+// The node of the first record (in block order) with this name and size, or -1.
+int OrderFind(const AreaOrder* order, const char* name, uint32_t size);
+// Index of the first record not below (name, size); the count when there is none.
+uint32_t OrderPosition(const AreaOrder* order, const char* name, uint32_t size);
+uint32_t OrderIndexOf(const AreaOrder* order, int node);
+// Takes the node out of the order; the record itself is left to the caller.
+void OrderRemove(AreaOrder* order, int node);
+// Copies the records in block order to out (OrderCount slots).
+void OrderCollect(const AreaOrder* order, FileRecord** out);
+// Orders records by name (CompareNoCase), then size.
+int CompareRecordKey(const FileRecord* record, const char* name, uint32_t size);

@@ -1,0 +1,116 @@
+// The new-file procedure of SCAN: a file not in the database is described (in
+// the temporary directory) and stored, alone or with the other parts of its
+// multi-volume group.
+#include "config/config.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/area_database.h"
+#include "scan/describe.h"
+#include "scan/scan_state.h"
+#include "scan/scan_walk.h"
+#include "scan/temp_directory.h"
+#include "scan/volumes.h"
+
+namespace {
+
+// Long name, base name, extension and short stem of the new file.
+void SplitNames(const ScanEntry* entry) {
+  StringCopy(currentLongName, entry->longName);
+  int length = StringLength(entry->longName);
+  int dot = -1;
+  for (int i = 0; i < length; ++i) {
+    if (entry->longName[i] == '.') dot = i;
+  }
+  if (dot < 0) {
+    StringCopy(baseName, entry->longName);
+    extensionBuffer[0] = 0;
+  } else {
+    StringCopyN(baseName, entry->longName, dot);
+    StringCopy(extensionBuffer, entry->longName + dot);
+  }
+  int stem = 0;
+  while (entry->shortName[stem] != 0 && entry->shortName[stem] != '.') ++stem;
+  StringCopyN(shortStem, entry->shortName, stem);
+}
+
+void SetVolumeSuffix(int part, int parts) {
+  char number[16];
+  StringCopy(volumeSuffix, " [");
+  StringAppend(volumeSuffix, FormatDecimal(number, part));
+  StringAppend(volumeSuffix, "/");
+  StringAppend(volumeSuffix, FormatDecimal(number, parts));
+  StringAppend(volumeSuffix, "]");
+}
+
+// Fills part with the name as found on disk, its alias and its size; -1 when
+// the part cannot be opened any more.
+int DescribePart(const ScanEntry* found, const char* extension, ScanEntry* part) {
+  static char path[kPathBufferSize];
+  static char onDisk[kPathBufferSize];
+  if (VolumePath(extension, path) == -1) return -1;
+  if (ResolvePathNoCase(path, onDisk, kPathBufferSize) == -1) return -1;
+  const char* name = onDisk;
+  for (const char* p = onDisk; *p; ++p) {
+    if (*p == '/') name = p + 1;
+  }
+  if (StringLength(name) >= static_cast<int>(sizeof(part->longName))) return -1;
+  int handle = LongFileOpen(onDisk);
+  if (handle == -1) return -1;
+  part->size = FileLength(handle);
+  FileClose(handle);
+  StringCopy(part->longName, name);
+  // The alias is the file's short stem and the part's extension; a file without
+  // an alias gives parts without one.
+  part->shortName[0] = 0;
+  if (shortStem[0] != 0) {
+    int room = static_cast<int>(sizeof(part->shortName)) - 1;
+    StringCopyN(part->shortName, shortStem, StringLength(shortStem) < room ? StringLength(shortStem) : room);
+    int left = room - StringLength(part->shortName);
+    int extensionLength = StringLength(extension);
+    StringAppendN(part->shortName, extension, extensionLength < left ? extensionLength : left);
+  }
+  part->fileTime = found->fileTime;
+  part->fileDate = found->fileDate;
+  return 0;
+}
+
+void StoreVolumeGroup(const ScanEntry* found, int line, int parts, uint32_t position) {
+  char extension[kVolumeExtensionSize];
+  ScanEntry part;
+  descriptionBuffer[0] = 0;  // parts keep an empty text if the first one vanished
+  for (int v = 1; v <= parts; ++v) {
+    if (VolumeExtension(line, v - 2, extension) == -1) break;
+    if (DescribePart(found, extension, &part) == -1) continue;
+    RemoveMatchingRecords(part.longName, part.size, &position);
+    if (v == 1) {
+      StringCopy(extensionBuffer, extension);
+      StringCopy(currentLongName, part.longName);
+      DescribeFile();
+    }
+    SetVolumeSuffix(v, parts);
+    if (InsertFileRecord(position, &part) == 0) ++position;
+  }
+}
+
+}  // namespace
+
+void StoreNewFile(const ScanEntry* entry, uint32_t position) {
+  DirChange(Config.tempPath);
+  ShowScanMessage(10, 15, entry->longName);
+  SplitNames(entry);
+  int line = FindVolumeLine(extensionBuffer);
+  int parts = line < 0 ? 0 : CountVolumes(line);
+  if (parts >= 2) {
+    StoreVolumeGroup(entry, line, parts, position);
+  } else {
+    volumeSuffix[0] = 0;
+    DescribeFile();
+    InsertFileRecord(position, entry);
+  }
+  volumeSuffix[0] = 0;
+  DirChange(startDir);
+  ClearTempDirectory(Config.tempPath);
+  ShowScanMessage(9, 15);
+}

@@ -1,0 +1,265 @@
+// The SCAN command: every area's stored records are brought up to date from
+// its directory tree and a complete new database replaces the old one. The old
+// database is replaced only after the new one was written whole; an
+// interruption or any failure leaves it as it was.
+#include "scan/scan.h"
+
+#include <initializer_list>
+
+#include "config/config.h"
+#include "config/config_files.h"
+#include "core/console.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/area_database.h"
+#include "scan/area_database_writer.h"
+#include "scan/database_stream.h"
+#include "scan/scan_state.h"
+#include "scan/scan_walk.h"
+#include "scan/temp_directory.h"
+
+int scanAreaIndex = 0;
+AreaOrder scanOrder;
+
+namespace {
+
+DatabaseWriter newDatabase;
+
+int IsEmpty(const char* text) { return text == nullptr || text[0] == 0; }
+
+int SameText(const char* a, const char* b) {
+  int i = 0;
+  while (a[i] != 0 && a[i] == b[i]) ++i;
+  return a[i] == b[i];
+}
+
+// One line naming what stopped SCAN: the parts are put together as given.
+void ReportProblem(std::initializer_list<const char*> parts) {
+  static char line[1400];
+  StringCopy(line, "SCAN: ");
+  for (const char* part : parts) {
+    int room = static_cast<int>(sizeof(line)) - 1 - StringLength(line);
+    int length = StringLength(part);
+    StringAppendN(line, part, length < room ? length : room);
+  }
+  ConsoleWrite(line, 12);
+}
+
+// The temporary directory can be entered: the working directory really changes.
+int TempPathEnterable() {
+  static char here[kStartDirSize];
+  DirMake(Config.tempPath);
+  DirChange(Config.tempPath);
+  int got = DirGetCurrent(here, kStartDirSize);
+  DirChange(startDir);
+  return got == 0 && CompareNoCase(here, startDir) != 0;
+}
+
+int SettingsUsable() {
+  if (IsEmpty(Config.areaInfo)) {
+    ReportProblem({"the key AreaInfo names no area database; nothing was scanned"});
+    return 0;
+  }
+  if (IsEmpty(Config.areaTemp)) {
+    ReportProblem({"the key AreaTemp names no file for the new area database; nothing was scanned"});
+    return 0;
+  }
+  if (SameText(Config.areaTemp, Config.areaInfo)) {
+    ReportProblem({"the key AreaTemp must name another file than AreaInfo (", Config.areaInfo,
+                  "); nothing was scanned"});
+    return 0;
+  }
+  if (IsEmpty(Config.tempPath)) {
+    ReportProblem({"the key TempPath names no temporary directory; nothing was scanned"});
+    return 0;
+  }
+  if (!TempPathIsSafe(Config.tempPath)) {
+    ReportProblem({"the key TempPath (", Config.tempPath,
+                  ") names a directory that is not safe to empty; nothing was scanned"});
+    return 0;
+  }
+  if (!TempPathEnterable()) {
+    ReportProblem({"the key TempPath (", Config.tempPath,
+                  ") names a directory that cannot be made or entered; nothing was scanned"});
+    return 0;
+  }
+  return 1;
+}
+
+void ReportUnlistable(const char* nameShown) {
+  ReportProblem({"skipped ", nameShown, " (the name cannot be written in code page 866)"});
+}
+
+// directoryPath (absolute, ending in "/") and fileMask from the area's path.
+int SplitAreaPath(const AreaRecord* area) {
+  const char* path = area->paths[0] ? area->paths[0] : "";
+  int slash = -1;
+  for (int i = 0; path[i]; ++i) {
+    if (path[i] == '/') slash = i;
+  }
+  directoryPath[0] = 0;
+  if (path[0] != '/') {
+    if (StringLength(startDir) + 2 >= kPathBufferSize) return -1;
+    StringCopy(directoryPath, startDir);
+    if (StringLength(directoryPath) == 0 || directoryPath[StringLength(directoryPath) - 1] != '/') {
+      StringAppend(directoryPath, "/");
+    }
+  }
+  if (StringLength(directoryPath) + slash + 2 >= kPathBufferSize) return -1;
+  StringAppendN(directoryPath, path, slash + 1);
+  StringCopy(fileMask, path[slash + 1] ? path + slash + 1 : "*.*");
+  return 0;
+}
+
+void FreeOrderRecords() {
+  uint32_t count = OrderCount(&scanOrder);
+  if (ReserveAreaFiles(count) == 0) {
+    OrderCollect(&scanOrder, areaFiles);
+    areaFilesHeld = count;
+    ReleaseAreaFiles();
+  }
+  OrderClear(&scanOrder);
+}
+
+// The area's stored records, in their stored order, each not yet seen.
+void LoadStoredRecords(int oldHandle) {
+  OrderClear(&scanOrder);
+  AreaRecord* area = areaItems[scanAreaIndex];
+  if (oldHandle != -1 && area->blockOffset != 0) LoadAreaFiles(oldHandle, scanAreaIndex);
+  for (uint32_t i = 0; i < areaFilesHeld; ++i) {
+    areaFiles[i]->seen = 0;
+    OrderInsert(&scanOrder, i, areaFiles[i]);
+  }
+  areaFilesHeld = 0;  // the order holds them now
+}
+
+// Drops the records not seen again and writes the others as the area's block.
+int StoreArea() {
+  AreaRecord* area = areaItems[scanAreaIndex];
+  uint32_t count = OrderCount(&scanOrder);
+  if (ReserveAreaFiles(count) == -1) return -1;
+  OrderCollect(&scanOrder, areaFiles);
+  OrderClear(&scanOrder);
+  uint32_t kept = 0;
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    FileRecord* record = areaFiles[i];
+    if (!record->seen) {
+      FreeFileRecord(record);
+      continue;
+    }
+    areaFiles[kept++] = record;
+    total = AddAreaSize(total, record->size);
+  }
+  areaFilesHeld = kept;
+  area->fileCount = kept;
+  area->totalSize = total;
+  area->blockOffset = newDatabase.position;
+  WriteAreaRecords(&newDatabase, kept);
+  ReleaseAreaFiles();
+  return newDatabase.failed ? -1 : 0;
+}
+
+// After an interruption: the configuration and areaItems as the unchanged old
+// database describes them. Without kestran2.dat (the configuration came from
+// the text file) the configuration stays and only areaItems are rebuilt.
+void ReloadAfterInterruption() {
+  int probe = FileOpen("kestran2.dat");
+  if (probe != -1) {
+    FileClose(probe);
+    if (ReadBinaryConfig("kestran2.dat") != -1) return;
+  }
+  LoadAreaDatabase();
+}
+
+// The heads again with the final numbers, everything handed to the file.
+int FinishNewDatabase(int newHandle) {
+  if (WriterFlush(&newDatabase) == -1) return -1;
+  uint32_t end = newDatabase.position;
+  if (FileSeek(newHandle, 2) == -1) return -1;
+  WriterStart(&newDatabase, newHandle, 2);
+  WriteAreaHeads(&newDatabase);
+  if (WriterFlush(&newDatabase) == -1 || FileLength(newHandle) != end) return -1;
+  return 0;
+}
+
+// The new file takes the old one's name in one step; checked afterwards.
+int ReplaceDatabase(uint32_t expectedLength) {
+  FileRename(Config.areaTemp, Config.areaInfo);
+  int handle = FileOpen(Config.areaInfo);
+  if (handle == -1) return -1;
+  uint32_t length = FileLength(handle);
+  FileClose(handle);
+  return length == expectedLength ? 0 : -1;
+}
+
+}  // namespace
+
+void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
+  const char* area = AreaFirstName(scanAreaIndex);
+  if (fileName != nullptr) {
+    FormatMessage(messageBuffer, LangEntry(index), area, fileName);
+  } else {
+    FormatMessage(messageBuffer, LangEntry(index), area);
+  }
+  ConsoleWrite(messageBuffer, attribute);
+}
+
+void ScanAreas() {
+  if (!SettingsUsable()) return;
+  int oldHandle = FileOpen(Config.areaInfo);
+  int newHandle = FileCreate(Config.areaTemp);
+  if (newHandle == -1) {
+    if (oldHandle != -1) FileClose(oldHandle);
+    ReportProblem({"cannot create the new area database ", Config.areaTemp, "; ", Config.areaInfo,
+                  " is left as it was"});
+    return;
+  }
+  void (*previousHook)(const char*) = unlistableNameHook;
+  unlistableNameHook = ReportUnlistable;
+  WriterStart(&newDatabase, newHandle, 0);
+  WriteAreaHeads(&newDatabase);
+  int failed = 0;
+  for (scanAreaIndex = 0; scanAreaIndex < areaItemCount && !failed; ++scanAreaIndex) {
+    ShowScanMessage(9, 15);
+    LoadStoredRecords(oldHandle);
+    if (SplitAreaPath(areaItems[scanAreaIndex]) == 0) ScanDirectory();
+    if (abortRequested) {
+      ShowScanMessage(12, 7);
+      FreeOrderRecords();
+      if (oldHandle != -1) FileClose(oldHandle);
+      FileClose(newHandle);
+      FileDelete(Config.areaTemp);
+      unlistableNameHook = previousHook;
+      ReloadAfterInterruption();
+      abortRequested = 0;
+      return;
+    }
+    if (StoreArea() == -1) {
+      failed = 1;
+      break;
+    }
+    ShowScanMessage(11, 7);
+  }
+  unlistableNameHook = previousHook;
+  uint32_t length = newDatabase.position;
+  if (!failed && FinishNewDatabase(newHandle) == -1) failed = 1;
+  if (oldHandle != -1) FileClose(oldHandle);
+  if (FileClose(newHandle) == -1) failed = 1;
+  if (failed) {
+    FreeOrderRecords();
+    FileDelete(Config.areaTemp);
+    ReportProblem({"writing the new area database ", Config.areaTemp,
+                   " failed (disk full or not writable); ", Config.areaInfo, " is left as it was"});
+    LoadAreaDatabase();
+    return;
+  }
+  if (ReplaceDatabase(length) == -1) {
+    FileDelete(Config.areaTemp);
+    ReportProblem({"cannot rename ", Config.areaTemp, " to ", Config.areaInfo, "; ", Config.areaInfo,
+                   " is left as it was"});
+    LoadAreaDatabase();
+  }
+}

@@ -1,0 +1,143 @@
+// SCAN's walk of one area directory: subdirectories first, then the files of
+// the directory, each known file marked seen and each new one stored.
+#include "config/config.h"
+#include "core/console.h"
+#include "core/messages.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/area_database.h"
+#include "scan/database_stream.h"
+#include "scan/scan.h"
+#include "scan/scan_state.h"
+#include "scan/scan_walk.h"
+
+namespace {
+
+// Placeholder until the keyboard's Escape latch is available.
+int EscapeLatched() { return 0; }
+
+// Escape held or pressed since the last question: ask whether to stop.
+void CheckEscape() {
+  if (EscapeLatched()) AskAbort(LangEntry(18));
+}
+
+void ReportSkipped(const char* name, const char* reason) {
+  static char line[kPathBufferSize + 400];
+  StringCopy(line, "Skipped ");
+  StringAppend(line, directoryPath);
+  StringAppendN(line, name, StringLength(name) < 300 ? StringLength(name) : 300);
+  StringAppend(line, ": ");
+  StringAppend(line, reason);
+  ConsoleWrite(line, 12);
+}
+
+const char* EntryName(const LongFindRecord& record) {
+  return reinterpret_cast<const char*>(record.bytes + kLongFindLongName);
+}
+
+// The subdirectories of the directory, each walked completely, in listing order.
+void WalkSubdirectories(int p) {
+  StringAppend(directoryPath, "*.*");
+  int32_t search = 0;
+  static LongFindRecord record;
+  int result = LongFindFirst(directoryPath, 31, &search, &record);
+  directoryPath[p] = 0;
+  for (; result == 0; result = LongFindNext(&search, &record)) {
+    const char* name = EntryName(record);
+    if (name[0] == '.') continue;
+    CheckEscape();
+    if (abortRequested) break;
+    if ((record.bytes[kLongFindAttributes] & kAttributeDirectory) == 0) continue;
+    int length = StringLength(name);
+    if (p + length + 4 >= kPathBufferSize) {
+      ReportSkipped(name, "the path is too long");
+      continue;
+    }
+    StringAppend(directoryPath, name);
+    StringAppend(directoryPath, "/");
+    // The recursion reuses the record, so the name is kept for nothing after it.
+    ScanDirectory();
+    directoryPath[p] = 0;
+  }
+  LongFindClose(&search);
+}
+
+void TakeEntry(const LongFindRecord& record, ScanEntry* entry) {
+  StringCopyN(entry->longName, EntryName(record), StringLength(EntryName(record)));
+  const char* alias = reinterpret_cast<const char*>(record.bytes + kLongFindShortName);
+  int aliasLength = StringLength(alias);
+  StringCopyN(entry->shortName, alias, aliasLength < 13 ? aliasLength : 13);
+  entry->size = Read32(record.bytes + kLongFindSizeLow);
+  entry->fileTime = static_cast<uint16_t>(record.bytes[kLongFindWriteTime] | (record.bytes[kLongFindWriteTime + 1] << 8));
+  entry->fileDate = static_cast<uint16_t>(record.bytes[kLongFindWriteDate] | (record.bytes[kLongFindWriteDate + 1] << 8));
+}
+
+// A known file (same name without regard to case, same size) is marked seen;
+// any other is new.
+void TakeFile(const LongFindRecord& record) {
+  static ScanEntry entry;
+  TakeEntry(record, &entry);
+  int node = OrderFind(&scanOrder, entry.longName, entry.size);
+  if (node >= 0) {
+    scanOrder.nodes[node].record->seen = 1;
+    return;
+  }
+  StoreNewFile(&entry, OrderPosition(&scanOrder, entry.longName, entry.size));
+}
+
+}  // namespace
+
+void ScanDirectory() {
+  int p = StringLength(directoryPath);
+  if (p + StringLength(fileMask) + 4 >= kPathBufferSize) return;
+  WalkSubdirectories(p);
+  if (abortRequested) return;
+  StringAppend(directoryPath, fileMask);
+  int32_t search = 0;
+  static LongFindRecord record;
+  int result = LongFindFirst(directoryPath, 0, &search, &record);
+  directoryPath[p] = 0;
+  for (; result == 0; result = LongFindNext(&search, &record)) {
+    const char* name = EntryName(record);
+    if (CompareNoCase(name, "files.bbs") == 0) continue;
+    CheckEscape();
+    if (abortRequested) break;
+    if (StringLength(name) > 255) {
+      ReportSkipped(name, "the name is longer than 255 characters");
+      continue;
+    }
+    TakeFile(record);
+  }
+  LongFindClose(&search);
+}
+
+int InsertFileRecord(uint32_t position, const ScanEntry* entry) {
+  int descriptionLength = StringLength(descriptionBuffer);
+  int suffixLength = StringLength(volumeSuffix);
+  if (descriptionLength + suffixLength > 65535) descriptionLength = 65535 - suffixLength;
+  static char description[kDescriptionBufferSize + kVolumeSuffixSize];
+  CopyMemory8(description, descriptionBuffer, descriptionLength);
+  CopyMemory8(description + descriptionLength, volumeSuffix, suffixLength);
+  FileRecord* record = NewFileRecord(entry->longName, StringLength(entry->longName), entry->shortName,
+                                     StringLength(entry->shortName), description,
+                                     descriptionLength + suffixLength);
+  if (record == nullptr) return -1;
+  record->fileTime = entry->fileTime;
+  record->fileDate = entry->fileDate;
+  record->reservedTime = static_cast<uint16_t>((entry->fileDate & 31) * 2048);
+  record->reservedDate = kReservedDate;
+  record->size = entry->size;
+  record->seen = 1;
+  OrderInsert(&scanOrder, position, record);
+  return 0;
+}
+
+void RemoveMatchingRecords(const char* longName, uint32_t size, uint32_t* position) {
+  for (int node = OrderFind(&scanOrder, longName, size); node >= 0;
+       node = OrderFind(&scanOrder, longName, size)) {
+    if (OrderIndexOf(&scanOrder, node) < *position) --*position;
+    FileRecord* record = scanOrder.nodes[node].record;
+    OrderRemove(&scanOrder, node);
+    FreeFileRecord(record);
+  }
+}

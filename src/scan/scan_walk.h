@@ -1,0 +1,29 @@
+// State SCAN's driver, directory walk and new-file procedure share while one
+// area is processed.
+#pragma once
+#include <cstdint>
+
+#include "scan/area_order.h"
+
+extern int scanAreaIndex;   // the area being scanned
+extern AreaOrder scanOrder;  // its records in block order
+
+// One file of a listing, or one part of a multi-volume group.
+struct ScanEntry {
+  char longName[260];
+  char shortName[14];
+  uint32_t size;
+  uint16_t fileTime, fileDate;
+};
+
+// Makes a record from entry, descriptionBuffer and volumeSuffix and puts it at
+// position; the area's fileCount and totalSize count it. -1 without memory.
+int InsertFileRecord(uint32_t position, const ScanEntry* entry);
+// Takes out and frees every record with this name (without regard to case) and
+// size; lowers *position for each one that stood before it.
+void RemoveMatchingRecords(const char* longName, uint32_t size, uint32_t* position);
+// Describes and stores a file that is not in the database (alone or with the
+// other parts of its multi-volume group) at position.
+void StoreNewFile(const ScanEntry* entry, uint32_t position);
+// Writes the message with the area's first name (and an optional file name).
+void ShowScanMessage(int index, uint8_t attribute, const char* fileName = nullptr);
