@@ -1,0 +1,155 @@
+// The terminal presenter and key decoder in a real terminal: the test binary runs
+// itself inside tmux in one of two child roles, selected by an environment variable.
+#include "platform/terminal.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/text_screen.h"
+#include "support/run_program.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+const char kChildVariable[] = "KESTRAN_TERMINAL_CHILD";
+
+std::string SelfPath() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
+}
+
+std::string ChildCommand(const std::string& role, const std::string& test) {
+  return std::string(kChildVariable) + "=" + ShellQuote(role) + " " + ShellQuote(SelfPath()) +
+         " --gtest_filter=" + test;
+}
+
+const char* ChildRole() { return std::getenv(kChildVariable); }
+
+const char* KeyName(TerminalKey key) {
+  static const char* const names[] = {"None",  "Character", "Up",     "Down",     "Left",
+                                      "Right", "Home",      "End",    "PageUp",   "PageDown",
+                                      "Insert", "Delete",   "Backspace", "Enter", "Escape",
+                                      "Tab",   "F1",        "F2",     "F3",       "F4",
+                                      "F5",    "F6",        "F7",     "F8",       "F9",
+                                      "F10",   "F11",       "F12"};
+  return names[static_cast<int>(key)];
+}
+
+void PutCells(int column, int row, const char* text, uint8_t attribute) {
+  TextWrite(column, row, text, static_cast<int>(std::strlen(text)), attribute);
+}
+
+// Child role "present": two frames, the second changing one row, then exit.
+TEST(TerminalChild, Present) {
+  const char* role = ChildRole();
+  if (!role || std::strcmp(role, "present") != 0) GTEST_SKIP() << "runs inside tmux only";
+  std::memset(textScreen, 0, sizeof textScreen);
+  PutCells(0, 0, "Hello", 0x07);
+  PutCells(0, 1, "\x8F\xE0\xA8\xA2\xA5\xE2", 0x1E);  // "Привет" in CP866
+  PutCells(0, 2, "\xC9\xCD\xBB", 0x0B);              // double box corner and line
+  PutCells(70, 23, "last row", 0x0C);
+  TextCursorShape(1, 0);
+  TextScreenPresent();
+  PutCells(0, 0, "World", 0x07);
+  TextScreenPresent();
+  std::exit(0);  // as the program ends: no test report over the picture
+}
+
+// Child role "keys:<file>": writes one line per decoded key until a plain "q".
+TEST(TerminalChild, Keys) {
+  const char* role = ChildRole();
+  if (!role || std::strncmp(role, "keys:", 5) != 0) GTEST_SKIP() << "runs inside tmux only";
+  std::ofstream out(role + 5);
+  TerminalKeyboardOn();
+  out << "ready" << std::endl;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < end) {
+    TerminalKeyEvent event;
+    int got = TerminalPollKey(&event, 100);
+    if (got < 0) break;
+    if (got == 0) continue;
+    out << KeyName(event.key);
+    if (event.key == TerminalKey::Character) out << " " << static_cast<int>(event.character);
+    if (event.alt) out << " alt";
+    if (event.ctrl) out << " ctrl";
+    if (event.shift) out << " shift";
+    out << std::endl;
+    if (event.key == TerminalKey::Character && event.character == 'q' && !event.alt) break;
+  }
+  TerminalKeyboardOff();
+}
+
+std::string Row(const std::string& screen, int row) {
+  size_t start = 0;
+  for (int i = 0; i < row && start != std::string::npos; ++i) {
+    start = screen.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  size_t end = screen.find('\n', start);
+  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+TEST(Terminal, ShowsCp866AsUnicodeAndLeavesThePictureBehind) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(ChildCommand("present", "TerminalChild.Present")));
+  ASSERT_EQ(tmux.WaitForExit(10000), 0);
+  std::string screen = tmux.Capture();
+  EXPECT_EQ(Row(screen, 0), "World");
+  EXPECT_EQ(Row(screen, 1), "Привет");
+  EXPECT_EQ(Row(screen, 2), "╔═╗");
+  EXPECT_NE(Row(screen, 23).find("last row"), std::string::npos) << screen;
+  // Attribute 1Eh: yellow on blue. PC blue (1) is the terminal's colour 4.
+  std::string coloured = Row(tmux.Capture(true), 1);
+  EXPECT_NE(coloured.find("44"), std::string::npos) << coloured;
+}
+
+TEST(Terminal, DecodesKeysTypedInARealTerminal) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  std::string file = dir.File("keys.txt");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(ChildCommand("keys:" + file, "TerminalChild.Keys")));
+  for (int i = 0; i < 100 && dir.Read("keys.txt").find("ready") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // Each key on its own, with a pause longer than the Esc timeout between them.
+  const char* keys[] = {"Up",  "Down", "Left", "Right", "Home", "End", "PPage", "NPage", "IC",
+                        "DC",  "BSpace", "Enter", "Tab", "BTab", "Escape", "F1", "F5", "F12",
+                        "M-x", "C-a", "C-Up", "a", "Z"};
+  for (const char* key : keys) {
+    tmux.SendKeys(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  }
+  tmux.SendKeys(ShellQuote("ж"), true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  tmux.SendKeys("q");
+  ASSERT_EQ(tmux.WaitForExit(10000), 0);
+  std::string expected =
+      "ready\nUp\nDown\nLeft\nRight\nHome\nEnd\nPageUp\nPageDown\nInsert\nDelete\nBackspace\n"
+      "Enter\nTab\nTab shift\nEscape\nF1\nF5\nF12\nCharacter 120 alt\nCharacter 97 ctrl\n"
+      "Up ctrl\nCharacter 97\nCharacter 90\nCharacter 166\nCharacter 113\n";
+  EXPECT_EQ(dir.Read("keys.txt"), expected);
+}
+
+TEST(Terminal, NoTerminalMeansNoKeyboardAndNoScreen) {
+  // Under the test runner stdin is not a terminal when run from ctest; the
+  // operations must then answer at once instead of waiting.
+  if (isatty(STDIN_FILENO)) GTEST_SKIP() << "stdin is a terminal here";
+  TerminalKeyEvent event;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(TerminalPollKey(&event, 2000), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+  EXPECT_FALSE(TerminalHasKeyboard());
+}
+
+}  // namespace

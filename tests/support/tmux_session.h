@@ -1,0 +1,20 @@
+// A detached tmux session of 80 x 25 on a private server, for tests that need a
+// real terminal: start a command in it, send keys, read the screen.
+#pragma once
+#include <string>
+
+struct TmuxSession {
+  std::string server;  // private socket name, so no user session is touched
+  bool started = false;
+
+  static bool Available();  // tmux is installed
+  // Starts command (a shell command line) in a new 80 x 25 session; the pane
+  // stays after the command ends so its last picture can be read.
+  bool Start(const std::string& command);
+  void SendKeys(const std::string& keys, bool literal = false);
+  std::string Capture(bool withColours = false);  // the visible screen, one line per row
+  bool WaitForText(const std::string& text, int timeoutMs);
+  // Waits for the command in the pane to end: its exit status, -1 on timeout.
+  int WaitForExit(int timeoutMs);
+  ~TmuxSession();
+};
