@@ -1,12 +1,63 @@
-// Keyboard state fed with PC set-1 make and break codes by the active input source.
+// The keyboard: KeyState fed with PC set-1 make and break codes by the active input
+// source (terminal, window or script, see input/key_source.h), translated through
+// the six layout tables, and polled by the rest of the program.
 #pragma once
+#include <atomic>
+#include <cstdint>
 
-// Attach / detach the keyboard source (terminal raw mode, window, script).
+// One process-wide record, zero at start. The fields are single bytes that the
+// keyboard thread may write (escPressed) while the main flow reads and clears them.
+struct KeyStateRecord {
+  std::atomic<uint8_t> keyDown[128];  // 1 while the key of that scan code is held
+  std::atomic<uint8_t> lastChar;      // character of the last make code, 0 after a break
+  std::atomic<uint8_t> lastScan;      // last make code 1-127, 0 after a break
+  std::atomic<uint8_t> layout;        // active table 0-5
+  std::atomic<uint8_t> shiftLatch;    // 0 none, 1 right Shift, 2 left Shift has flipped the layout
+  std::atomic<uint8_t> escPressed;    // latched by the timer hook while Esc is held
+};
+extern KeyStateRecord KeyState;
+// The Escape latch by its own name, as SCAN and BUILD test it.
+inline std::atomic<uint8_t>& escPressed = KeyState.escPressed;
+
+// Scan codes the program polls.
+constexpr uint8_t kScanEsc = 0x01, kScanBackspace = 0x0E, kScanEnter = 0x1C, kScanCtrl = 0x1D,
+                  kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38,
+                  kScanCapsLock = 0x3A, kScanY = 0x15, kScanN = 0x31, kScanX = 0x2D;
+
+// The handler's work for one byte from the keyboard: key table, lastScan, lastChar
+// (from the layout active before the byte) and the layout switching rules. typed,
+// when not 0, is the character the host already made of this make code (a
+// character that no key of the active layout gives); it becomes lastChar.
+void KeyboardHandleCode(uint8_t code, uint8_t typed = 0);
+// Handles the next byte the keyboard has delivered, if there is one; never waits.
+// Poll loops call it once per pass (each make and break code is one call).
+void KeyboardInterrupt();
+// Waits up to timeoutMs until a byte is waiting for KeyboardInterrupt; returns at
+// once when there is one or no keyboard at all. Poll loops call it between passes
+// instead of spinning.
+void KeyboardWait(int timeoutMs);
+// True while a key can still arrive: bytes are waiting, or a source is attached
+// and has not ended (a closed terminal, an exhausted script).
+bool KeyboardAvailable();
+
+// Attach / detach the keyboard source (terminal raw mode, window, script). Calls
+// nest; the source is detached by the last RemoveKeyboard.
 void InstallKeyboard();
 void RemoveKeyboard();
 // While the console is open: Esc held latches escPressed, also while no one polls.
 void InstallTimerHook();
 void RemoveTimerHook();
+// The tick's work: escPressed <- 1 when Esc is held or an Esc press is waiting.
+void TimerHook();
+
 // Waits until a key is pressed (the usage screen's closing wait); returns at once
 // when there is no keyboard at all.
 void WaitForAnyKey();
+
+// Called with the new layout whenever it changes (on DOS the screen border showed
+// it); null removes the handler.
+using LayoutChangeHandler = void (*)(int layout);
+void SetLayoutChangeHandler(LayoutChangeHandler handler);
+
+// Sets every KeyState field to 0 and drops waiting bytes (tests start from here).
+void ClearKeyState();

@@ -1,0 +1,168 @@
+#include "input/key_port.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "input/keyboard.h"
+
+namespace {
+
+constexpr int kPortCapacity = 256;
+constexpr int kTickMs = 20;
+constexpr int kReadChunk = 32;
+
+std::mutex portMutex;
+std::condition_variable portChanged;
+KeyInput portBytes[kPortCapacity];
+int portStart = 0, portCount = 0;
+
+KeyInput& PortAt(int index) { return portBytes[(portStart + index) % kPortCapacity]; }
+
+const KeySource* attached = nullptr;
+std::atomic<bool> ended{true};
+std::atomic<bool> ticking{false};
+
+std::thread keyboardThread;
+std::atomic<bool> stopThread{false};
+bool exitHandlerSet = false;
+
+void ReadInto(const KeySource* source, int timeoutMs) {
+  KeyInput chunk[kReadChunk];
+  int n = source->read(chunk, kReadChunk, timeoutMs);
+  if (n < 0) {
+    ended = true;
+    PortWake();
+  } else if (n > 0) {
+    PortPush(chunk, n);
+  }
+}
+
+void ThreadLoop(const KeySource* source) {
+  while (!stopThread) {
+    if (source && !ended) {
+      ReadInto(source, kTickMs);
+    } else {
+      std::unique_lock<std::mutex> lock(portMutex);
+      portChanged.wait_for(lock, std::chrono::milliseconds(kTickMs), [] { return stopThread.load(); });
+    }
+    if (ticking) TimerHook();
+  }
+}
+
+void StopThread() {
+  if (!keyboardThread.joinable()) return;
+  stopThread = true;
+  PortWake();
+  keyboardThread.join();
+  stopThread = false;
+}
+
+// The thread runs while a threaded source is attached or the timer ticks.
+void UpdateThread() {
+  const KeySource* threadSource = attached && attached->anyThread ? attached : nullptr;
+  bool wanted = threadSource || ticking;
+  StopThread();
+  if (!wanted) return;
+  if (!exitHandlerSet) {
+    exitHandlerSet = true;
+    std::atexit(StopThread);
+  }
+  keyboardThread = std::thread(ThreadLoop, threadSource);
+}
+
+}  // namespace
+
+void PortPush(const KeyInput* inputs, int count) {
+  {
+    std::lock_guard<std::mutex> lock(portMutex);
+    if (count <= 0 || portCount + count > kPortCapacity) return;
+    for (int i = 0; i < count; ++i) PortAt(portCount + i) = inputs[i];
+    portCount += count;
+  }
+  portChanged.notify_all();
+}
+
+bool PortPop(KeyInput* input) {
+  std::lock_guard<std::mutex> lock(portMutex);
+  if (portCount == 0) return false;
+  *input = PortAt(0);
+  portStart = (portStart + 1) % kPortCapacity;
+  --portCount;
+  return true;
+}
+
+int PortPending() {
+  std::lock_guard<std::mutex> lock(portMutex);
+  return portCount;
+}
+
+bool PortWait(int timeoutMs) {
+  std::unique_lock<std::mutex> lock(portMutex);
+  if (portCount == 0 && timeoutMs > 0) {
+    portChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs));
+  }
+  return portCount > 0;
+}
+
+void PortWake() { portChanged.notify_all(); }
+
+void PortClear() {
+  std::lock_guard<std::mutex> lock(portMutex);
+  portStart = portCount = 0;
+}
+
+bool PortTakeEscape() {
+  std::lock_guard<std::mutex> lock(portMutex);
+  int escape = -1;
+  for (int i = 0; i < portCount && escape < 0; ++i) {
+    if (PortAt(i).code == kScanEsc) escape = i;
+  }
+  if (escape < 0) return false;
+  // Keep the releases (and what follows the Esc) in their order.
+  KeyInput kept[kPortCapacity];
+  int keptCount = 0;
+  for (int i = 0; i < portCount; ++i) {
+    const KeyInput& input = PortAt(i);
+    bool press = (input.code & 0x80) == 0;
+    if (i >= escape || !press) kept[keptCount++] = input;
+  }
+  portStart = 0;
+  portCount = keptCount;
+  for (int i = 0; i < keptCount; ++i) portBytes[i] = kept[i];
+  return true;
+}
+
+void SourceAttach(const KeySource* source) {
+  SourceDetach();
+  attached = source;
+  ended = source == nullptr;
+  if (source && source->attach) source->attach();
+  UpdateThread();
+}
+
+void SourceDetach() {
+  if (!attached) return;
+  const KeySource* source = attached;
+  attached = nullptr;
+  UpdateThread();  // the thread stops reading before the source goes
+  if (source->detach) source->detach();
+  ended = true;
+}
+
+const KeySource* AttachedSource() { return attached; }
+
+bool SourceEnded() { return ended; }
+
+void SourcePump(int timeoutMs) {
+  if (!attached || attached->anyThread || ended) return;
+  ReadInto(attached, timeoutMs);
+}
+
+void SetTimerTicking(bool on) {
+  if (ticking == on) return;
+  ticking = on;
+  UpdateThread();
+}

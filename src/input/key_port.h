@@ -1,0 +1,32 @@
+// Inside the keyboard: the port where bytes from the source wait for
+// KeyboardInterrupt, and the keyboard thread that reads a threaded source and
+// runs the timer hook's tick.
+#pragma once
+#include "input/key_source.h"
+
+// Adds the bytes of one key event; when they do not all fit, the event is dropped
+// whole (an overrun loses keys, never half a key).
+void PortPush(const KeyInput* inputs, int count);
+// Takes the oldest waiting byte; false when none.
+bool PortPop(KeyInput* input);
+int PortPending();
+// Waits up to timeoutMs for a byte or a PortWake; true when a byte is waiting.
+bool PortWait(int timeoutMs);
+void PortWake();
+void PortClear();
+// True when an Esc press waits. Presses typed before it are dropped (their releases
+// stay), so keys typed ahead during a long run do not answer the question that the
+// Esc brings up.
+bool PortTakeEscape();
+
+// The attached source: attach on InstallKeyboard, detach on RemoveKeyboard.
+void SourceAttach(const KeySource* source);
+void SourceDetach();
+const KeySource* AttachedSource();
+// True once the attached source has ended (or when none is attached).
+bool SourceEnded();
+// Reads the attached source from the main flow when it is not threaded (no-op for
+// a threaded one, whose thread reads it).
+void SourcePump(int timeoutMs);
+// Runs TimerHook on the keyboard thread about every 20 ms while on.
+void SetTimerTicking(bool on);

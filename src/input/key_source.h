@@ -1,0 +1,41 @@
+// Input sources of the keyboard: each delivers PC set-1 bytes (make codes, break
+// codes with bit 7 set, E0h prefixes) to the keyboard's port, where
+// KeyboardInterrupt takes them one by one.
+#pragma once
+#include <cstdint>
+
+// One byte from a source. typed is 0, or the character the host made of a make
+// code when no key of the active layout gives it (a Cyrillic letter typed in a
+// terminal while the Latin layout is active).
+struct KeyInput {
+  uint8_t code;
+  uint8_t typed;
+};
+
+struct KeySource {
+  const char* name;
+  // Stores up to capacity bytes, waiting up to timeoutMs for the first. Returns the
+  // count, 0 when nothing came, -1 when the source has ended and no key can come.
+  int (*read)(KeyInput* out, int capacity, int timeoutMs);
+  void (*attach)();  // InstallKeyboard; may be null
+  void (*detach)();  // RemoveKeyboard; may be null
+  // True when read may run on the keyboard thread (the terminal); false when only
+  // the main flow may call it (a window whose events are pumped by the frame loop).
+  bool anyThread;
+};
+
+// Replaces the source chosen by default (the terminal when stdin is one in the
+// foreground, else none); null goes back to the default. Takes effect at once when
+// the keyboard is installed. A window registers itself while it is open.
+void SetKeySource(const KeySource* source);
+// The source InstallKeyboard attaches now (null: no keyboard).
+const KeySource* ActiveKeySource();
+
+// The terminal: each key becomes its make code then its break code, modifiers
+// around it. Null when stdin is no terminal or the process is in the background.
+const KeySource* TerminalKeySource();
+
+// A scripted source for tests: delivers the bytes given, then ends. threaded picks
+// the variant that is read on the keyboard thread.
+const KeySource* ScriptedKeySource(bool threaded = false);
+void ScriptKeyCodes(const uint8_t* codes, int count);
