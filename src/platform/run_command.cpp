@@ -1,0 +1,340 @@
+// Child processes for the archivers and the DOS shell. An archiver gets the
+// words of its line as arguments (never a shell), a standard input that says
+// "y" to every question, and no terminal; its output is kept so that a failure
+// can be logged with the program's last words.
+#include "platform/run_command.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/console.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr int kMaxArguments = 64;
+constexpr int kArgumentStorage = 65536;
+constexpr int kOutputTail = 4096;  // bytes of the child's output kept for the log
+constexpr int kLoggedLines = 5;    // last output lines logged after a failure
+constexpr int kPollMilliseconds = 20;
+
+// The end of the child's output, as the host wrote it.
+struct OutputTail {
+  char bytes[kOutputTail];
+  int length = 0;
+};
+
+void KeepOutput(OutputTail* tail, const char* data, int count) {
+  if (count >= kOutputTail) {
+    memcpy(tail->bytes, data + count - kOutputTail, kOutputTail);
+    tail->length = kOutputTail;
+    return;
+  }
+  int keep = tail->length + count > kOutputTail ? kOutputTail - count : tail->length;
+  memmove(tail->bytes, tail->bytes + tail->length - keep, keep);
+  memcpy(tail->bytes + keep, data, count);
+  tail->length = keep + count;
+}
+
+// One log line for the failure (program as configured, CP866; status as the
+// host words it), then the last output lines.
+void LogFailure(const char* program, const char* statusHost, const OutputTail* tail) {
+  static char status[256];
+  static char shown[kOutputTail + 1];
+  static char line[kMessageBufferSize];
+  HostToCp866Shown(statusHost, status, sizeof status);
+  ConsoleWrite(FormatMessage(line, LangEntry(kLangProgramFailed), program, status), 12);
+  if (!tail) return;
+
+  // Find where the last kLoggedLines non-empty lines begin.
+  int starts[kLoggedLines];
+  int ends[kLoggedLines];
+  int found = 0;
+  int end = tail->length;
+  while (end > 0 && found < kLoggedLines) {
+    int begin = end;
+    while (begin > 0 && tail->bytes[begin - 1] != '\n' && tail->bytes[begin - 1] != '\r') begin--;
+    if (begin < end) {
+      starts[found] = begin;
+      ends[found] = end;
+      found++;
+    }
+    end = begin > 0 ? begin - 1 : 0;
+  }
+  static char hostLine[kOutputTail + 1];
+  for (int i = found - 1; i >= 0; i--) {
+    int count = ends[i] - starts[i];
+    memcpy(hostLine, tail->bytes + starts[i], count);
+    hostLine[count] = 0;
+    HostToCp866Shown(hostLine, shown, sizeof shown);
+    ConsoleWrite(FormatMessage(line, LangEntry(kLangProgramOutput), shown), 7);
+  }
+}
+
+void DescribeStatus(int status, char* out, int size) {
+  if (WIFEXITED(status)) snprintf(out, size, "exit status %d", WEXITSTATUS(status));
+  else if (WIFSIGNALED(status)) snprintf(out, size, "killed by signal %d", WTERMSIG(status));
+  else snprintf(out, size, "status %d", status);
+}
+
+void DescribeStartError(int error, char* out, int size) {
+  snprintf(out, size, "cannot be started: %s", strerror(error));
+}
+
+// Finds the executable: a name with "/" as it is, else the first absolute PATH
+// directory that holds it (relative PATH entries would reach into the current
+// directory, where unpacked files lie). 0, or an errno value.
+int FindProgram(const char* name, char* out, int size) {
+  struct stat info;
+  if (name[0] == 0) return ENOENT;
+  if (strchr(name, '/')) {
+    if (snprintf(out, size, "%s", name) >= size) return ENAMETOOLONG;
+    if (stat(out, &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EACCES;
+    return access(out, X_OK) == 0 ? 0 : errno;
+  }
+  const char* path = getenv("PATH");
+  if (!path || !*path) path = "/usr/local/bin:/usr/bin:/bin";
+  int result = ENOENT;
+  while (*path) {
+    const char* colon = strchr(path, ':');
+    int length = colon ? static_cast<int>(colon - path) : static_cast<int>(strlen(path));
+    if (length > 0 && path[0] == '/' &&
+        snprintf(out, size, "%.*s/%s", length, path, name) < size && stat(out, &info) == 0 &&
+        S_ISREG(info.st_mode)) {
+      if (access(out, X_OK) == 0) return 0;
+      result = EACCES;
+    }
+    path += length;
+    if (*path == ':') path++;
+  }
+  return result;
+}
+
+// A pipe whose ends are above the standard descriptors and close on exec.
+int MakePipe(int ends[2]) {
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  for (int i = 0; i < 2; i++) {
+    if (ends[i] > 2) continue;
+    int raised = fcntl(ends[i], F_DUPFD_CLOEXEC, 3);
+    close(ends[i]);
+    ends[i] = raised;
+  }
+  if (ends[0] < 0 || ends[1] < 0) {
+    if (ends[0] >= 0) close(ends[0]);
+    if (ends[1] >= 0) close(ends[1]);
+    return -1;
+  }
+  return 0;
+}
+
+void CloseEnd(int* fd) {
+  if (*fd >= 0) close(*fd);
+  *fd = -1;
+}
+
+// In the child after fork: standard descriptors, a session without a terminal,
+// default signal handling, then the program. Reports errno through report.
+[[noreturn]] void StartChild(const char* program, char* const* argv, int input, int output,
+                             int report) {
+  dup2(input, 0);
+  dup2(output, 1);
+  dup2(output, 2);
+  if (report != 3) {
+    dup2(report, 3);
+    report = 3;
+  }
+  fcntl(report, F_SETFD, FD_CLOEXEC);
+  if (close_range(4, ~0U, 0) != 0) {
+    for (int fd = 4; fd < 1024; fd++) close(fd);
+  }
+  setsid();
+  for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execv(program, argv);
+  int error = errno;
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// Feeds "y" lines to the child and keeps its output until it has ended.
+int WaitFeeding(pid_t child, int* input, int* output, OutputTail* tail) {
+  static const char kAnswers[] =
+      "y\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\n";
+  fcntl(*input, F_SETFL, fcntl(*input, F_GETFL) | O_NONBLOCK);
+  fcntl(*output, F_SETFL, fcntl(*output, F_GETFL) | O_NONBLOCK);
+  char chunk[4096];
+  int status = 0;
+  for (;;) {
+    pollfd fds[2];
+    int count = 0;
+    if (*output >= 0) fds[count++] = {*output, POLLIN, 0};
+    if (*input >= 0) fds[count++] = {*input, POLLOUT, 0};
+    if (count > 0 && poll(fds, count, kPollMilliseconds) > 0) {
+      for (int i = 0; i < count; i++) {
+        if (fds[i].fd == *output && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+          ssize_t n = read(*output, chunk, sizeof chunk);
+          if (n > 0) KeepOutput(tail, chunk, static_cast<int>(n));
+          else if (n == 0 || (errno != EAGAIN && errno != EINTR)) CloseEnd(output);
+        } else if (fds[i].fd == *input && fds[i].revents) {
+          if ((fds[i].revents & POLLOUT) && !(fds[i].revents & POLLERR)) {
+            ssize_t n = write(*input, kAnswers, sizeof kAnswers - 1);
+            if (n < 0 && errno != EAGAIN && errno != EINTR) CloseEnd(input);
+          } else {
+            CloseEnd(input);
+          }
+        }
+      }
+    }
+    pid_t done = waitpid(child, &status, count > 0 ? WNOHANG : 0);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) return -1;
+  }
+  // What the child wrote just before it ended; a descendant holding the pipe
+  // open does not keep us here.
+  while (*output >= 0) {
+    ssize_t n = read(*output, chunk, sizeof chunk);
+    if (n <= 0) break;
+    KeepOutput(tail, chunk, static_cast<int>(n));
+  }
+  return status;
+}
+
+// Converts the CP866 arguments into host texts in storage; the count, or -1.
+int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
+  int used = 0;
+  int count = 0;
+  for (; argv[count]; count++) {
+    if (count == kMaxArguments) return -1;
+    int length = Cp866ToHost(argv[count], storage + used, kArgumentStorage - used);
+    if (length < 0) return -1;
+    hostArgv[count] = storage + used;
+    used += length + 1;
+  }
+  hostArgv[count] = nullptr;
+  return count;
+}
+
+}  // namespace
+
+int RunCommand(const char* const* argv) {
+  static char storage[kArgumentStorage];
+  static char* hostArgv[kMaxArguments + 1];
+  static char program[kMaxHostPath];
+  static OutputTail tail;
+  char status[300];
+  tail.length = 0;
+  if (!argv || !argv[0]) return -1;
+  if (HostArguments(argv, storage, hostArgv) < 0) {
+    LogFailure(argv[0], "cannot be started: argument not representable on this system", nullptr);
+    return -1;
+  }
+  int error = FindProgram(hostArgv[0], program, sizeof program);
+  if (error != 0) {
+    DescribeStartError(error, status, sizeof status);
+    LogFailure(argv[0], status, nullptr);
+    return -1;
+  }
+
+  int input[2], output[2], report[2];
+  if (MakePipe(input) != 0) return -1;
+  if (MakePipe(output) != 0) {
+    close(input[0]);
+    close(input[1]);
+    return -1;
+  }
+  if (MakePipe(report) != 0) {
+    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    return -1;
+  }
+  // A child that stops reading its "y" lines must not end this program.
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+
+  pid_t child = fork();
+  if (child == 0) StartChild(program, hostArgv, input[0], output[1], report[1]);
+  close(input[0]);
+  close(output[1]);
+  close(report[1]);
+  int result = -1;
+  if (child < 0) {
+    DescribeStartError(errno, status, sizeof status);
+    LogFailure(argv[0], status, nullptr);
+    close(input[1]);
+    close(output[0]);
+  } else {
+    int startError = 0;
+    ssize_t got;
+    do got = read(report[0], &startError, sizeof startError);
+    while (got < 0 && errno == EINTR);
+    int feed = input[1];
+    int drain = output[0];
+    int waitStatus = WaitFeeding(child, &feed, &drain, &tail);
+    CloseEnd(&feed);
+    CloseEnd(&drain);
+    if (got == static_cast<ssize_t>(sizeof startError)) {
+      DescribeStartError(startError, status, sizeof status);
+      LogFailure(argv[0], status, nullptr);
+    } else if (waitStatus < 0) {
+      LogFailure(argv[0], "lost while waiting for it", &tail);
+    } else {
+      if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0) {
+        DescribeStatus(waitStatus, status, sizeof status);
+        LogFailure(argv[0], status, &tail);
+      }
+      result = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+    }
+  }
+  close(report[0]);
+  sigaction(SIGPIPE, &previous, nullptr);
+  return result;
+}
+
+int RunShellCommand(const char* commandLine) {
+  static char line[kArgumentStorage];
+  char status[300];
+  static char shellShown[kMaxHostPath];
+  const char* shell = getenv("SHELL");
+  if (!shell || !*shell) shell = "/bin/sh";
+  HostToCp866Shown(shell, shellShown, sizeof shellShown);
+  if (!commandLine || Cp866ToHost(commandLine, line, sizeof line) < 0) {
+    LogFailure(shellShown, "cannot be started: command line not representable on this system", nullptr);
+    return -1;
+  }
+  pid_t child = fork();
+  if (child == 0) {
+    for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
+    execl(shell, shell, "-c", line, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (child < 0) {
+    DescribeStartError(errno, status, sizeof status);
+    LogFailure(shellShown, status, nullptr);
+    return -1;
+  }
+  int waitStatus = 0;
+  while (waitpid(child, &waitStatus, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return 0;
+  DescribeStatus(waitStatus, status, sizeof status);
+  LogFailure(shellShown, status, nullptr);
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}

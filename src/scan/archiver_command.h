@@ -1,0 +1,29 @@
+// The archiver lines (Unpack, Pack) turned into the program and its arguments,
+// and the run of one with the text screen blanked around it. Used by description
+// extraction (Unpack) and by BUILD (Pack).
+#pragma once
+#include "config/config.h"
+#include "core/startup.h"
+
+constexpr int kMaxArchiverArguments = 32;
+
+struct ArchiverArguments {
+  // argv[0] the program, then its arguments, then null. The texts point into the
+  // configuration line, the caller's replacement texts, or programPath.
+  const char* argv[kMaxArchiverArguments + 1];
+  int count = 0;
+  // A program given by a relative path with "/" is taken from startDir.
+  char programPath[kStartDirSize + 1024];
+};
+
+// Words 2 ... of line, each "%ARCHIVE" and "%FILE" (whole words, any letter
+// case) replaced by the archiveCount texts of archive and the fileCount texts
+// of file, each text one argument. Returns the count of argv entries (0 when
+// the line names no program), -1 when they do not fit.
+int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, int archiveCount,
+                           const char* const* file, int fileCount, ArchiverArguments* out);
+
+// Blanks the text screen and puts the cursor at the top left, runs the program
+// and waits for it, then hides the cursor again (the console's shape).
+// Returns the program's exit status, -1 when it could not be started (logged).
+int RunArchiver(const ArchiverArguments& arguments);

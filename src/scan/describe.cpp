@@ -1,0 +1,182 @@
+// Descriptions of new files: unpack the description files of an archive into
+// the temporary directory (the current directory), then try the Comment rules
+// in order, then ask the user.
+#include "scan/describe.h"
+
+#include "config/config.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/archiver_command.h"
+#include "scan/describe_sources.h"
+#include "scan/scan_state.h"
+
+namespace {
+
+constexpr char kDizName[] = "file_id.diz";
+constexpr int kFullPathSize = kStartDirSize + 2 * kPathBufferSize + 8;
+
+char areaFilePath[kFullPathSize];     // the file being described, absolute
+char archivePath[kFullPathSize];      // the same, as "%ARCHIVE"
+char infoName[kPathBufferSize + 8];  // base name followed by ".inf"
+
+// Absolute path of the current file: the directory path as given, or taken
+// from the start directory when it is relative. 0, or -1 when it does not fit.
+int MakeAreaFilePath(char* out) {
+  int length = StringLength(directoryPath) + StringLength(currentLongName) + 1;
+  bool relative = directoryPath[0] != '/';
+  if (relative) length += StringLength(startDir) + 1;
+  if (length > kFullPathSize) {
+    out[0] = 0;
+    return -1;
+  }
+  out[0] = 0;
+  if (relative) {
+    StringCopy(out, startDir);
+    int dirLength = StringLength(out);
+    if (dirLength == 0 || out[dirLength - 1] != '/') StringAppend(out, "/");
+  }
+  StringAppend(out, directoryPath);
+  StringAppend(out, currentLongName);
+  return 0;
+}
+
+void MakeInfoName() {
+  int length = StringLength(baseName);
+  if (length > kPathBufferSize - 1) length = kPathBufferSize - 1;
+  StringCopyN(infoName, baseName, length);
+  StringAppend(infoName, ".inf");
+}
+
+// Step 2: the first Unpack line for the extension unpacks "file_id.diz" and the
+// information file of the archive into the current directory.
+void UnpackDescriptionFiles() {
+  for (int i = 0; i < Config.unpacks.count; i++) {
+    const ConfigLine& line = Config.unpacks.lines[i];
+    if (!line.w[0] || CompareNoCase(line.w[0], extensionBuffer) != 0) continue;
+    if (archivePath[0] == 0) return;
+    static ArchiverArguments arguments;
+    const char* archive[] = {archivePath};
+    const char* files[] = {kDizName, infoName};
+    if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) RunArchiver(arguments);
+    return;
+  }
+}
+
+bool IsTrailingJunk(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0; }
+
+// The first position at which any CutComm text begins, or length.
+int CutPosition(const char* text, int length) {
+  for (int position = 0; position < length; position++) {
+    for (int i = 0; i < Config.cutComms.count; i++) {
+      const char* cut = Config.cutComms.lines[i].w[0];
+      int cutLength = StringLength(cut);
+      // An empty cut text would cut every description to nothing.
+      if (cutLength == 0 || cutLength > length - position) continue;
+      if (CompareNoCaseN(text + position, cut, cutLength) == 0) return position;
+    }
+  }
+  return length;
+}
+
+// "ARCH": file_id.diz with tabs and zero bytes as blanks, no trailing blanks or
+// line breaks, cut at the first CutComm text.
+void RuleFileIdDiz(const char* format) {
+  int handle = FileOpen(kDizName);
+  if (handle == -1) return;
+  int length = ReadBounded(handle, workBuffer, kDescriptionBufferSize);
+  FileClose(handle);
+  for (int i = 0; i < length; i++) {
+    if (workBuffer[i] == '\t' || workBuffer[i] == 0) workBuffer[i] = ' ';
+  }
+  while (length > 0 && IsTrailingJunk(workBuffer[length - 1])) length--;
+  length = CutPosition(workBuffer, length);
+  workBuffer[length] = 0;
+  FormatMessage(descriptionBuffer, format, workBuffer);
+}
+
+// "RFRT": the subject line of the information file: after the marker (CP866
+// capitals TE IE EM) and one more character, past separators, up to the line end.
+void RuleInfoFile(const char* format) {
+  int handle = LongFileOpen(infoName);
+  if (handle == -1) return;
+  int length = ReadBounded(handle, workBuffer, kDescriptionBufferSize);
+  FileClose(handle);
+  static const char kMarker[] = "\x92\x85\x8C";
+  int start = 0;
+  for (int p = 0; p + 3 <= length; p++) {
+    if (CompareNoCaseN(workBuffer + p, kMarker, 3) == 0) {
+      // Past the end of the data there is nothing to take: start over.
+      if (p + 4 < length) start = p + 4;
+      break;
+    }
+  }
+  while (start < length) {
+    char c = workBuffer[start];
+    if (c != 0 && c != '\t' && c != '\r' && c != '\n' && c != ':' && c != ' ') break;
+    start++;
+  }
+  int out = 0;
+  for (int i = start; i < length && workBuffer[i] != '\r' && workBuffer[i] != '\n'; i++) {
+    char c = workBuffer[i];
+    workBuffer[out++] = (c == 0 || c == '\t') ? ' ' : c;
+  }
+  workBuffer[out] = 0;
+  FormatMessage(descriptionBuffer, format, workBuffer);
+}
+
+void RuleTextFile(const char* format) {
+  FileSetAttributes(areaFilePath, 0);
+  if (areaFilePath[0] == 0) workBuffer[0] = 0;
+  else ReadTextDescription(areaFilePath);
+  FormatMessage(descriptionBuffer, format, workBuffer);
+}
+
+// One Comment rule; leaves descriptionBuffer empty when it yields nothing.
+void ApplyRule(const char* kind, const char* format) {
+  if (CompareNoCase(kind, "ARCH") == 0) {
+    RuleFileIdDiz(format);
+  } else if (CompareNoCase(kind, "RFRT") == 0) {
+    RuleInfoFile(format);
+  } else if (CompareNoCase(kind, ".MP3") == 0 && CompareNoCase(extensionBuffer, kind) == 0) {
+    if (areaFilePath[0] != 0) DescribeFromId3Tag(areaFilePath, format);
+  } else if (CompareNoCase(kind, ".TXT") == 0 && CompareNoCase(extensionBuffer, kind) == 0) {
+    RuleTextFile(format);
+  } else if (CompareNoCase(extensionBuffer, kind) == 0 || CompareNoCase(kind, "ELSE") == 0) {
+    FormatMessage(descriptionBuffer, format);
+  }
+}
+
+}  // namespace
+
+int ReadBounded(int handle, char* buffer, int capacity) {
+  int length = 0;
+  while (length < capacity - 1) {
+    int got = FileRead(handle, buffer + length, capacity - 1 - length);
+    if (got <= 0) break;
+    length += got;
+  }
+  buffer[length] = 0;
+  return length;
+}
+
+void DescribeFile() {
+  descriptionBuffer[0] = 0;
+  MakeAreaFilePath(areaFilePath);
+  StringCopy(archivePath, areaFilePath);
+  MakeInfoName();
+
+  UnpackDescriptionFiles();
+  FileSetAttributes(kDizName, 0);
+  FileSetAttributes(infoName, 0);
+
+  for (int i = 0; i < Config.comments.count && descriptionBuffer[0] == 0; i++) {
+    const ConfigLine& rule = Config.comments.lines[i];
+    const char* kind = rule.w[0] ? rule.w[0] : "";
+    const char* format = rule.w[1] ? rule.w[1] : "";
+    ApplyRule(kind, format);
+  }
+
+  if (descriptionBuffer[0] == 0) TypeDescription(descriptionBuffer, kDescriptionBufferSize);
+}

@@ -1,0 +1,113 @@
+// The ".TXT" rule's source: the first paragraph of a text file, its lines
+// trimmed of frames, rules and punctuation. Reading stops at the first line
+// that looks binary or holds pseudo-graphics, and after 2000 bytes.
+#include "platform/files.h"
+#include "scan/describe.h"
+#include "scan/describe_sources.h"
+#include "scan/scan_state.h"
+
+namespace {
+
+constexpr int kMaxLine = 200;      // later bytes of a longer line are lost
+constexpr int kMaxParagraph = 200;
+constexpr int kMaxReads = 2001;    // the reads at the end of the file included
+
+enum { kBefore = 0, kInside = 1, kFinished = 2 };
+
+bool IsLatinLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsCyrillicLetter(uint8_t c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1); }
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+bool StartsText(uint8_t c) {
+  return IsLatinLetter(c) || IsDigit(c) || c == '(' || c == '"' || IsCyrillicLetter(c);
+}
+
+bool EndsText(uint8_t c) {
+  return IsLatinLetter(c) || (c >= 0x2E && c <= 0x39) || c == ')' || c == '"' || c == '!' ||
+         c == '?' || IsCyrillicLetter(c);
+}
+
+bool IsForbidden(uint8_t c) { return (c >= 0x01 && c <= 0x1F) || c >= 0xF2; }
+
+struct Paragraph {
+  int state = kBefore;
+  int length = 0;  // of the result in workBuffer
+  uint8_t line[kMaxLine];
+  int lineLength = 0;
+};
+
+void EndLine(Paragraph* p) {
+  int length = p->lineLength;
+  const uint8_t* line = p->line;
+  p->lineLength = 0;
+
+  int start = -1;
+  for (int i = 0; i < length; i++) {
+    if (StartsText(line[i])) {
+      start = i;
+      break;
+    }
+  }
+  int end = 0;
+  for (int i = length - 1; i > 0; i--) {
+    if (EndsText(line[i])) {
+      end = i;
+      break;
+    }
+  }
+  if (length > end + 1) length = end + 1;
+  for (int i = 0; i < length; i++) {
+    if (IsForbidden(line[i])) {
+      p->state = kFinished;
+      return;
+    }
+  }
+  if (start >= 0 && start < end) {
+    int count = length - start;
+    if (p->length + count > kMaxParagraph) {
+      p->length = 0;
+      p->state = kFinished;
+      return;
+    }
+    for (int i = 0; i < count; i++) workBuffer[p->length++] = static_cast<char>(line[start + i]);
+    workBuffer[p->length++] = '\r';
+    workBuffer[p->length++] = '\n';
+    p->state = kInside;
+  } else if (p->state == kInside) {
+    p->state = kFinished;
+  }
+}
+
+}  // namespace
+
+void ReadTextDescription(const char* path) {
+  workBuffer[0] = 0;
+  int handle = LongFileOpen(path);
+  if (handle == -1) return;
+  // Only the first 2000 bytes can ever be looked at.
+  static char data[kMaxReads + 1];
+  int available = ReadBounded(handle, data, sizeof data);
+  FileClose(handle);
+
+  static Paragraph p;
+  p = Paragraph();
+  int lastByte = -1;
+  for (int reads = 1;; reads++) {
+    if (reads > available) {
+      // The end of the file ends the line unless a line break or tab came last.
+      if (lastByte != '\n' && lastByte != '\t' && lastByte != '\r') EndLine(&p);
+      p.state = kFinished;
+    } else {
+      uint8_t c = static_cast<uint8_t>(data[reads - 1]);
+      lastByte = c;
+      if (c == '\r') EndLine(&p);
+      else if (c != '\n' && c != '\t' && c != 0 && p.lineLength < kMaxLine) p.line[p.lineLength++] = c;
+    }
+    if (reads == kMaxReads) {
+      p.length = 0;
+      break;
+    }
+    if (p.state == kFinished) break;
+  }
+  workBuffer[p.length] = 0;
+}
