@@ -5,7 +5,10 @@
 
 constexpr int kListCapacity = 100;
 constexpr int kParamSlots = 100;  // slot 0 stands for the program name
+constexpr int kMaxParamWords = kParamSlots - 1;
 constexpr int kMaxLineWords = 10;
+constexpr int kShortTextLimit = 255;   // one length byte in kestran2.dat
+constexpr int kLongTextLimit = 65535;  // two length bytes: templates, comment formats
 
 // One configuration line: its words after the key (w[0] is the first) and, for
 // the kinds with a variable word count, wordCount. Absent words are null for the
@@ -35,7 +38,7 @@ struct ConfigRecord {
   int visualMode = 0;  // -1 NONE, 0 TEXT, 1 VESA; kept across resets
 
   char* params[kParamSlots] = {};
-  int paramCount = 0;
+  int paramCount = 0;  // words + 1, or 0 without a Param line
 
   ConfigList packs;      // up to 10 words
   ConfigList unpacks;    // up to 10 words
@@ -56,3 +59,36 @@ extern ConfigRecord Config;
 
 // Convenience: all entries of areas, explicit and imported.
 inline int AreaCount() { return Config.areas.count; }
+
+// A single-value key and the field it sets.
+struct SingleKey {
+  const char* key;
+  char* ConfigRecord::*field;
+};
+// The eleven single-value keys, in the order kestran2.dat stores them.
+constexpr int kSingleKeyCount = 11;
+extern const SingleKey kSingleKeys[kSingleKeyCount];
+
+// A list key: its list, how many words an entry holds, whether the entry keeps
+// a word count (variable kinds) or always has exactly maxWords words (fixed
+// kinds), and whether its second word is a long text in kestran2.dat.
+struct ListKey {
+  const char* key;
+  ConfigList ConfigRecord::*list;
+  uint8_t maxWords;
+  bool variable;
+  bool longSecondWord;
+};
+constexpr int kListKeyCount = 12;
+extern const ListKey kListKeys[kListKeyCount];  // in the order of the text format's table
+
+// Config's texts are allocated here and freed by ResetConfig; code that puts
+// texts into Config (the editor's dialogs) uses these too.
+char* NewConfigText(const char* text);              // copy of a zero-terminated text
+char* NewConfigTextN(const char* text, int length);  // copy of length bytes, then a zero
+void FreeConfigText(char*& text);                    // frees and sets to null
+
+// Sets visualMode from a Visual value: NONE -1, TEXT 0, VESA 1, else unchanged.
+void DeriveVisualMode(const char* visual);
+// Removes one trailing "/" from tempPath.
+void TrimTempPath();

@@ -1,9 +1,16 @@
 // Loading and saving the configuration: text kestran2.cfg, binary kestran2.dat.
 #pragma once
 
+// Empties Config (visualMode stays).
 void ResetConfig();
 // Post-processing after every load: tosser import, area database heads.
 void FinishConfig();
 int ParseTextConfig(const char* path);   // -1 when the file cannot be opened
 int ReadBinaryConfig(const char* path);  // -1 when missing, wrong signature or damaged
-int WriteBinaryConfig(const char* path); // -1 when it cannot be written
+// -1 when Config cannot be stored (see OverlongConfigKey) or the file cannot
+// be written; the old file is then left as it was.
+int WriteBinaryConfig(const char* path);
+// The key of the first text too long for its field in kestran2.dat (255 bytes,
+// 65535 for template and comment formats), or of a list beyond its capacity;
+// null when everything can be stored.
+const char* OverlongConfigKey();

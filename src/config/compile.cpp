@@ -1,0 +1,39 @@
+// COMPILE: kestran2.cfg is read into Config and written as kestran2.dat.
+#include "config/compile.h"
+
+#include "config/config_files.h"
+#include "config/config_notices.h"
+#include "core/console.h"
+#include "core/messages.h"
+
+namespace {
+
+const char kTextConfig[] = "kestran2.cfg";
+const char kBinaryConfig[] = "kestran2.dat";
+
+void WriteEntry(int entry, const char* fileName) {
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(entry), fileName), 7);
+}
+
+}  // namespace
+
+void Compile() {
+  WriteEntry(22, kTextConfig);
+  if (ParseTextConfig(kTextConfig) == -1) {
+    WriteEntry(24, kTextConfig);
+    return;
+  }
+  WriteEntry(23, kTextConfig);
+  WriteEntry(25, kBinaryConfig);
+  // Entry 26 says the file was written, so it is shown only when it was.
+  const char* overlongKey = OverlongConfigKey();
+  if (overlongKey != nullptr) {
+    NoteTextTooLong(overlongKey, kBinaryConfig);
+    return;
+  }
+  if (WriteBinaryConfig(kBinaryConfig) == -1) {
+    NoteBinaryNotWritten(kBinaryConfig);
+    return;
+  }
+  WriteEntry(26, kBinaryConfig);
+}

@@ -1,0 +1,84 @@
+// The post-processing of every configuration load: the areas listed in tosser
+// area files are appended to the configured areas, then the area database
+// heads are attached.
+#include <string>
+
+#include "config/config.h"
+#include "config/config_files.h"
+#include "config/config_notices.h"
+#include "platform/files.h"
+#include "scan/area_database.h"
+
+namespace {
+
+constexpr int kTosserRecordSize = 1140;
+constexpr int kTagOffset = 0;
+constexpr int kDirectoryOffset = 116;
+
+// A length-prefixed string at offset; false when it runs past the record.
+bool RecordString(const uint8_t* record, int recordLength, int offset, std::string& text) {
+  if (offset >= recordLength) return false;
+  int length = record[offset];
+  if (offset + 1 + length > recordLength) return false;
+  text.assign(reinterpret_cast<const char*>(record) + offset + 1, length);
+  return true;
+}
+
+void AppendImportedArea(const ConfigLine& tosser, const std::string& tag,
+                        const std::string& directory) {
+  ConfigLine& area = Config.areas.lines[Config.areas.count];
+  std::string mask = directory;
+  if (!mask.empty() && mask.back() != '/') mask += '/';
+  mask += "*.*";
+  area.w[0] = NewConfigText(mask.c_str());
+  area.w[1] = NewConfigTextN(tag.data(), static_cast<int>(tag.size()));
+  for (int k = 2; k < tosser.wordCount; k++) area.w[k] = NewConfigText(tosser.w[k]);
+  area.wordCount = tosser.wordCount > 2 ? tosser.wordCount : 2;
+  Config.areas.count++;
+}
+
+// Reads exactly one record, or the short last one; returns its length, 0 at the end.
+int ReadRecord(int handle, uint8_t* record) {
+  int filled = 0;
+  while (filled < kTosserRecordSize) {
+    int got = FileRead(handle, record + filled, kTosserRecordSize - filled);
+    if (got <= 0) break;
+    filled += got;
+  }
+  return filled;
+}
+
+void ImportTosserAreas(const ConfigLine& tosser) {
+  if (tosser.wordCount < 2 || tosser.w[1] == nullptr) return;
+  int handle = FileOpen(tosser.w[1]);
+  if (handle == -1) return;
+  uint8_t* record = new uint8_t[kTosserRecordSize];
+  bool damageNoted = false;
+  int recordNumber = 0;
+  int length;
+  while ((length = ReadRecord(handle, record)) > 0) {
+    recordNumber++;
+    std::string tag, directory;
+    if (!RecordString(record, length, kTagOffset, tag) ||
+        (!tag.empty() && !RecordString(record, length, kDirectoryOffset, directory))) {
+      if (!damageNoted) NoteDamagedTosserRecord(tosser.w[1], recordNumber);
+      damageNoted = true;
+      continue;
+    }
+    if (tag.empty()) continue;
+    if (Config.areas.count >= kListCapacity) {
+      NoteIgnoredImports(tosser.w[1]);
+      break;
+    }
+    AppendImportedArea(tosser, tag, directory);
+  }
+  delete[] record;
+  FileClose(handle);
+}
+
+}  // namespace
+
+void FinishConfig() {
+  for (int t = 0; t < Config.tossers.count; t++) ImportTosserAreas(Config.tossers.lines[t]);
+  LoadAreaDatabase();
+}

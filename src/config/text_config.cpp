@@ -1,0 +1,191 @@
+// The text configuration kestran2.cfg: words, brace groups, comments, and the
+// dispatch of each line to its key.
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "config/config_files.h"
+#include "config/config_notices.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+
+namespace {
+
+constexpr int kEnd = -1;
+
+struct TextParser {
+  int handle = -1;
+  uint8_t buffer[4096];
+  int bufferLength = 0;
+  int bufferPos = 0;
+  int c = kEnd;         // current character, kEnd at the end of the file
+  int depth = 0;        // brace depth, kept across line ends
+  int lineNumber = 1;   // physical line of the current character
+  bool lastWasCr = false;
+  std::vector<std::string> words;  // the current line
+  int keyLine = 1;                 // line on which the current line's key stands
+  bool noticed[kListKeyCount + 1] = {};  // one log line per key and load; last: Param
+};
+
+void Fetch(TextParser& p) {
+  if (p.bufferPos == p.bufferLength) {
+    p.bufferLength = FileRead(p.handle, p.buffer, sizeof p.buffer);
+    p.bufferPos = 0;
+    if (p.bufferLength <= 0) {
+      p.bufferLength = 0;
+      p.c = kEnd;
+      return;
+    }
+  }
+  p.c = p.buffer[p.bufferPos++];
+}
+
+// Consumes the current character; CR, LF and CR LF each end one physical line.
+void Advance(TextParser& p) {
+  if (p.c == '\r' || (p.c == '\n' && !p.lastWasCr)) p.lineNumber++;
+  p.lastWasCr = p.c == '\r';
+  Fetch(p);
+}
+
+bool IsLineBreak(int c) { return c == '\n' || c == '\r'; }
+
+bool EndsWord(int c) { return c == ' ' || c == '#' || IsLineBreak(c); }
+
+void SkipBlanks(TextParser& p) {
+  while (p.c == ' ') Advance(p);
+}
+
+// Takes one word. While inside braces the blanks, line breaks and "#" are part
+// of the word; the outermost pair of braces is dropped.
+void ReadWord(TextParser& p, std::string& word) {
+  while (p.c != kEnd) {
+    if (p.depth == 0 && EndsWord(p.c)) return;
+    if (p.c == '{') {
+      p.depth++;
+      if (p.depth == 1) {
+        Advance(p);
+        while (p.c == ' ' || IsLineBreak(p.c)) Advance(p);
+        continue;  // a "{" right here is a nested brace and stays
+      }
+    } else if (p.c == '}' && p.depth > 0) {
+      // A "}" with no open brace is an ordinary character: counting it would
+      // leave the depth negative and garble every later brace group.
+      p.depth--;
+      if (p.depth == 0) {
+        Advance(p);
+        continue;
+      }
+    }
+    word.push_back(static_cast<char>(p.c));
+    Advance(p);
+  }
+}
+
+// "#[" skips to the next "]", which stays as the start of the next word;
+// any other "#" skips to the end of the line.
+void SkipComment(TextParser& p) {
+  if (p.c != '#') return;
+  Advance(p);
+  if (p.c == '[') {
+    while (p.c != kEnd && p.c != ']') Advance(p);
+  } else {
+    while (p.c != kEnd && !IsLineBreak(p.c)) Advance(p);
+  }
+}
+
+void NoteExcess(TextParser& p, int slot, const char* key) {
+  if (p.noticed[slot]) return;
+  p.noticed[slot] = true;
+  NoteIgnoredExcess(key, p.keyLine);
+}
+
+void SetSingle(const SingleKey& single, const TextParser& p) {
+  if (p.words.size() < 2) return;  // a key without a value leaves the field as it was
+  char*& field = Config.*single.field;
+  FreeConfigText(field);
+  field = NewConfigTextN(p.words[1].data(), static_cast<int>(p.words[1].size()));
+  if (&field == &Config.tempPath) TrimTempPath();
+  if (&field == &Config.visual) DeriveVisualMode(field);
+}
+
+void SetParams(TextParser& p) {
+  for (char*& word : Config.params) FreeConfigText(word);
+  int count = static_cast<int>(p.words.size()) - 1;
+  if (count > kMaxParamWords) {
+    NoteExcess(p, kListKeyCount, "Param");
+    count = kMaxParamWords;
+  }
+  for (int j = 1; j <= count; j++)
+    Config.params[j] = NewConfigTextN(p.words[j].data(), static_cast<int>(p.words[j].size()));
+  Config.paramCount = count + 1;
+}
+
+void AddListEntry(TextParser& p, int keyIndex) {
+  const ListKey& listKey = kListKeys[keyIndex];
+  ConfigList& list = Config.*listKey.list;
+  if (list.count >= kListCapacity) {
+    NoteExcess(p, keyIndex, listKey.key);
+    return;
+  }
+  int count = static_cast<int>(p.words.size()) - 1;
+  if (count > listKey.maxWords) {
+    NoteExcess(p, keyIndex, listKey.key);
+    count = listKey.maxWords;
+  }
+  ConfigLine& line = list.lines[list.count];
+  for (int k = 0; k < count; k++)
+    line.w[k] = NewConfigTextN(p.words[k + 1].data(), static_cast<int>(p.words[k + 1].size()));
+  if (listKey.variable) {
+    line.wordCount = static_cast<uint8_t>(count);
+  } else {
+    for (int k = count; k < listKey.maxWords; k++) line.w[k] = NewConfigText("");
+  }
+  list.count++;
+  if (listKey.list == &ConfigRecord::areas) Config.areaLineCount++;
+}
+
+void DispatchLine(TextParser& p) {
+  const char* key = p.words[0].c_str();
+  if (key[0] == 0) return;  // indented lines and comment lines
+  for (const SingleKey& single : kSingleKeys) {
+    if (CompareNoCase(key, single.key) == 0) return SetSingle(single, p);
+  }
+  if (CompareNoCase(key, "Param") == 0) return SetParams(p);
+  for (int i = 0; i < kListKeyCount; i++) {
+    if (CompareNoCase(key, kListKeys[i].key) == 0) return AddListEntry(p, i);
+  }
+}
+
+void ParseLines(TextParser& p) {
+  SkipBlanks(p);  // only the file's first line may be indented
+  p.keyLine = p.lineNumber;
+  while (true) {
+    p.words.emplace_back();
+    ReadWord(p, p.words.back());
+    SkipBlanks(p);
+    SkipComment(p);
+    if (p.c == kEnd || IsLineBreak(p.c)) {
+      DispatchLine(p);
+      p.words.clear();
+      while (IsLineBreak(p.c)) Advance(p);
+      if (p.c == kEnd) return;
+      p.keyLine = p.lineNumber;
+    }
+  }
+}
+
+}  // namespace
+
+int ParseTextConfig(const char* path) {
+  int handle = FileOpen(path);
+  if (handle == -1) return -1;
+  ResetConfig();
+  TextParser* parser = new TextParser;
+  parser->handle = handle;
+  Fetch(*parser);
+  ParseLines(*parser);
+  delete parser;
+  FinishConfig();
+  FileClose(handle);
+  return 0;
+}

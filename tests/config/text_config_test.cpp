@@ -1,0 +1,139 @@
+// The text configuration parser: words, braces, comments, line ends, keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config/config.h"
+#include "config/config_dump.h"
+#include "config/config_files.h"
+#include "core/console.h"
+#include "support/run_program.h"
+
+namespace {
+
+struct ParseCase {
+  const char* name;
+  std::string text;
+  std::string dump;
+};
+
+const ParseCase kParseCases[] = {
+    {"runs of blanks separate like one", "AreaInfo  a.dat", "AreaInfo=a.dat\n"},
+    {"a tab does not separate", "AreaInfo\ta.dat", ""},
+    {"tab inside a word", "Pack zip\tx b", "Pack[0](2)=zip\tx|b\n"},
+    {"brace group over three lines",
+     "BegList fmt {\n   one\n  two\r\nthree}\nLogFile k.log",
+     "LogFile=k.log\nBegList[0]=fmt|one\n  two\r\nthree\n"},
+    {"inner braces stay", "BegList f {a {b c} d}", "BegList[0]=f|a {b c} d\n"},
+    {"a brace right after the opening one is nested", "BegList f { \n{x} y}",
+     "BegList[0]=f|{x} y\n"},
+    {"empty braces give an empty word", "Comment {} fmt", "Comment[0]=|fmt\n"},
+    {"braces inside a word join it", "AreaInfo ab{c d}ef x", "AreaInfo=abc def\n"},
+    {"# inside braces is text", "AreaInfo {a#b}", "AreaInfo=a#b\n"},
+    {"unclosed brace takes the rest of the file", "AreaInfo {a\nAreaTemp b",
+     "AreaInfo=a\nAreaTemp b\n"},
+    {"stray closing brace is an ordinary character", "AreaInfo a}b\nAreaTemp {x y}",
+     "AreaInfo=a}b\nAreaTemp=x y\n"},
+    {"line comment", "AreaInfo a.dat # the database\nAreaTemp t#x", "AreaInfo=a.dat\nAreaTemp=t\n"},
+    {"comment line", "# AreaInfo no\nAreaTemp yes", "AreaTemp=yes\n"},
+    {"block comment at a line start spans lines",
+     "#[ start\nAreaInfo no\nstill ] AreaTemp no\nLogFile yes", "LogFile=yes\n"},
+    {"block comment in a line: ] begins the next word", "Pack a #[ note ]b c",
+     "Pack[0](3)=a|]b|c\n"},
+    {"block comment never closed", "AreaInfo a #[ x\nAreaTemp b", "AreaInfo=a\n"},
+    {"second AreaInfo wins", "AreaInfo one\nAreaInfo two", "AreaInfo=two\n"},
+    {"a key without a value keeps the field", "AreaInfo one\nAreaInfo", "AreaInfo=one\n"},
+    {"keys ignore letter case", "aReAiNfO x\nPACK p", "AreaInfo=x\nPack[0](1)=p\n"},
+    {"unknown keys are ignored", "Areas x\nAreaInfo y", "AreaInfo=y\n"},
+    {"indented first line counts, indented second does not", "  AreaInfo a\n  AreaTemp b",
+     "AreaInfo=a\n"},
+    {"CR, CR LF, LF and empty lines", "AreaInfo a\rAreaTemp b\r\n\r\nLogFile c\n\n\nLengFile d",
+     "AreaInfo=a\nAreaTemp=b\nLengFile=d\nLogFile=c\n"},
+    {"TempPath loses one trailing slash", "TempPath /tmp/k//", "TempPath=/tmp/k/\n"},
+    {"TempPath of a single slash becomes empty", "TempPath /", "TempPath=\n"},
+    {"Param words go to slots 1 and up", "Param SCAN BUILD", "Param(3)=SCAN|BUILD\n"},
+    {"Param alone", "Param", "Param(1)=\n"},
+    {"second Param replaces the first", "Param SCAN BUILD\nParam BUILD", "Param(2)=BUILD\n"},
+    {"Comment with one word gets an empty second", "Comment .TXT", "Comment[0]=.TXT|\n"},
+    {"CutComm alone gets an empty word", "CutComm", "CutComm[0]=\n"},
+    {"variable kinds keep their word count", "Tosser ALLFIX\nTosser",
+     "Tosser[0](1)=ALLFIX\nTosser[1](0)=\n"},
+    {"Area lines count twice", "Area /f/*.* FILES\nArea /g/*.* G x y z",
+     "Area[0](2)=/f/*.*|FILES\nArea[1](5)=/g/*.*|G|x|y|z\n"},
+    {"words beyond the capacity are dropped", "FileList 1 2 3 4 5 6 7\nCutComm a b",
+     "FileList[0](5)=1|2|3|4|5\nCutComm[0]=a\n"},
+    {"every template key", "BegList a b\nEndList c d\nBegArea e f\nCntArea g h\nEndArea i j",
+     "BegList[0]=a|b\nEndList[0]=c|d\nBegArea[0]=e|f\nCntArea[0]=g|h\nEndArea[0]=i|j\n"},
+    {"empty file", "", ""},
+};
+
+class TextConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedMode = Config.visualMode;
+    Config.visualMode = -1;  // log only: nothing drawn while testing
+  }
+  void TearDown() override {
+    ResetConfig();
+    Config.visualMode = savedMode;
+  }
+  int Parse(const std::string& text) {
+    dir.Write("kestran2.cfg", text);
+    return ParseTextConfig(dir.File("kestran2.cfg").c_str());
+  }
+  ScratchDir dir;
+  int savedMode = 0;
+};
+
+TEST_F(TextConfig, GivesTheWordsOfEachCase) {
+  for (const ParseCase& c : kParseCases) {
+    ASSERT_NE(Parse(c.text), -1) << c.name;
+    EXPECT_EQ(DumpConfig(), c.dump) << c.name;
+  }
+}
+
+TEST_F(TextConfig, MissingFileLeavesConfigUntouched) {
+  ASSERT_NE(Parse("AreaInfo kept"), -1);
+  EXPECT_EQ(ParseTextConfig(dir.File("none.cfg").c_str()), -1);
+  EXPECT_EQ(DumpConfig(), "AreaInfo=kept\n");
+}
+
+TEST_F(TextConfig, VisualSetsTheModeAndAReloadWithoutItKeepsIt) {
+  struct {
+    const char* text;
+    int mode;
+  } steps[] = {{"Visual vesa", 1}, {"AreaInfo x", 1}, {"Visual NONE", -1},
+               {"Visual other", -1}, {"Visual Text", 0}};
+  for (const auto& step : steps) {
+    ASSERT_NE(Parse(step.text), -1);
+    EXPECT_EQ(Config.visualMode, step.mode) << step.text;
+  }
+  Config.visualMode = -1;
+}
+
+TEST_F(TextConfig, ResetEmptiesEverything) {
+  ASSERT_NE(Parse("AreaInfo a\nParam SCAN\nPack z\nArea d n\nComment a b"), -1);
+  ResetConfig();
+  EXPECT_EQ(DumpConfig(), "");
+  EXPECT_EQ(Config.paramCount, 0);
+  EXPECT_EQ(Config.areaLineCount, 0);
+}
+
+// More than 100 entries, 10 or 5 words, 99 Param words: the excess is ignored
+// and one log line per key names the first line that lost something.
+TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
+  std::string text = "AreaInfo a\n";
+  for (int i = 0; i < 103; i++) text += "Area /d" + std::to_string(i) + "/*.* A\n";  // lines 2-104
+  text += "Pack 1 2 3 4 5 6 7 8 9 10 11\n";  // line 105
+  text += "Param";
+  for (int i = 0; i < 120; i++) text += " w";  // line 106
+  text += "\n";
+  ASSERT_NE(Parse(text), -1);
+  EXPECT_EQ(Config.areas.count, 100);
+  EXPECT_EQ(Config.areaLineCount, 100);
+  EXPECT_EQ(Config.packs.lines[0].wordCount, 10);
+  EXPECT_EQ(Config.paramCount, 100);
+  EXPECT_STREQ(Config.areas.lines[99].w[0], "/d99/*.*");
+}
+
+}  // namespace
