@@ -141,6 +141,27 @@ TEST(Terminal, DecodesKeysTypedInARealTerminal) {
   EXPECT_EQ(dir.Read("keys.txt"), expected);
 }
 
+TEST(Terminal, AnInterruptGivesTheTerminalBackInItsOwnMode) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  ScratchDir dir;
+  std::string file = dir.File("keys.txt");
+  TmuxSession tmux;
+  // The shell survives the interrupt (a trap, which children do not inherit).
+  ASSERT_TRUE(tmux.Start("trap : INT; " + ChildCommand("keys:" + file, "TerminalChild.Keys") +
+                         "; echo status $? >" +
+                         ShellQuote(dir.File("after.txt")) + "; stty -a >>" +
+                         ShellQuote(dir.File("after.txt"))));
+  for (int i = 0; i < 100 && dir.Read("keys.txt").find("ready") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  tmux.SendKeys("C-c");
+  tmux.WaitForExit(10000);
+  std::string after = dir.Read("after.txt");
+  EXPECT_NE(after.find("status 130"), std::string::npos) << after;  // ended by SIGINT itself
+  EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
+  EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+}
+
 TEST(Terminal, NoTerminalMeansNoKeyboardAndNoScreen) {
   // Under the test runner stdin is not a terminal when run from ctest; the
   // operations must then answer at once instead of waiting.
