@@ -28,7 +28,7 @@ void Compile() {
   // Entry 26 says the file was written, so it is shown only when it was.
   const char* overlongKey = OverlongConfigKey();
   if (overlongKey != nullptr) {
-    NoteTextTooLong(overlongKey, kBinaryConfig);
+    NoteTextTooLong(overlongKey);
     return;
   }
   if (WriteBinaryConfig(kBinaryConfig) == -1) {

@@ -4,11 +4,11 @@
 // Lines or words of key beyond the capacities were ignored, the first of them
 // on lineNumber of the text configuration.
 void NoteIgnoredExcess(const char* key, int lineNumber);
-// Areas imported from a tosser area file beyond the 100 entries were ignored.
+// Areas of a tosser area file beyond the 100 entries of the area list were ignored.
 void NoteIgnoredImports(const char* areaFile);
 // A record of a tosser area file whose tag or directory runs past the record.
 void NoteDamagedTosserRecord(const char* areaFile, int recordNumber);
-// COMPILE: the text of key is too long for kestran2.dat, which was not written.
-void NoteTextTooLong(const char* key, const char* binaryFile);
+// COMPILE: a text of key is too long for kestran2.dat, which was not written.
+void NoteTextTooLong(const char* key);
 // COMPILE: kestran2.dat could not be written.
 void NoteBinaryNotWritten(const char* binaryFile);
