@@ -84,14 +84,16 @@ void LogFailure(const char* program, const char* statusHost, const OutputTail* t
   }
 }
 
+// The status as the shell reports it: the exit code, 128 + the signal number,
+// 127 for a program that did not start, with the reason in brackets.
 void DescribeStatus(int status, char* out, int size) {
-  if (WIFEXITED(status)) snprintf(out, size, "exit status %d", WEXITSTATUS(status));
-  else if (WIFSIGNALED(status)) snprintf(out, size, "killed by signal %d", WTERMSIG(status));
-  else snprintf(out, size, "status %d", status);
+  if (WIFEXITED(status)) snprintf(out, size, "%d", WEXITSTATUS(status));
+  else if (WIFSIGNALED(status)) snprintf(out, size, "%d (signal %d)", 128 + WTERMSIG(status), WTERMSIG(status));
+  else snprintf(out, size, "%d", status);
 }
 
-void DescribeStartError(int error, char* out, int size) {
-  snprintf(out, size, "cannot be started: %s", strerror(error));
+void DescribeStartError(const char* reason, char* out, int size) {
+  snprintf(out, size, "127 (not started: %s)", reason);
 }
 
 // Finds the executable: a name with "/" as it is, else the first absolute PATH
@@ -242,12 +244,13 @@ int RunCommand(const char* const* argv) {
   tail.length = 0;
   if (!argv || !argv[0]) return -1;
   if (HostArguments(argv, storage, hostArgv) < 0) {
-    LogFailure(argv[0], "cannot be started: argument not representable on this system", nullptr);
+    DescribeStartError("an argument cannot be written in this system's encoding", status, sizeof status);
+    LogFailure(argv[0], status, nullptr);
     return -1;
   }
   int error = FindProgram(hostArgv[0], program, sizeof program);
   if (error != 0) {
-    DescribeStartError(error, status, sizeof status);
+    DescribeStartError(strerror(error), status, sizeof status);
     LogFailure(argv[0], status, nullptr);
     return -1;
   }
@@ -275,7 +278,7 @@ int RunCommand(const char* const* argv) {
   close(report[1]);
   int result = -1;
   if (child < 0) {
-    DescribeStartError(errno, status, sizeof status);
+    DescribeStartError(strerror(errno), status, sizeof status);
     LogFailure(argv[0], status, nullptr);
     close(input[1]);
     close(output[0]);
@@ -290,10 +293,11 @@ int RunCommand(const char* const* argv) {
     CloseEnd(&feed);
     CloseEnd(&drain);
     if (got == static_cast<ssize_t>(sizeof startError)) {
-      DescribeStartError(startError, status, sizeof status);
+      DescribeStartError(strerror(startError), status, sizeof status);
       LogFailure(argv[0], status, nullptr);
     } else if (waitStatus < 0) {
-      LogFailure(argv[0], "lost while waiting for it", &tail);
+      snprintf(status, sizeof status, "? (lost while waiting for it)");
+    LogFailure(argv[0], status, &tail);
     } else {
       if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0) {
         DescribeStatus(waitStatus, status, sizeof status);
@@ -315,7 +319,8 @@ int RunShellCommand(const char* commandLine) {
   if (!shell || !*shell) shell = "/bin/sh";
   HostToCp866Shown(shell, shellShown, sizeof shellShown);
   if (!commandLine || Cp866ToHost(commandLine, line, sizeof line) < 0) {
-    LogFailure(shellShown, "cannot be started: command line not representable on this system", nullptr);
+    DescribeStartError("the command line cannot be written in this system's encoding", status, sizeof status);
+    LogFailure(shellShown, status, nullptr);
     return -1;
   }
   pid_t child = fork();
@@ -325,7 +330,7 @@ int RunShellCommand(const char* commandLine) {
     _exit(127);
   }
   if (child < 0) {
-    DescribeStartError(errno, status, sizeof status);
+    DescribeStartError(strerror(errno), status, sizeof status);
     LogFailure(shellShown, status, nullptr);
     return -1;
   }

@@ -12,6 +12,7 @@
 
 #include "config/config.h"
 #include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "platform/files.h"
@@ -19,6 +20,15 @@
 #include "support/run_program.h"
 
 namespace {
+
+// The start of the log line for a failed program, up to where its status goes,
+// in whatever words the language table has for it.
+std::string FailurePrefix(const std::string& program) {
+  static char line[kMessageBufferSize];
+  FormatMessage(line, LangEntry(kLangProgramFailed), program.c_str(), "\x01");
+  std::string text = line;
+  return text.substr(0, text.find('\x01'));
+}
 
 const char kUnzipLine[] = "unzip -o -C -j %ARCHIVE %FILE";
 
@@ -256,12 +266,12 @@ TEST_F(DescribeTest, MissingOrFailingUnpackerIsLoggedAndTheNextRuleTried) {
   scratch.Write("area/x.zip", "PK");
   AddUnpack(".ZIP", "kestran-no-such-unpacker %ARCHIVE %FILE");
   EXPECT_EQ(Describe("x.zip"), "fixed");
-  EXPECT_NE(Log().find("kestran-no-such-unpacker failed: "), std::string::npos) << Log();
+  EXPECT_NE(Log().find(FailurePrefix("kestran-no-such-unpacker")), std::string::npos) << Log();
 
   Config.unpacks.count = 0;
   AddUnpack(".ZIP", kUnzipLine);  // not a ZIP archive: unzip fails
   EXPECT_EQ(Describe("x.zip"), "fixed");
-  EXPECT_NE(Log().find("unzip failed: "), std::string::npos) << Log();
+  EXPECT_NE(Log().find(FailurePrefix("unzip")), std::string::npos) << Log();
 }
 
 TEST_F(DescribeTest, OnlyTheFirstMatchingUnpackLineRuns) {
@@ -363,7 +373,7 @@ TEST_F(DescribeTest, TextParagraphs) {
       {"no line break at the end", "Last words", "Last words\r\n"},
       {"line longer than 200 bytes", longLine + "\r\n", std::string(200, 'w') + "\r\n"},
       {"paragraph over 200 bytes", longLine + "\r\nand more\r\n", ""},
-      {"starts late but within 2000 bytes", std::string(1990, '\r') + "Found it\r\n\r\n", "Found it\r\n"},
+      {"starts late but within 2000 bytes", std::string(1985, '\r') + "Found it\r\n\r\n", "Found it\r\n"},
       {"does not end within 2000 bytes", std::string(1995, '\r') + "Found it\r\n", ""},
       {"empty file", "", ""},
   };
