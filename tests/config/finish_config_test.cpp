@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/config_dump.h"
+#include "config/config_log.h"
 #include "config/config_files.h"
 #include "support/run_program.h"
 
@@ -96,7 +97,9 @@ TEST_F(FinishConfigTest, SkipsRecordsWhoseStringsRunPastTheRecord) {
   };
   for (const auto& c : cases) {
     dir.Write("fareas.fix", TosserRecord("GOOD", "/g") + c.lastRecord);
+    CapturedLog log(dir);
     ParseText("Tosser ALLFIX " + dir.File("fareas.fix"));
+    EXPECT_EQ(log.Text(), dir.File("fareas.fix") + ": damaged record 2 skipped\r\n") << c.name;
     EXPECT_EQ(AreaCount(), 1) << c.name;
     EXPECT_STREQ(Config.areas.lines[0].w[1], "GOOD") << c.name;
   }
@@ -106,7 +109,10 @@ TEST_F(FinishConfigTest, ImportsStopAtTheListCapacity) {
   std::string records;
   for (int i = 0; i < 120; i++) records += TosserRecord("T" + std::to_string(i), "/t");
   dir.Write("fareas.fix", records);
+  CapturedLog log(dir);
   ParseText("Area /a/*.* A\nTosser ALLFIX " + dir.File("fareas.fix"));
+  EXPECT_EQ(log.Text(),
+            dir.File("fareas.fix") + ": areas beyond the 100 of the area list were ignored\r\n");
   EXPECT_EQ(AreaCount(), 100);
   EXPECT_EQ(Config.areaLineCount, 1);
   EXPECT_STREQ(Config.areas.lines[99].w[1], "T98");

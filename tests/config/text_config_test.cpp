@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/config_dump.h"
+#include "config/config_log.h"
 #include "config/config_files.h"
 #include "core/console.h"
 #include "support/run_program.h"
@@ -119,6 +120,14 @@ TEST_F(TextConfig, ResetEmptiesEverything) {
   EXPECT_EQ(Config.areaLineCount, 0);
 }
 
+// Line numbers count CR, LF and CR LF once each, and the line breaks inside
+// brace groups too.
+TEST_F(TextConfig, ExcessNamesThePhysicalLine) {
+  CapturedLog log(dir);
+  ASSERT_NE(Parse("AreaInfo a\r\nBegList f {x\ry\nz}\rCutComm a\n\nCutComm b c"), -1);
+  EXPECT_EQ(log.Text(), "CutComm in line 7: lines or words beyond its capacity were ignored\r\n");
+}
+
 // More than 100 entries, 10 or 5 words, 99 Param words: the excess is ignored
 // and one log line per key names the first line that lost something.
 TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
@@ -128,7 +137,14 @@ TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
   text += "Param";
   for (int i = 0; i < 120; i++) text += " w";  // line 106
   text += "\n";
+  text += "CutComm a\nCutComm a b\nCutComm a b c\n";  // lines 107-109
+  CapturedLog log(dir);
   ASSERT_NE(Parse(text), -1);
+  EXPECT_EQ(log.Text(),
+            "Area in line 102: lines or words beyond its capacity were ignored\r\n"
+            "Pack in line 105: lines or words beyond its capacity were ignored\r\n"
+            "Param in line 106: lines or words beyond its capacity were ignored\r\n"
+            "CutComm in line 108: lines or words beyond its capacity were ignored\r\n");
   EXPECT_EQ(Config.areas.count, 100);
   EXPECT_EQ(Config.areaLineCount, 100);
   EXPECT_EQ(Config.packs.lines[0].wordCount, 10);

@@ -1,0 +1,25 @@
+// Collects what the configuration code writes to the log during a test.
+#pragma once
+#include <string>
+
+#include "core/console.h"
+#include "platform/files.h"
+#include "support/run_program.h"
+
+struct CapturedLog {
+  explicit CapturedLog(const ScratchDir& dir) : dir(dir) {
+    saved = logHandle;
+    logHandle = FileCreate(dir.File("capture.log").c_str());
+  }
+  ~CapturedLog() { Stop(); }
+  void Stop() {
+    if (logHandle != saved) FileClose(logHandle);
+    logHandle = saved;
+  }
+  std::string Text() {
+    Stop();
+    return dir.Read("capture.log");
+  }
+  const ScratchDir& dir;
+  int saved = -1;
+};
