@@ -1,0 +1,236 @@
+// The console: every ConsoleWrite appends one line to the log and puts its text
+// into the 100-row console buffer, whose last 25 rows written are shown on the
+// text screen (TEXT) or the graphics screen (VESA). NONE writes the log only.
+// Where no terminal shows the text screen, each finished row also goes to
+// standard output as a plain line.
+#include "core/console.h"
+
+#include "config/config.h"
+#include "core/startup.h"
+#include "graphics/video.h"
+#include "input/keyboard.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/standard_output.h"
+#include "platform/strings.h"
+#include "platform/terminal.h"
+#include "platform/text_screen.h"
+
+uint8_t consoleBuffer[kConsoleRows * 160];
+int consoleRow = 0;
+int consoleColumn = 0;
+int logHandle = -1;
+int consoleOriginX = 0, consoleOriginY = 0;
+int abortRequested = 0;
+
+namespace {
+
+constexpr int kColumns = 80;
+constexpr int kRowBytes = kColumns * 2;
+constexpr int kVisibleRows = 25;
+constexpr int kVisualNone = -1;
+constexpr int kVisualText = 0;
+constexpr int kVisualVesa = 1;
+
+// CP866 is converted to the host encoding in runs of this many characters.
+constexpr int kRunLength = 256;
+constexpr int kHostBytesPerCharacter = 4;
+
+// The current row holds characters that standard output has not been given yet.
+bool rowPending = false;
+
+// Converts length CP866 characters (no zero among them) to the host encoding;
+// a character the host encoding lacks becomes "?". Returns the bytes in out.
+int RunToHost(const char* run, int length, char* out, int size) {
+  char text[kRunLength + 1];
+  CopyMemory8(text, run, length);
+  text[length] = 0;
+  int got = Cp866ToHost(text, out, size);
+  if (got >= 0) return got;
+  got = 0;
+  for (int i = 0; i < length; ++i) {
+    char one[2] = {run[i], 0};
+    char host[kHostBytesPerCharacter * 4 + 1];
+    int n = Cp866ToHost(one, host, sizeof host);
+    if (n < 0) host[0] = '?', n = 1;
+    if (got + n >= size) break;
+    CopyMemory8(out + got, host, n);
+    got += n;
+  }
+  return got;
+}
+
+// Calls emit for the host form of length CP866 characters, run by run.
+template <typename Emit>
+void ForEachHostRun(const char* text, int length, Emit emit) {
+  char host[kRunLength * kHostBytesPerCharacter + 1];
+  for (int done = 0; done < length;) {
+    int n = length - done < kRunLength ? length - done : kRunLength;
+    emit(host, RunToHost(text + done, n, host, sizeof host));
+    done += n;
+  }
+}
+
+int LineLength(const char* text) {
+  int n = 0;
+  while (text[n] != 0 && text[n] != '\n' && text[n] != '\r') ++n;
+  return n;
+}
+
+// One log line: the text up to its first line break, then CR LF. Write errors
+// are not reported.
+void WriteLog(const char* text) {
+  if (logHandle == -1) return;
+  ForEachHostRun(text, LineLength(text), [](const char* host, int n) {
+    FileWrite(logHandle, host, n);
+  });
+  FileWrite(logHandle, "\r\n", 2);
+}
+
+uint8_t* Cell(int row, int column) { return consoleBuffer + row * kRowBytes + column * 2; }
+
+// The buffer holds 100 rows; beyond them it moves up, so the write position
+// stays on the last row and the window keeps showing the last rows written.
+void KeepRowInBuffer() {
+  if (consoleRow < 0) consoleRow = 0;
+  if (consoleRow < kConsoleRows) return;
+  int lines = consoleRow - (kConsoleRows - 1);
+  if (lines >= kConsoleRows) {
+    FillMemory8(consoleBuffer, 0, sizeof consoleBuffer);
+  } else {
+    int kept = (kConsoleRows - lines) * kRowBytes;
+    CopyMemory8(consoleBuffer, consoleBuffer + lines * kRowBytes, kept);
+    FillMemory8(consoleBuffer + kept, 0, lines * kRowBytes);
+  }
+  consoleRow = kConsoleRows - 1;
+}
+
+void BlankRestOfRow() {
+  if (consoleColumn < 0) consoleColumn = 0;
+  if (consoleColumn >= kColumns) return;
+  FillMemory8(Cell(consoleRow, consoleColumn), 0, (kColumns - consoleColumn) * 2);
+}
+
+bool WritesPlainLines() {
+  static const bool plain = !TerminalIsScreen();
+  return plain;
+}
+
+// The current row as the screen shows it, as one plain line: empty cells inside
+// it as blanks, those at its end left off.
+void EmitRow() {
+  char line[kColumns];
+  int length = 0;
+  for (int c = 0; c < kColumns; ++c) {
+    char ch = static_cast<char>(*Cell(consoleRow, c));
+    line[c] = ch != 0 ? ch : ' ';
+    if (ch != 0) length = c + 1;
+  }
+  ForEachHostRun(line, length, [](const char* host, int n) { StandardOutputLine(host, n); });
+  rowPending = false;
+}
+
+void LineFeed() {
+  BlankRestOfRow();
+  if (WritesPlainLines()) EmitRow();
+  ++consoleRow;
+  KeepRowInBuffer();
+}
+
+void CarriageReturn() {
+  BlankRestOfRow();
+  consoleColumn = 0;
+}
+
+void PutCharacter(char c, uint8_t attribute) {
+  if (consoleColumn < 0) consoleColumn = 0;
+  if (consoleColumn >= kColumns) return;  // no wrapping: the rest of the row is dropped
+  uint8_t* cell = Cell(consoleRow, consoleColumn);
+  cell[0] = static_cast<uint8_t>(c);
+  cell[1] = attribute;
+  ++consoleColumn;
+  rowPending = true;
+}
+
+void PutText(const char* text, uint8_t attribute) {
+  KeepRowInBuffer();  // callers such as AskAbort move the row themselves
+  for (const char* p = text; *p; ++p) {
+    if (*p == '\r') CarriageReturn();
+    else if (*p == '\n') LineFeed();
+    else PutCharacter(*p, attribute);
+  }
+}
+
+int WindowTop() {
+  int row = consoleRow < kConsoleRows ? consoleRow : kConsoleRows - 1;
+  return row > kVisibleRows - 1 ? row - (kVisibleRows - 1) : 0;
+}
+
+void ShowText() {
+  CopyMemory8(textScreen, consoleBuffer + WindowTop() * kRowBytes, kVisibleRows * kRowBytes);
+  TextScreenPresent();
+}
+
+// VESA: the console drawn with the program's font into the graphics screen.
+// Until that drawing exists it is shown as on the text screen.
+void ShowVesa() { ShowText(); }
+
+void OpenTextScreen() {
+  if (guiActive) CloseGraphics();  // leave the editor's graphics mode
+  VideoState.savedMode = VideoGetMode();
+  VideoSetMode(kTextModeNumber);
+  LoadTextFont(Config.fontFile);
+  TextCursorShape(1, 0);
+}
+
+void CloseTextScreen() {
+  VideoSetMode(VideoState.savedMode);
+  TextCursorShape(12, 14);
+  if (guiActive) InitGraphics(kModeEditor);  // back to the editor's mode
+}
+
+// VESA console: the graphics screen (or the "COMMAND" panel inside the editor).
+// Until it exists the VESA console uses the text screen.
+void OpenVesaScreen() { OpenTextScreen(); }
+void CloseVesaScreen() { CloseTextScreen(); }
+
+// A row still in progress when the console closes goes to standard output too.
+void FlushPendingRow() {
+  if (!rowPending || Config.visualMode == kVisualNone) return;
+  KeepRowInBuffer();
+  if (WritesPlainLines()) EmitRow();
+  rowPending = false;
+}
+
+}  // namespace
+
+void ConsoleWrite(const char* text, uint8_t attribute) {
+  if (text) {
+    WriteLog(text);
+    if (Config.visualMode != kVisualNone) PutText(text, attribute);
+  }
+  if (Config.visualMode == kVisualText) ShowText();
+  else if (Config.visualMode == kVisualVesa) ShowVesa();
+}
+
+void ConsoleOpen() {
+  if (!guiActive) InstallKeyboard();
+  InstallTimerHook();
+  if (Config.visualMode != kVisualNone) FillMemory8(consoleBuffer, 0, sizeof consoleBuffer);
+  rowPending = false;
+  if (guiActive) {
+    consoleOriginX = consoleOriginY = 100;
+    consoleRow = consoleColumn = 0;
+  }
+  if (Config.visualMode == kVisualText) OpenTextScreen();
+  else if (Config.visualMode == kVisualVesa) OpenVesaScreen();
+  ConsoleWrite(nullptr, 0);
+}
+
+void ConsoleClose() {
+  FlushPendingRow();
+  if (Config.visualMode == kVisualText) CloseTextScreen();
+  else if (Config.visualMode == kVisualVesa) CloseVesaScreen();
+  RemoveTimerHook();
+  if (!guiActive) RemoveKeyboard();
+}

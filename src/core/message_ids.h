@@ -1,0 +1,78 @@
+// Indices of the language table's messages. Entries 0-26 are the messages every
+// language file holds; the entries from kLangFirstExtra on were added later, so an
+// older or a user's language file may lack them: LangEntry then shows the English
+// text of kLangFallbacks. To add a message, give it the next index here and a row
+// in kLangFallbacks (in index order); the build appends the English text to the
+// shipped language files that do not translate it yet.
+#pragma once
+
+// The usage screen.
+constexpr int kLangUsageIntro = 0;
+constexpr int kLangUsageScan = 1;
+constexpr int kLangUsageBuild = 2;
+constexpr int kLangUsageCompile = 3;
+constexpr int kLangUsageGraph = 4;
+constexpr int kLangUsageLng = 5;
+constexpr int kLangUsageParam = 6;
+constexpr int kLangUsageExamples = 7;
+constexpr int kLangUsagePressKey = 8;
+// SCAN: %1S area name (and %2S file name for kLangScanNewFile).
+constexpr int kLangScanArea = 9;
+constexpr int kLangScanNewFile = 10;
+constexpr int kLangScanAreaDone = 11;
+constexpr int kLangScanStopped = 12;
+// BUILD: %1S list file (%2S area name or archive file).
+constexpr int kLangBuildList = 13;
+constexpr int kLangBuildArea = 14;
+constexpr int kLangBuildPack = 15;
+constexpr int kLangBuildListDone = 16;
+constexpr int kLangBuildStopped = 17;
+// One-row questions and prompts (no line breaks).
+constexpr int kLangAskStopScan = 18;
+constexpr int kLangAskStopBuild = 19;
+constexpr int kLangTypeDescription = 20;  // %1S text typed so far
+constexpr int kLangConsoleStart = 21;
+// COMPILE: %1S "kestran2.cfg" or "kestran2.dat".
+constexpr int kLangCompileReading = 22;
+constexpr int kLangCompileRead = 23;
+constexpr int kLangCompileUnreadable = 24;
+constexpr int kLangCompileWriting = 25;
+constexpr int kLangCompileWritten = 26;
+
+constexpr int kLangFirstExtra = 27;
+constexpr int kLangTempPathNotSet = 27;        // SCAN refuses to run
+constexpr int kLangTempPathUnsafe = 28;        // %1S path
+constexpr int kLangConfigOverCapacity = 29;    // %1S key, %2S line number
+constexpr int kLangProgramFailed = 30;         // %1S program, %2S exit status
+constexpr int kLangProgramOutput = 31;         // %1S one line of its output
+constexpr int kLangNameNotShown = 32;          // %1S name with "?" for what CP866 lacks
+constexpr int kLangTextTooLong = 33;           // %1S key
+constexpr int kLangLanguageNotSaved = 34;      // %1S file; one line, for the editor's bar
+constexpr int kLangNoWindow = 35;              // %1S reason
+constexpr int kLangTosserRecordDamaged = 36;   // %1S file, %2S record number
+constexpr int kLangAreaDatabaseDamaged = 37;   // %1S file
+constexpr int kLangTosserAreasIgnored = 38;    // %1S file
+constexpr int kLangConfigNotWritten = 39;      // %1S file
+
+struct LangFallback {
+  int index;
+  const char* text;  // ASCII, so it is CP866 as it stands
+};
+
+inline constexpr LangFallback kLangFallbacks[] = {
+    {kLangTempPathNotSet, "TempPath is not set: SCAN needs a temporary directory and does not run%ENTER"},
+    {kLangTempPathUnsafe, "TempPath %1S is not safe to empty: it is not used%ENTER"},
+    {kLangConfigOverCapacity, "%1S in line %2S: lines or words beyond its capacity were ignored%ENTER"},
+    {kLangProgramFailed, "%1S failed with exit status %2S%ENTER"},
+    {kLangProgramOutput, "  %1S%ENTER"},
+    {kLangNameNotShown, "Skipped %1S: the name cannot be shown in code page 866%ENTER"},
+    {kLangTextTooLong, "%1S: the text is too long for kestran2.dat%ENTER"},
+    {kLangLanguageNotSaved, "The language file %1S could not be saved"},
+    {kLangNoWindow, "No window could be opened: %1S%ENTER"},
+    {kLangTosserRecordDamaged, "%1S: damaged record %2S skipped%ENTER"},
+    {kLangAreaDatabaseDamaged, "The area database %1S is damaged: reading stopped there%ENTER"},
+    {kLangTosserAreasIgnored, "%1S: areas beyond the 100 of the area list were ignored%ENTER"},
+    {kLangConfigNotWritten, "%1S could not be written: the old file is kept%ENTER"},
+};
+
+constexpr int kLangFallbackCount = static_cast<int>(sizeof kLangFallbacks / sizeof kLangFallbacks[0]);
