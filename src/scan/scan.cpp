@@ -174,12 +174,13 @@ void ReloadAfterInterruption() {
   LoadAreaDatabase();
 }
 
-// The heads again with the final numbers, everything handed to the file.
+// The count and heads again (same size) with the final numbers, everything
+// handed to the file.
 int FinishNewDatabase(int newHandle) {
   if (WriterFlush(&newDatabase) == -1) return -1;
   uint32_t end = newDatabase.position;
-  if (FileSeek(newHandle, 2) == -1) return -1;
-  WriterStart(&newDatabase, newHandle, 2);
+  if (FileSeek(newHandle, 0) == -1) return -1;
+  WriterStart(&newDatabase, newHandle, 0);
   WriteAreaHeads(&newDatabase);
   if (WriterFlush(&newDatabase) == -1 || FileLength(newHandle) != end) return -1;
   return 0;

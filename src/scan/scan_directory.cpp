@@ -3,6 +3,7 @@
 #include "config/config.h"
 #include "core/console.h"
 #include "core/messages.h"
+#include "input/keyboard.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
@@ -13,12 +14,9 @@
 
 namespace {
 
-// Placeholder until the keyboard's Escape latch is available.
-int EscapeLatched() { return 0; }
-
 // Escape held or pressed since the last question: ask whether to stop.
 void CheckEscape() {
-  if (EscapeLatched()) AskAbort(LangEntry(18));
+  if (escPressed) AskAbort(LangEntry(18));
 }
 
 void ReportSkipped(const char* name, const char* reason) {

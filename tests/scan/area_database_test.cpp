@@ -1,0 +1,198 @@
+// The area database file: its byte layout, how stored heads attach to the
+// configured areas, and reading damaged files.
+#include <fstream>
+#include <sstream>
+
+#include "scan/scan_sandbox.h"
+
+namespace {
+
+std::string HexFixture(const std::string& name) {
+  std::ifstream in(std::string(KESTRAN_TEST_DATA) + "/scan/data/" + name);
+  std::string bytes, line;
+  while (std::getline(in, line)) {
+    std::istringstream words(line.substr(0, line.find('#')));
+    std::string word;
+    while (words >> word) bytes += static_cast<char>(std::stoi(word, nullptr, 16));
+  }
+  return bytes;
+}
+
+class AreaDatabaseTest : public ScanSandbox {};
+
+TEST_F(AreaDatabaseTest, FirstScanWritesTheLayoutByteForByte) {
+  AddArea({"area/*.*", "MAIN", "Main area"});
+  AddComment("ELSE", "Fixed text");
+  MakeFile("area/readme.txt", "hello", 2001, 2, 3, 4, 5, 6);
+  MakeFile("area/Long Name File.zip", "abc", 2010, 12, 31, 23, 59, 58);
+  Scan();
+  EXPECT_EQ(dir.Read("areas.dat"), HexFixture("small_area.hex"));
+  EXPECT_FALSE(dir.Exists("areas.tmp"));
+}
+
+TEST_F(AreaDatabaseTest, ReconfiguredAreasKeepTheirFilesInTheNewOrder) {
+  AddComment("ELSE", "first");
+  for (const char* area : {"p", "q", "r"}) MakeFile(std::string(area) + "/" + area + ".txt", area);
+  AddArea({"p/*.*", "P"});
+  AddArea({"q/*.*", "Q"});
+  AddArea({"r/*.*", "R"});
+  Scan();
+  ClearAreas();
+  AddArea({"r/*.*", "R"});
+  AddArea({"p/*.*", "P", "renamed"});
+  SetElseText("second");
+  Scan();
+  StoredDatabase db = Stored();
+  ExpectConsistent(db);
+  ASSERT_EQ(db.areas.size(), 2u);
+  EXPECT_EQ(db.areas[0].names, std::vector<std::string>{"R"});
+  EXPECT_EQ(db.areas[1].names, (std::vector<std::string>{"P", "renamed"}));
+  ASSERT_EQ(db.areas[0].files.size(), 1u);
+  ASSERT_EQ(db.areas[1].files.size(), 1u);
+  EXPECT_EQ(db.areas[0].files[0].description, "first");
+  EXPECT_EQ(db.areas[1].files[0].description, "first");
+}
+
+TEST_F(AreaDatabaseTest, StoredPathsMatchWithoutRegardToCase) {
+  // CP866: "файлы" stored, "ФАЙЛЫ" configured; Latin likewise.
+  const char cyrillicSmall[] = "\xE4\xA0\xA9\xAB\xEB/*.*";
+  const char cyrillicCapital[] = "\x94\x80\x89\x8B\x9B/*.*";
+  struct Case {
+    const char* stored;
+    const char* configured;
+  } cases[] = {{"files/*.*", "FILES/*.*"}, {cyrillicSmall, cyrillicCapital}};
+  for (const Case& c : cases) {
+    ClearAreas();
+    AddArea({c.stored, "A"});
+    AddComment("ELSE", "x");
+    dir.Write("files/one.txt", "1");
+    dir.Write("\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD1\x8B/one.txt", "1");  // UTF-8 on disk
+    Scan();
+    ClearAreas();
+    AddArea({c.configured, "A"});
+    LoadAreaDatabase();
+    ASSERT_EQ(areaItemCount, 1);
+    EXPECT_EQ(areaItems[0]->fileCount, 1u) << c.configured;
+    EXPECT_GT(areaItems[0]->blockOffset, 0u);
+  }
+}
+
+TEST_F(AreaDatabaseTest, TwoAreasWithOnePathBothTakeTheStoredNumbers) {
+  AddComment("ELSE", "x");
+  MakeFile("a/one.txt", "1");
+  MakeFile("a/two.txt", "22");
+  AddArea({"a/*.*", "FIRST"});
+  Scan();
+  AddArea({"a/*.*", "SECOND"});
+  LoadAreaDatabase();
+  ASSERT_EQ(areaItemCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(areaItems[i]->fileCount, 2u);
+    EXPECT_EQ(areaItems[i]->totalSize, 3u);
+    EXPECT_EQ(areaItems[i]->blockOffset, areaItems[0]->blockOffset);
+  }
+  ScanAreas();
+  StoredDatabase db = Stored();
+  ExpectConsistent(db);
+  ASSERT_EQ(db.areas.size(), 2u);
+  EXPECT_EQ(FileNames(db.areas[0]), FileNames(db.areas[1]));
+  EXPECT_NE(db.areas[0].blockOffset, db.areas[1].blockOffset);
+}
+
+TEST_F(AreaDatabaseTest, EmptyAreaHasNoRecordsAndABlockOffsetWhereItsBlockWouldStart) {
+  AddComment("ELSE", "x");
+  DirMake("empty");
+  MakeFile("full/one.txt", "1");
+  AddArea({"empty/*.*", "EMPTY"});
+  AddArea({"full/*.*", "FULL"});
+  Scan();
+  StoredDatabase db = Stored();
+  ExpectConsistent(db);
+  ASSERT_EQ(db.areas.size(), 2u);
+  EXPECT_EQ(db.areas[0].fileCount, 0u);
+  EXPECT_EQ(db.areas[0].blockOffset, db.areas[1].blockOffset);  // the empty block ends where it starts
+  uint32_t headsEnd = 2;
+  for (const StoredArea& area : db.areas) {
+    headsEnd += 14 + area.names.size() + area.paths.size();
+    for (const std::string& s : area.names) headsEnd += s.size();
+    for (const std::string& s : area.paths) headsEnd += s.size();
+  }
+  EXPECT_EQ(db.areas[0].blockOffset, headsEnd);
+}
+
+TEST_F(AreaDatabaseTest, MissingDatabaseLeavesEveryAreaEmpty) {
+  AddArea({"a/*.*", "A"});
+  AddArea({"b/*.*", "B"});
+  LoadAreaDatabase();
+  ASSERT_EQ(areaItemCount, 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(areaItems[i]->fileCount, 0u);
+    EXPECT_EQ(areaItems[i]->blockOffset, 0u);
+    EXPECT_EQ(areaItems[i]->pathCount, 1);
+  }
+  EXPECT_STREQ(areaItems[1]->names[0], "B");
+  EXPECT_STREQ(areaItems[1]->paths[0], "b/*.*");
+}
+
+// Damaged files: reading stops at the damage, never past the data; the next
+// SCAN writes a consistent database with every file on disk.
+TEST_F(AreaDatabaseTest, DamagedDatabasesAreReadUpToTheDamage) {
+  AddComment("ELSE", "described");
+  MakeFile("a/one.txt", "1");
+  MakeFile("a/two.txt", "22");
+  MakeFile("b/three.txt", "333");
+  AddArea({"a/*.*", "A"});
+  AddArea({"b/*.*", "B"});
+  Scan();
+  const std::string good = dir.Read("areas.dat");
+  StoredDatabase parsed = ParseDatabase(good);
+  ASSERT_TRUE(parsed.whole);
+  const size_t secondHead = 2 + 14 + 1 + 1 + 1 + 5;  // names "A", path "a/*.*"
+  const size_t firstRecord = parsed.areas[0].blockOffset;
+  auto patch = [&](size_t at, std::string bytes) {
+    std::string damaged = good;
+    damaged.replace(at, bytes.size(), bytes);
+    return damaged;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool reported;
+  } cases[] = {
+      {"one byte", good.substr(0, 1), true},
+      {"cut inside the second head", good.substr(0, secondHead + 9), true},
+      {"eleven names", patch(2 + 12, std::string(1, '\x0B')), true},
+      {"eleven paths", patch(2 + 13, std::string(1, '\x0B')), true},
+      {"huge file count", patch(2, std::string("\xFF\xFF\xFF\xFF", 4)), true},
+      {"block beyond the end", patch(2 + 8, std::string("\x00\x00\x00\x7F", 4)), true},
+      {"huge description length", patch(firstRecord + 14, std::string("\xFF\xFF", 2)), true},
+      {"cut inside the last record", good.substr(0, good.size() - 3), true},
+      {"negative area count", patch(0, std::string("\x00\x80", 2)), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir.Write("areas.dat", c.bytes);
+    dir.Write("scan.log", "");
+    FileClose(logHandle);
+    logHandle = FileOpen("scan.log");
+    LoadAreaDatabase();
+    int handle = FileOpen("areas.dat");
+    for (int i = 0; i < areaItemCount; ++i) {
+      int loaded = LoadAreaFiles(handle, i);
+      EXPECT_LE(loaded, 3);  // a count too large may take in the next block's records
+      EXPECT_EQ(areaItems[i]->fileCount, static_cast<uint32_t>(loaded < 0 ? 0 : loaded));
+      for (int f = 0; f < loaded; ++f) EXPECT_NE(areaFiles[f]->longName, nullptr);
+    }
+    ReleaseAreaFiles();
+    FileClose(handle);
+    EXPECT_EQ(Log().find("areas.dat") != std::string::npos, c.reported) << Log();
+    Scan();
+    StoredDatabase db = Stored();
+    ExpectConsistent(db);
+    ASSERT_EQ(db.areas.size(), 2u);
+    EXPECT_EQ(FileNames(db.areas[0]), (std::vector<std::string>{"one.txt", "two.txt"}));
+    EXPECT_EQ(FileNames(db.areas[1]), std::vector<std::string>{"three.txt"});
+  }
+}
+
+}  // namespace

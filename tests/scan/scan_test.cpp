@@ -1,0 +1,259 @@
+// SCAN over real directory trees, run in-process: known, changed, vanished and
+// new files, multi-volume groups, refusals and write failures.
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "input/key_source.h"
+#include "input/keyboard.h"
+#include "scan/scan_sandbox.h"
+
+namespace {
+
+class ScanTest : public ScanSandbox {
+ protected:
+  void SetUp() override {
+    ScanSandbox::SetUp();
+    AddArea({"area/*.*", "MAIN"});
+  }
+  StoredArea MainArea() {
+    StoredDatabase db = Stored();
+    ExpectConsistent(db);
+    return db.areas.empty() ? StoredArea{} : db.areas[0];
+  }
+  const StoredFile* FindStored(const StoredArea& area, const std::string& name) {
+    for (const StoredFile& file : area.files) {
+      if (file.longName == name) return &file;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(ScanTest, SecondScanKeepsKnownRecordsAndFollowsChanges) {
+  AddComment("ELSE", "first");
+  MakeFile("area/kept.txt", "same", 2001, 1, 1);
+  MakeFile("area/grows.txt", "1");
+  MakeFile("area/goes.txt", "1");
+  MakeFile("area/Old Case.txt", "1");
+  Scan();
+  SetElseText("second");
+  MakeFile("area/kept.txt", "same", 2020, 5, 5);  // new date, same size: still known
+  MakeFile("area/grows.txt", "12");
+  std::remove(dir.File("area/goes.txt").c_str());
+  std::rename(dir.File("area/Old Case.txt").c_str(), dir.File("area/OLD CASE.TXT").c_str());
+  MakeFile("area/deep/er/new.txt", "new");
+  Scan();
+  StoredArea area = MainArea();
+  ASSERT_EQ(FileNames(area), (std::vector<std::string>{"grows.txt", "kept.txt", "new.txt", "Old Case.txt"}));
+  const StoredFile* kept = FindStored(area, "kept.txt");
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->description, "first");
+  EXPECT_EQ(kept->fileDate, (2001 - 1980) * 512 + 1 * 32 + 1);
+  EXPECT_EQ(FindStored(area, "Old Case.txt")->description, "first");
+  EXPECT_EQ(FindStored(area, "grows.txt")->description, "second");
+  EXPECT_EQ(FindStored(area, "grows.txt")->size, 2u);
+  EXPECT_EQ(FindStored(area, "new.txt")->description, "second");
+  EXPECT_NE(Log().find("NEW MAIN new.txt"), std::string::npos);
+  EXPECT_EQ(Log().find("NEW MAIN kept.txt", Log().find("DONE MAIN")), std::string::npos);
+}
+
+TEST_F(ScanTest, FilesBbsIsNeverListedAndSubdirectoryFilesStoreByBareName) {
+  AddComment("ELSE", "x");
+  for (const char* name : {"area/files.bbs", "area/FILES.BBS", "area/sub/Files.Bbs"}) MakeFile(name, "list");
+  MakeFile("area/one/same.zip", "12345");
+  MakeFile("area/two/same.zip", "12345");
+  MakeFile("area/two/twin.txt", "12345");
+  MakeFile("area/one/TWIN.TXT", "123");
+  Scan();
+  StoredArea area = MainArea();
+  // Equal names by size; a name and size in two subdirectories once.
+  ASSERT_EQ(FileNames(area), (std::vector<std::string>{"same.zip", "TWIN.TXT", "twin.txt"}));
+  EXPECT_EQ(area.files[1].size, 3u);
+  EXPECT_EQ(area.files[2].size, 5u);
+}
+
+TEST_F(ScanTest, SubdirectoriesAreWalkedBeforeTheFilesAtEveryDepth) {
+  AddComment("ELSE", "x");
+  MakeFile("area/a.txt", "1");
+  MakeFile("area/sub/b.txt", "1");
+  MakeFile("area/sub/deeper/c.txt", "1");
+  Scan();
+  std::string log = Log();
+  size_t c = log.find("NEW MAIN c.txt"), b = log.find("NEW MAIN b.txt"), a = log.find("NEW MAIN a.txt");
+  ASSERT_NE(a, std::string::npos);
+  EXPECT_LT(c, b);
+  EXPECT_LT(b, a);
+  EXPECT_EQ(FileNames(MainArea()), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
+TEST_F(ScanTest, MultiVolumeGroupIsDescribedOnceAndStoredInVolumeOrder) {
+  AddUnpack({".RAR", ".R??", "sh", "-c", "echo archive > file_id.diz; echo run >> ../runs.log"});
+  AddComment("ARCH", "%1S");
+  AddComment("ELSE", "fixed");
+  MakeFile("area/Abc.rar", "first volume");
+  MakeFile("area/abc.R00", "second");
+  MakeFile("area/ABC.r01", "third");
+  MakeFile("area/DEF.R05", "lonely part");
+  MakeFile("area/XYZ.RAR", "single archive");
+  Scan();
+  StoredArea area = MainArea();
+  ASSERT_EQ(FileNames(area), (std::vector<std::string>{"Abc.rar", "abc.R00", "ABC.r01", "DEF.R05", "XYZ.RAR"}));
+  EXPECT_EQ(area.files[0].description, "archive [1/3]");
+  EXPECT_EQ(area.files[1].description, "archive [2/3]");
+  EXPECT_EQ(area.files[2].description, "archive [3/3]");
+  EXPECT_EQ(area.files[0].size, 12u);
+  EXPECT_EQ(area.files[2].size, 5u);
+  EXPECT_EQ(area.files[3].description, "fixed");
+  EXPECT_EQ(area.files[4].description, "archive");
+  EXPECT_EQ(dir.Read("runs.log"), "run\nrun\n");  // the group once, XYZ.RAR once
+  // Nothing changed: the second run keeps every record where it was.
+  std::string before = dir.Read("areas.dat");
+  Scan();
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  EXPECT_EQ(dir.Read("runs.log"), "run\nrun\n");
+}
+
+TEST_F(ScanTest, VolumeGroupReplacesStoredPartsOfTheSameNameAndSize) {
+  AddUnpack({".RAR", ".R??", "sh", "-c", "echo group > file_id.diz"});
+  AddComment("ARCH", "%1S");
+  AddComment("ELSE", "alone");
+  MakeFile("area/abc.rar", "first volume");
+  Scan();
+  ASSERT_EQ(MainArea().files.size(), 1u);
+  EXPECT_EQ(MainArea().files[0].description, "group");  // a first volume alone: no suffix
+  MakeFile("area/abc.r00", "second");
+  Scan();
+  StoredArea area = MainArea();
+  ASSERT_EQ(FileNames(area), (std::vector<std::string>{"abc.rar", "abc.r00"}));
+  EXPECT_EQ(area.files[0].description, "group [1/2]");
+  EXPECT_EQ(area.files[1].description, "group [2/2]");
+}
+
+TEST_F(ScanTest, RefusesWithoutAUsableTempPathAndLeavesTheDatabase) {
+  AddComment("ELSE", "x");
+  MakeFile("area/one.txt", "1");
+  Scan();
+  const std::string before = dir.Read("areas.dat");
+  MakeFile("area/two.txt", "2");
+  for (const char* tempPath : {"", "/", ".", "area"}) {
+    SCOPED_TRACE(tempPath);
+    FreeConfigText(Config.tempPath);
+    Config.tempPath = NewConfigText(tempPath);
+    Scan();
+    EXPECT_EQ(dir.Read("areas.dat"), before);
+    EXPECT_FALSE(dir.Exists("areas.tmp"));
+    EXPECT_NE(Log().find("TempPath"), std::string::npos);
+  }
+  EXPECT_TRUE(dir.Exists("area/one.txt"));
+}
+
+TEST_F(ScanTest, FailedWritesLeaveTheOldDatabaseByteForByte) {
+  AddComment("ELSE", "x");
+  MakeFile("area/one.txt", "1");
+  Scan();
+  const std::string before = dir.Read("areas.dat");
+  MakeFile("area/two.txt", "2");
+  DirMake("locked");
+  chmod(dir.File("locked").c_str(), 0555);
+  std::vector<std::string> places = {"missing/areas.tmp"};
+  if (geteuid() != 0) places.push_back("locked/areas.tmp");  // root writes anyway
+  for (const std::string& place : places) {
+    SCOPED_TRACE(place);
+    FreeConfigText(Config.areaTemp);
+    Config.areaTemp = NewConfigText(place.c_str());
+    Scan();
+    EXPECT_EQ(dir.Read("areas.dat"), before);
+    EXPECT_FALSE(dir.Exists(place));
+    EXPECT_NE(Log().find(place), std::string::npos);
+    // The attached numbers still describe the unchanged file.
+    EXPECT_EQ(areaItems[0]->fileCount, 1u);
+  }
+}
+
+TEST_F(ScanTest, SameNameForAreaTempAndAreaInfoIsRefused) {
+  AddComment("ELSE", "x");
+  MakeFile("area/one.txt", "1");
+  Scan();
+  const std::string before = dir.Read("areas.dat");
+  FreeConfigText(Config.areaTemp);
+  Config.areaTemp = NewConfigText("areas.dat");
+  MakeFile("area/two.txt", "2");
+  Scan();
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  EXPECT_NE(Log().find("AreaTemp"), std::string::npos);
+}
+
+TEST_F(ScanTest, NamesWithoutACodePage866FormAreSkippedWithALogLine) {
+  AddComment("ELSE", "x");
+  MakeFile("area/plain.txt", "1");
+  MakeFile("area/\xE6\x97\xA5\xE6\x9C\xAC.txt", "1");  // Japanese: no CP866 form
+  Scan();
+  EXPECT_EQ(FileNames(MainArea()), std::vector<std::string>{"plain.txt"});
+  EXPECT_NE(Log().find("??.txt"), std::string::npos) << Log();
+}
+
+TEST_F(ScanTest, AnAreaThatCannotBeListedLosesItsRecords) {
+  AddComment("ELSE", "x");
+  MakeFile("area/one.txt", "1");
+  Scan();
+  std::filesystem::remove_all(dir.File("area"));
+  Scan();
+  StoredArea area = MainArea();
+  EXPECT_EQ(area.fileCount, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class ScanEscapeTest : public ScanSandbox {
+ protected:
+  void SetUp() override {
+    ScanSandbox::SetUp();
+    AddArea({"area/*.*", "MAIN"});
+    AddComment("ELSE", "x");
+    MakeFile("area/one.txt", "1");
+    Scan();
+    before = dir.Read("areas.dat");
+    MakeFile("area/sub/two.txt", "2");
+    SetKeySource(ScriptedKeySource());
+    InstallKeyboard();
+  }
+  void TearDown() override {
+    RemoveKeyboard();
+    SetKeySource(nullptr);
+    ClearKeyState();
+    ScanSandbox::TearDown();
+  }
+  void PressEscapeThen(uint8_t answer) {
+    uint8_t codes[] = {answer, static_cast<uint8_t>(answer | 0x80)};
+    ScriptKeyCodes(codes, 2);
+    escPressed = 1;
+    Scan();
+  }
+  std::string before;
+};
+
+TEST_F(ScanEscapeTest, EscapeThenYesLeavesTheOldDatabase) {
+  PressEscapeThen(kScanY);
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  EXPECT_FALSE(dir.Exists("areas.tmp"));
+  EXPECT_NE(Log().find("STOPPED MAIN"), std::string::npos);
+  EXPECT_EQ(abortRequested, 0);
+  // No kestran2.dat: the configuration stays; the heads come from the old file.
+  ASSERT_EQ(Config.areas.count, 1);
+  ASSERT_EQ(areaItemCount, 1);
+  EXPECT_EQ(areaItems[0]->fileCount, 1u);
+  EXPECT_STREQ(Config.tempPath, "work");
+}
+
+TEST_F(ScanEscapeTest, EscapeThenNoGoesOn) {
+  PressEscapeThen(kScanN);
+  StoredDatabase db = Stored();
+  ExpectConsistent(db);
+  ASSERT_EQ(db.areas.size(), 1u);
+  EXPECT_EQ(FileNames(db.areas[0]), (std::vector<std::string>{"one.txt", "two.txt"}));
+  EXPECT_EQ(Log().find("STOPPED"), std::string::npos);
+}
+
+}  // namespace
