@@ -1,0 +1,104 @@
+// COMPILE through the real program: messages 22 to 26 in the log, kestran2.dat
+// written, refused or left alone, and the commands after it using the result.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "config/config.h"
+#include "config/config_files.h"
+#include "support/run_program.h"
+
+namespace {
+
+const char kBase[] = "LengFile english.lng\nLogFile run.log\nVisual NONE\n";
+
+class CompileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string language = ReadHostFile(std::string(KESTRAN_DATA_DIR) + "/english.lng");
+    ASSERT_FALSE(language.empty());
+    dir.Write("english.lng", language);
+  }
+  void TearDown() override { ResetConfig(); }
+  static std::string ReadHostFile(const std::string& path) {
+    std::string bytes;
+    if (FILE* f = fopen(path.c_str(), "rb")) {
+      char chunk[4096];
+      size_t got;
+      while ((got = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, got);
+      fclose(f);
+    }
+    return bytes;
+  }
+  // kestran2.dat as the program writes it for text, made in this process.
+  std::string BinaryOf(const std::string& text) {
+    ScratchDir scratch;
+    scratch.Write("in.cfg", text);
+    int mode = Config.visualMode;
+    EXPECT_NE(ParseTextConfig(scratch.File("in.cfg").c_str()), -1);
+    EXPECT_NE(WriteBinaryConfig(scratch.File("out.dat").c_str()), -1);
+    ResetConfig();
+    Config.visualMode = mode;
+    return scratch.Read("out.dat");
+  }
+  ScratchDir dir;
+};
+
+TEST_F(CompileTest, WithoutTheTextFileShows22And24AndKeepsTheBinaryFile) {
+  std::string binary = BinaryOf(std::string(kBase) + "AreaInfo old.dat\n");
+  dir.Write("kestran2.dat", binary);
+  ProgramResult run = RunKestran(dir.path, {"COMPILE"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("Reading kestran2.cfg\r\n"
+                     "kestran2.cfg cannot be read: the configuration is unchanged\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Writing"), std::string::npos) << log;
+  EXPECT_EQ(dir.Read("kestran2.dat"), binary);
+}
+
+TEST_F(CompileTest, WritesTheBinaryFileOfTheTextFile) {
+  std::string text = std::string(kBase) + "AreaInfo new.dat\nParam SCAN\nBegList f {a\n b}\n";
+  dir.Write("kestran2.dat", BinaryOf(std::string(kBase) + "AreaInfo old.dat\n"));
+  dir.Write("kestran2.cfg", text);
+  ProgramResult run = RunKestran(dir.path, {"COMPILE"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(dir.Read("run.log").find("Reading kestran2.cfg\r\nkestran2.cfg read\r\n"
+                                     "Writing kestran2.dat\r\nkestran2.dat written\r\n"),
+            std::string::npos)
+      << dir.Read("run.log");
+  EXPECT_EQ(dir.Read("kestran2.dat"), BinaryOf(text));
+  EXPECT_FALSE(dir.Exists("kestran2.dat.new"));
+}
+
+TEST_F(CompileTest, RefusesATextTooLongAndSaysWhichKey) {
+  std::string binary = BinaryOf(kBase);
+  dir.Write("kestran2.dat", binary);
+  dir.Write("kestran2.cfg", std::string(kBase) + "CntArea f {" + std::string(70000, 'x') + "}\n");
+  ProgramResult run = RunKestran(dir.path, {"COMPILE"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("Writing kestran2.dat\r\nCntArea: the text is too long for kestran2.dat\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("kestran2.dat written"), std::string::npos) << log;
+  EXPECT_EQ(dir.Read("kestran2.dat"), binary);
+}
+
+// COMPILE SCAN: the scan runs on the configuration just compiled, so its
+// database is the new AreaInfo, not the one of the old kestran2.dat.
+TEST_F(CompileTest, CommandsAfterItUseTheCompiledConfiguration) {
+  dir.Write("kestran2.dat", BinaryOf(std::string(kBase) + "AreaInfo old.dat\nAreaTemp old.tmp\n"
+                                     "TempPath tmp\nArea area/*.* A\n"));
+  dir.Write("kestran2.cfg", std::string(kBase) + "AreaInfo new.dat\nAreaTemp new.tmp\n"
+                            "TempPath tmp\nArea area/*.* A\nComment ELSE {no description}\n");
+  dir.Write("area/readme.txt", "Hello.\n");
+  ProgramResult run = RunKestran(dir.path, {"COMPILE", "SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(dir.Exists("new.dat")) << dir.Read("run.log");
+  EXPECT_FALSE(dir.Exists("old.dat"));
+}
+
+}  // namespace
