@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/config_files.h"
 #include "core/console.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -38,7 +39,7 @@ class DescribeTest : public ::testing::Test {
  protected:
   ScratchDir scratch;
   char previousDir[4096] = {};
-  std::vector<std::vector<char>> texts;  // storage of the configuration words
+  int zipCount = 0;
   int previousVisual = 0;
 
   void SetUp() override {
@@ -46,9 +47,7 @@ class DescribeTest : public ::testing::Test {
     mkdir(scratch.File("area").c_str(), 0755);
     mkdir(scratch.File("temp").c_str(), 0755);
     ASSERT_EQ(chdir(scratch.File("temp").c_str()), 0);
-    Config.unpacks.count = 0;
-    Config.comments.count = 0;
-    Config.cutComms.count = 0;
+    ResetConfig();
     previousVisual = Config.visualMode;
     Config.visualMode = -1;
     logHandle = FileCreate(scratch.File("test.log").c_str());
@@ -60,18 +59,12 @@ class DescribeTest : public ::testing::Test {
     FileClose(logHandle);
     logHandle = -1;
     Config.visualMode = previousVisual;
-    Config.unpacks.count = 0;
-    Config.comments.count = 0;
-    Config.cutComms.count = 0;
+    ResetConfig();
     startDir[0] = 0;
     ASSERT_EQ(chdir(previousDir), 0);
   }
 
-  char* Text(const std::string& s) {
-    texts.emplace_back(s.begin(), s.end());
-    texts.back().push_back(0);
-    return texts.back().data();
-  }
+  static char* Text(const std::string& s) { return NewConfigText(s.c_str()); }
 
   void SetDirectory(const std::string& path) { snprintf(directoryPath, kPathBufferSize, "%s", path.c_str()); }
 
@@ -87,7 +80,6 @@ class DescribeTest : public ::testing::Test {
 
   void AddUnpack(const std::string& extension, const std::string& command) {
     ConfigLine& line = Config.unpacks.lines[Config.unpacks.count++];
-    line = ConfigLine();
     line.w[0] = Text(extension);
     line.w[1] = Text("?");
     int n = 2;
@@ -103,7 +95,6 @@ class DescribeTest : public ::testing::Test {
 
   void AddComment(const std::string& kind, const std::string& format) {
     ConfigLine& line = Config.comments.lines[Config.comments.count++];
-    line = ConfigLine();
     line.w[0] = Text(kind);
     line.w[1] = Text(format);
     line.wordCount = 2;
@@ -111,14 +102,13 @@ class DescribeTest : public ::testing::Test {
 
   void AddCutComm(const std::string& text) {
     ConfigLine& line = Config.cutComms.lines[Config.cutComms.count++];
-    line = ConfigLine();
     line.w[0] = Text(text);
     line.wordCount = 1;
   }
 
   // Makes area/<archive> with zip from the given members (name, contents).
   void MakeZip(const std::string& archive, const std::vector<std::pair<std::string, std::string>>& members) {
-    std::string work = "zipwork-" + std::to_string(texts.size());
+    std::string work = "zipwork-" + std::to_string(zipCount++);
     std::string command = "cd " + ShellQuote(scratch.File(work)) + " && zip -q -X " +
                           ShellQuote(scratch.File("area/" + archive));
     for (const auto& [name, contents] : members) {
@@ -268,6 +258,7 @@ TEST_F(DescribeTest, MissingOrFailingUnpackerIsLoggedAndTheNextRuleTried) {
   EXPECT_EQ(Describe("x.zip"), "fixed");
   EXPECT_NE(Log().find(FailurePrefix("kestran-no-such-unpacker")), std::string::npos) << Log();
 
+  for (char*& word : Config.unpacks.lines[0].w) FreeConfigText(word);
   Config.unpacks.count = 0;
   AddUnpack(".ZIP", kUnzipLine);  // not a ZIP archive: unzip fails
   EXPECT_EQ(Describe("x.zip"), "fixed");
