@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,6 @@ constexpr int kEscapeWaitMs = 50;  // a lone Esc vs the start of a sequence
 
 // Terminfo, looked up once.
 struct Capabilities {
-  bool probed = false;
   bool usable = false;
   int height = 25, width = 80;
   int colors = 0;
@@ -75,9 +75,10 @@ const char* Capability(const char* name) {
   return value;
 }
 
-void Probe() {
-  if (caps.probed) return;
-  caps.probed = true;
+// Once per process, whichever thread asks first (keys may be read by a thread).
+std::once_flag probeOnce;
+
+void ProbeOnce() {
   const char* term = std::getenv("TERM");
   if (!term || !*term || std::strcmp(term, "dumb") == 0) return;
   int fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
@@ -104,6 +105,8 @@ void Probe() {
   caps.keypadOn = Capability("smkx");
   caps.keypadOff = Capability("rmkx");
 }
+
+void Probe() { std::call_once(probeOnce, ProbeOnce); }
 
 void WriteAll(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -335,8 +338,9 @@ void AddSequence(const char* bytes, TerminalKey key, bool shift = false) {
   keySequences.push_back({bytes, key, shift});
 }
 
-void BuildKeyTable() {
-  if (!keySequences.empty()) return;
+std::once_flag keyTableOnce;
+
+void BuildKeyTableOnce() {
   Probe();
   if (caps.usable) {
     // The terminal's own description first: it wins over the common forms.
@@ -388,6 +392,8 @@ void BuildKeyTable() {
   for (const auto& entry : common) AddSequence(entry.bytes, entry.key);
   AddSequence("\033[Z", TerminalKey::Tab, true);
 }
+
+void BuildKeyTable() { std::call_once(keyTableOnce, BuildKeyTableOnce); }
 
 // The next input byte, waiting up to timeoutMs; -1 when none came, -2 when the
 // terminal is gone.

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "support/run_program.h"
@@ -29,12 +31,11 @@ bool TmuxSession::Available() { return RunShell("command -v tmux >/dev/null 2>&1
 bool TmuxSession::Start(const std::string& command) {
   static int counter = 0;
   server = "kestran-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  // The pane stays after its command ends; a short sleep lets tmux read the
-  // last output before the pane is marked dead.
-  std::string wrapped = command + "; status=$?; sleep 0.3; exit $status";
-  std::string line = "tmux -u -L " + server +
-                     " -f /dev/null start-server \\; set-option -g remain-on-exit on \\; "
-                     "new-session -d -s main -x 80 -y 25 " +
+  statusFile = (std::filesystem::temp_directory_path() / (server + ".status")).string();
+  // After the command the pane stays as it left it: its exit status goes to a
+  // file and a sleep keeps the pane (a dead pane would get tmux's own notice).
+  std::string wrapped = command + "; echo $? >" + ShellQuote(statusFile) + "; exec sleep 120";
+  std::string line = "tmux -u -L " + server + " -f /dev/null new-session -d -s main -x 80 -y 25 " +
                      ShellQuote(wrapped);
   started = RunShell(line) == 0;
   return started;
@@ -58,14 +59,20 @@ bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
 
 int TmuxSession::WaitForExit(int timeoutMs) {
   for (int waited = 0; waited < timeoutMs; waited += 50) {
-    std::string state =
-        Read("tmux -L " + server + " display-message -p -t main '#{pane_dead} #{pane_dead_status}'");
-    if (state.rfind("1 ", 0) == 0) return std::atoi(state.c_str() + 2);
+    std::ifstream in(statusFile);
+    int status = -1;
+    if (in >> status) {
+      // Let tmux take in the last output before anyone reads the screen.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      return status;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return -1;
 }
 
 TmuxSession::~TmuxSession() {
-  if (started) RunShell("tmux -L " + server + " kill-server >/dev/null 2>&1");
+  if (!started) return;
+  RunShell("tmux -L " + server + " kill-server >/dev/null 2>&1");
+  std::remove(statusFile.c_str());
 }

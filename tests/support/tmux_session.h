@@ -5,11 +5,12 @@
 
 struct TmuxSession {
   std::string server;  // private socket name, so no user session is touched
+  std::string statusFile;
   bool started = false;
 
   static bool Available();  // tmux is installed
   // Starts command (a shell command line) in a new 80 x 25 session; the pane
-  // stays after the command ends so its last picture can be read.
+  // keeps the command's last picture after it ends.
   bool Start(const std::string& command);
   void SendKeys(const std::string& keys, bool literal = false);
   std::string Capture(bool withColours = false);  // the visible screen, one line per row
