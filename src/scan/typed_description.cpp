@@ -11,7 +11,19 @@ namespace {
 constexpr int kPollMs = 20;
 constexpr int kPromptMessage = 20;
 
-void ShowPrompt(const char* text) { ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kPromptMessage), text), 1); }
+void BlankRowFrom(int row, int column) {
+  if (row < 0 || row >= kConsoleRows || column < 0 || column >= 80) return;
+  std::memset(consoleBuffer + row * 160 + column * 2, 0, static_cast<size_t>((80 - column) * 2));
+}
+
+// Each showing replaces the previous one on the prompt row, starting at the same
+// column, so the row reads as the prompt with the text so far whether or not the
+// message returns to the line start itself.
+void ShowPrompt(const char* text, int column) {
+  BlankRowFrom(consoleRow, column);
+  consoleColumn = column;
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kPromptMessage), text), 1);
+}
 
 }  // namespace
 
@@ -21,7 +33,8 @@ void TypeDescription(char* output, int capacity) {
   if (!KeyboardAvailable()) return;
   int length = 0;
   ++consoleRow;
-  ShowPrompt(output);
+  const int promptColumn = consoleColumn;
+  ShowPrompt(output, promptColumn);
   // Ends on Enter, or when the keyboard goes away (what was typed is kept).
   while (!KeyState.keyDown[kScanEnter] && KeyboardAvailable()) {
     KeyboardWait(kPollMs);
@@ -29,7 +42,7 @@ void TypeDescription(char* output, int capacity) {
     if (KeyState.keyDown[kScanBackspace]) {
       if (length > 0) output[--length] = 0;
       KeyState.keyDown[kScanBackspace] = 0;
-      ShowPrompt(output);
+      ShowPrompt(output, promptColumn);
     }
     uint8_t typed = KeyState.lastChar;
     if (typed) {
@@ -38,11 +51,11 @@ void TypeDescription(char* output, int capacity) {
         output[length] = 0;
       }
       KeyState.lastChar = 0;
-      ShowPrompt(output);
+      ShowPrompt(output, promptColumn);
     }
   }
   KeyState.keyDown[kScanEnter] = 0;
-  if (consoleRow >= 0 && consoleRow < kConsoleRows) std::memset(consoleBuffer + consoleRow * 160, 0, 160);
+  BlankRowFrom(consoleRow, 0);
   --consoleRow;
   ConsoleWrite("", 0);
 }

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/console.h"
+#include "input/key_source.h"
+#include "input/keyboard.h"
+
+namespace {
+
+// The console row the prompt stood on, read when the first key is asked for.
+std::string promptRow;
+
+std::string RowText(int row) {
+  std::string text;
+  for (int column = 0; column < 80; ++column) {
+    char c = static_cast<char>(consoleBuffer[row * 160 + column * 2]);
+    if (c) text += c;
+  }
+  return text;
+}
+
+bool RowIsBlank(int row) {
+  for (int i = 0; i < 160; ++i)
+    if (consoleBuffer[row * 160 + i]) return false;
+  return true;
+}
+
+// Delivers the answer once it has seen the prompt on the console.
+uint8_t answer[2];
+bool answered = false;
+int ReadAnswer(KeyInput* out, int capacity, int) {
+  if (answered) return -1;
+  if (capacity < 2) return 0;
+  promptRow = RowText(6);
+  answered = true;
+  out[0] = KeyInput{answer[0], 0};
+  out[1] = KeyInput{answer[1], 0};
+  return 2;
+}
+constexpr KeySource kAnswerSource = {"answer", ReadAnswer, nullptr, nullptr, false};
+
+class AskAbortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearKeyState();
+    std::memset(consoleBuffer, 0, sizeof consoleBuffer);
+    consoleRow = 5;
+    consoleColumn = 0;
+    abortRequested = 0;
+    promptRow.clear();
+    answered = false;
+    KeyState.escPressed = 1;
+  }
+  void TearDown() override {
+    RemoveKeyboard();
+    SetKeySource(nullptr);
+    ClearKeyState();
+  }
+  void Ask(uint8_t make) {
+    answer[0] = make;
+    answer[1] = static_cast<uint8_t>(make | 0x80);
+    SetKeySource(&kAnswerSource);
+    InstallKeyboard();
+    AskAbort("Stop? (Y/N)");
+  }
+};
+
+TEST_F(AskAbortTest, YesRequestsTheAbortAndBlanksThePromptRow) {
+  Ask(0x15);
+  EXPECT_EQ(promptRow, "Stop? (Y/N)");
+  EXPECT_EQ(abortRequested, 1);
+  EXPECT_EQ(consoleRow, 5);
+  EXPECT_TRUE(RowIsBlank(6));
+  EXPECT_EQ(KeyState.escPressed, 0);
+}
+
+TEST_F(AskAbortTest, NoLeavesTheRunGoing) {
+  Ask(0x31);
+  EXPECT_EQ(promptRow, "Stop? (Y/N)");
+  EXPECT_EQ(abortRequested, 0);
+  EXPECT_EQ(consoleRow, 5);
+  EXPECT_TRUE(RowIsBlank(6));
+  EXPECT_EQ(KeyState.escPressed, 0);
+}
+
+TEST_F(AskAbortTest, OtherKeysDoNotAnswerAndTheAnswerKeyIsUsedUp) {
+  const uint8_t bytes[] = {0x1E, 0x9E, 0x01, 0x81, 0x15};  // Y released only later
+  ScriptKeyCodes(bytes, 5);
+  SetKeySource(ScriptedKeySource());
+  InstallKeyboard();
+  AskAbort("Stop?");
+  EXPECT_EQ(abortRequested, 1);
+  EXPECT_EQ(KeyState.keyDown[0x15], 0);
+}
+
+TEST_F(AskAbortTest, WithoutAKeyboardNothingIsAsked) {
+  ScriptKeyCodes(nullptr, 0);
+  SetKeySource(ScriptedKeySource());
+  InstallKeyboard();
+  KeyboardWait(10);  // the empty script ends
+  AskAbort("Stop?");
+  EXPECT_EQ(abortRequested, 0);
+  EXPECT_EQ(consoleRow, 5);
+  EXPECT_TRUE(RowIsBlank(6));
+  EXPECT_EQ(KeyState.escPressed, 0);
+}
+
+TEST_F(AskAbortTest, AKeyboardThatEndsAnswersNo) {
+  const uint8_t bytes[] = {0x1E, 0x9E};
+  ScriptKeyCodes(bytes, 2);
+  SetKeySource(ScriptedKeySource());
+  InstallKeyboard();
+  AskAbort("Stop?");
+  EXPECT_EQ(abortRequested, 0);
+  EXPECT_EQ(consoleRow, 5);
+  EXPECT_TRUE(RowIsBlank(6));
+}
+
+}  // namespace
