@@ -1,0 +1,93 @@
+// The block order's lookups give what a walk from the first record gives, also
+// when the block is not sorted (multi-volume groups stand out of name order).
+#include "scan/area_order.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/strings.h"
+#include "scan/area_database.h"
+
+namespace {
+
+uint32_t LinearPosition(const std::vector<FileRecord*>& block, const char* name, uint32_t size) {
+  for (uint32_t i = 0; i < block.size(); ++i) {
+    if (CompareRecordKey(block[i], name, size) >= 0) return i;
+  }
+  return static_cast<uint32_t>(block.size());
+}
+
+const FileRecord* LinearFind(const std::vector<FileRecord*>& block, const char* name, uint32_t size) {
+  for (FileRecord* record : block) {
+    if (CompareRecordKey(record, name, size) == 0) return record;
+  }
+  return nullptr;
+}
+
+// The first record is the first match of its own key.
+void RemoveFirst(AreaOrder* order, std::vector<FileRecord*>* block) {
+  if (block->empty()) return;
+  FileRecord* record = block->front();
+  int node = OrderFind(order, record->longName, record->size);
+  ASSERT_EQ(order->nodes[node].record, record);
+  ASSERT_EQ(OrderIndexOf(order, node), 0u);
+  OrderRemove(order, node);
+  block->erase(block->begin());
+  FreeFileRecord(record);
+}
+
+TEST(AreaOrderTest, LookupsMatchALinearWalkUnderRandomEdits) {
+  const char* names[] = {"abc.rar", "ABC.R00", "abc.r01", "abc.r1", "b", "B", "c.txt", "\x80\xA0"};
+  std::mt19937 random(7);
+  AreaOrder order;
+  std::vector<FileRecord*> block;
+  // A stored block as loaded: appended in order, equal keys possible.
+  for (int i = 0; i < 60; ++i) {
+    const char* name = names[random() % 8];
+    FileRecord* record = NewFileRecord(name, StringLength(name), "", 0, "", 0);
+    record->size = random() % 3;
+    OrderInsert(&order, static_cast<uint32_t>(block.size()), record);
+    block.push_back(record);
+  }
+  for (int step = 0; step < 20000; ++step) {
+    const char* name = names[random() % 8];
+    uint32_t size = random() % 3;
+    int action = random() % 10;
+    // SCAN inserts only keys it did not find (a group removes equal keys first).
+    if (action < 7 && OrderFind(&order, name, size) >= 0) action = 7;
+    if (action < 5) {  // insert where SCAN would
+      uint32_t position = OrderPosition(&order, name, size);
+      ASSERT_EQ(position, LinearPosition(block, name, size)) << step;
+      FileRecord* record = NewFileRecord(name, StringLength(name), "", 0, "", 0);
+      record->size = size;
+      OrderInsert(&order, position, record);
+      block.insert(block.begin() + position, record);
+    } else if (action < 7) {  // out of order, as a volume group's later parts
+      uint32_t position = static_cast<uint32_t>(random() % (block.size() + 1));
+      FileRecord* record = NewFileRecord(name, StringLength(name), "", 0, "", 0);
+      record->size = size;
+      OrderInsert(&order, position, record);
+      block.insert(block.begin() + position, record);
+    } else if (action < 9) {
+      int node = OrderFind(&order, name, size);
+      const FileRecord* expected = LinearFind(block, name, size);
+      ASSERT_EQ(node < 0 ? nullptr : order.nodes[node].record, expected) << step;
+      if (node >= 0) {
+        ASSERT_EQ(block[OrderIndexOf(&order, node)], expected);
+      }
+    } else {
+      RemoveFirst(&order, &block);
+    }
+    // Keep the block small enough for the linear model to stay quick.
+    while (block.size() > 300) RemoveFirst(&order, &block);
+    ASSERT_EQ(OrderCount(&order), block.size());
+  }
+  std::vector<FileRecord*> collected(OrderCount(&order));
+  OrderCollect(&order, collected.data());
+  EXPECT_EQ(collected, block);
+  for (FileRecord* record : block) FreeFileRecord(record);
+}
+
+}  // namespace
