@@ -4,6 +4,7 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
+#include "config/config_notices.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -222,6 +223,7 @@ int ReadBinaryConfig(const char* path) {
   int handle = FileOpen(path);
   if (handle == -1) return -1;
   int visualMode = Config.visualMode;
+  ClearConfigNotices();
   ResetConfig();
   BinaryReader* in = new BinaryReader;
   in->handle = handle;

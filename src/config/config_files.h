@@ -14,3 +14,8 @@ int WriteBinaryConfig(const char* path);
 // 65535 for template and comment formats), or of a list beyond its capacity;
 // null when everything can be stored.
 const char* OverlongConfigKey();
+// Writes the notices of the loads since the last call (ignored lines and words,
+// damaged tosser records) through ConsoleWrite, one log line each. Loads keep
+// them back because start-up loads before the log is open; console runs call
+// this once the console is open, and COMPILE after reading kestran2.cfg.
+void FlushConfigNotices();

@@ -1,6 +1,10 @@
 // Log lines about configuration content that could not be used.
 #include "config/config_notices.h"
 
+#include <string>
+#include <vector>
+
+#include "config/config_files.h"
 #include "core/console.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -8,24 +12,45 @@
 
 namespace {
 
-void Show(int entry, const char* first, const char* second = "") {
-  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(entry), first, second), 12);
+// Loads run before the log is open and while the start-up screen is shown, so
+// the notices wait here until a console run shows them.
+constexpr int kMaxHeldNotices = 64;
+std::vector<std::string> heldNotices;
+
+void Hold(int entry, const char* first, const char* second = "") {
+  if (static_cast<int>(heldNotices.size()) >= kMaxHeldNotices) return;
+  char line[1024];
+  const char* args[] = {first, second};
+  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 2);
+  heldNotices.emplace_back(line);
+}
+
+// COMPILE's own notices: the console is open while it runs.
+void Show(int entry, const char* first) {
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(entry), first), 12);
 }
 
 }  // namespace
 
+void ClearConfigNotices() { heldNotices.clear(); }
+
+void FlushConfigNotices() {
+  for (const std::string& line : heldNotices) ConsoleWrite(line.c_str(), 12);
+  heldNotices.clear();
+}
+
 void NoteIgnoredExcess(const char* key, int lineNumber) {
   char number[16];
   FormatDecimal(number, lineNumber);
-  Show(kLangConfigOverCapacity, key, number);
+  Hold(kLangConfigOverCapacity, key, number);
 }
 
-void NoteIgnoredImports(const char* areaFile) { Show(kLangTosserAreasIgnored, areaFile); }
+void NoteIgnoredImports(const char* areaFile) { Hold(kLangTosserAreasIgnored, areaFile); }
 
 void NoteDamagedTosserRecord(const char* areaFile, int recordNumber) {
   char number[16];
   FormatDecimal(number, recordNumber);
-  Show(kLangTosserRecordDamaged, areaFile, number);
+  Hold(kLangTosserRecordDamaged, areaFile, number);
 }
 
 void NoteTextTooLong(const char* key) { Show(kLangTextTooLong, key); }

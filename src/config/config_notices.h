@@ -1,6 +1,9 @@
 // Log lines about configuration content that could not be used.
 #pragma once
 
+// Each load starts with no held notices: they describe the configuration in memory.
+void ClearConfigNotices();
+
 // Lines or words of key beyond the capacities were ignored, the first of them
 // on lineNumber of the text configuration.
 void NoteIgnoredExcess(const char* key, int lineNumber);

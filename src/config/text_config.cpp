@@ -179,6 +179,7 @@ void ParseLines(TextParser& p) {
 int ParseTextConfig(const char* path) {
   int handle = FileOpen(path);
   if (handle == -1) return -1;
+  ClearConfigNotices();
   ResetConfig();
   TextParser* parser = new TextParser;
   parser->handle = handle;

@@ -87,6 +87,18 @@ TEST_F(CompileTest, RefusesATextTooLongAndSaysWhichKey) {
   EXPECT_EQ(dir.Read("kestran2.dat"), binary);
 }
 
+TEST_F(CompileTest, LogsWhatTheTextFileLostToTheCapacities) {
+  dir.Write("kestran2.dat", BinaryOf(kBase));
+  dir.Write("kestran2.cfg", std::string(kBase) + "CutComm --\nCutComm -- extra\n");
+  ProgramResult run = RunKestran(dir.path, {"COMPILE"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(dir.Read("run.log").find("Reading kestran2.cfg\r\n"
+                                     "CutComm in line 5: lines or words beyond its capacity were "
+                                     "ignored\r\nkestran2.cfg read\r\n"),
+            std::string::npos)
+      << dir.Read("run.log");
+}
+
 // COMPILE SCAN: the scan runs on the configuration just compiled, so its
 // database is the new AreaInfo, not the one of the old kestran2.dat.
 TEST_F(CompileTest, CommandsAfterItUseTheCompiledConfiguration) {

@@ -1,7 +1,9 @@
-// Collects what the configuration code writes to the log during a test.
+// Collects the configuration notices held since the load and what else goes
+// to the log during a test.
 #pragma once
 #include <string>
 
+#include "config/config_files.h"
 #include "core/console.h"
 #include "platform/files.h"
 #include "support/run_program.h"
@@ -17,6 +19,7 @@ struct CapturedLog {
     logHandle = saved;
   }
   std::string Text() {
+    FlushConfigNotices();
     Stop();
     return dir.Read("capture.log");
   }
