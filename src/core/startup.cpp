@@ -9,6 +9,7 @@
 #include "core/banner.h"
 #include "core/console.h"
 #include "core/messages.h"
+#include "graphics/font.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/host.h"
@@ -98,7 +99,7 @@ int LoadLanguage(int row) {
 // Steps 6 and 7: the outcome of the loads is not looked at.
 void LoadFontAndCursor(int row) {
   WriteStatus(0, row, "Reading font file");
-  // Call point of the graphics font loader: LoadFont(Config.fontFile).
+  LoadFont(Config.fontFile ? Config.fontFile : "");
   WriteStatus(17, row, kStatusOk);
   WriteStatus(0, row + 1, "Reading cursor file");
   // Call point of the mouse cursor loader: LoadCursorFile(Config.cursorFile).
