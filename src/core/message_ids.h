@@ -53,6 +53,8 @@ constexpr int kLangTosserRecordDamaged = 36;   // %1S file, %2S record number
 constexpr int kLangAreaDatabaseDamaged = 37;   // %1S file
 constexpr int kLangTosserAreasIgnored = 38;    // %1S file
 constexpr int kLangConfigNotWritten = 39;      // %1S file
+constexpr int kLangListNotCreated = 40;        // %1S list file
+constexpr int kLangPackFailedListKept = 41;    // %1S list file, %2S archive file
 
 struct LangFallback {
   int index;
@@ -73,6 +75,8 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangAreaDatabaseDamaged, "The area database %1S is damaged: reading stopped there%ENTER"},
     {kLangTosserAreasIgnored, "%1S: areas beyond the 100 of the area list were ignored%ENTER"},
     {kLangConfigNotWritten, "%1S could not be written: the old file is kept%ENTER"},
+    {kLangListNotCreated, "The list file %1S could not be created: this list is skipped%ENTER"},
+    {kLangPackFailedListKept, "%2S was not made: the list is kept as %1S%ENTER"},
 };
 
 constexpr int kLangFallbackCount = static_cast<int>(sizeof kLangFallbacks / sizeof kLangFallbacks[0]);

@@ -1,0 +1,169 @@
+#include "build/templates.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "scan/area_database.h"
+
+namespace {
+
+// A file record over strings owned by the test.
+struct TestFile {
+  std::string longName, shortName, description;
+  FileRecord record;
+  TestFile(std::string l, std::string s, std::string d, uint32_t size, uint16_t date = 0, uint16_t time = 0)
+      : longName(std::move(l)), shortName(std::move(s)), description(std::move(d)) {
+    record.longName = longName.data();
+    record.shortName = shortName.data();
+    record.description = description.data();
+    record.longNameLength = static_cast<uint8_t>(longName.size());
+    record.shortNameLength = static_cast<uint8_t>(shortName.size());
+    record.descriptionLength = static_cast<uint16_t>(description.size());
+    record.size = size;
+    record.fileDate = date;
+    record.fileTime = time;
+  }
+};
+
+// Areas installed into areaItems for the duration of a test.
+struct TestAreas {
+  std::vector<AreaRecord> areas;
+  std::vector<std::string> names;
+  TestAreas(const std::vector<std::string>& areaNames, const std::vector<uint32_t>& counts,
+            const std::vector<uint32_t>& sizes, const std::vector<int>& listed)
+      : areas(areaNames.size()), names(areaNames) {
+    for (size_t i = 0; i < areas.size(); ++i) {
+      areas[i].nameCount = 1;
+      areas[i].names[0] = names[i].data();
+      areas[i].nameLengths[0] = static_cast<uint8_t>(names[i].size());
+      areas[i].fileCount = counts[i];
+      areas[i].totalSize = sizes[i];
+      areas[i].listed = static_cast<uint8_t>(listed[i]);
+      areaItems[i] = &areas[i];
+    }
+    areaItemCount = static_cast<int>(areas.size());
+  }
+  ~TestAreas() { areaItemCount = 0; }
+};
+
+TEST(Templates, ListHeaderDateFields) {
+  DateRecord date{2001, 3, 5};
+  TimeRecord time{14, 7, 9, 7};
+  EXPECT_EQ(ExpandListHeaderText("%DATE&48&02.%MONT&48&02.%YEAR&48&04", date, time), "05.03.2001");
+  EXPECT_EQ(ExpandListHeaderText("%YEAR&48&02", date, time), "01");
+  EXPECT_EQ(ExpandListHeaderText("[%HSEC&32&03]", date, time), "[  7]");
+  EXPECT_EQ(ExpandListHeaderText("%hour&48&02:%mint&48&02:%secs&48&02", date, time), "14:07:09");
+}
+
+TEST(Templates, FieldReadingTable) {
+  DateRecord date{2001, 3, 5};
+  TimeRecord time{0, 0, 0, 0};
+  struct Case {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"%LINE&45&78", std::string(78, '-')},      // unknown name: a padding field
+      {"a%ENTERb", "a\r\nb"},                     // line break from %ENTER only
+      {"a%enterb", "a\r\nb"},                     // in small letters too
+      {"a\r\nb\nc", "abc"},                       // template line breaks dropped
+      {"x%DATE&48&00y", "xy"},                    // width 0 gives nothing
+      {"x} y", "x} y"},                           // "}" outside a loop is copied
+      {"keep%swallow the rest", "keep"},          // "%" without "&" swallows the rest
+      {"%DATE&48&", ""},                          // cut-off parameters read as 0
+      {"%DATE&", ""},                             // the "&" as the last character
+      {"%XDATE&32&02!", "  !"},                   // the name must end at the "&"
+      {"%%ENTER", ""},                            // no literal percent sign
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandListHeaderText(c.text, date, time), c.expected) << c.text;
+}
+
+TEST(Templates, FileLineLoopWrapsNameAndDescription) {
+  std::string line1(30, 'a'), line2 = std::string(40, 'b') + std::string(10, 'c');
+  TestFile f("ABCDEFGHIJKLMNOPQR", "", line1 + "\r\n" + line2, 3500000);
+  const char* tmpl =
+      "%LFILE&32&12 %SIZE&32&05 %COMM&32&40%ENTER"
+      "%FOR(COMM||LFILE){%LFILE&32&12       %COMM&32&40%ENTER}";
+  std::string expected = "ABCDEFGHIJKL  3417 " + line1 + std::string(10, ' ') + "\r\n" + "MNOPQR      " +
+                         std::string(7, ' ') + std::string(40, 'b') + "\r\n" + std::string(12, ' ') +
+                         std::string(7, ' ') + std::string(10, 'c') + std::string(30, ' ') + "\r\n";
+  EXPECT_EQ(ExpandFileLineText(tmpl, f.record, 1), expected);
+}
+
+TEST(Templates, FileLineTextMacros) {
+  TestFile f("Some Long Name.txt", "SOMELO~1.TXT", "one\r\n\r\n\ttwo\n\rthree", 2048, (21 << 9) | (3 << 5) | 5,
+             (13 << 11) | (45 << 5) | 10);
+  struct Case {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"%COMM&32&05|%COMM&32&05|%COMM&32&05", "one  | two |three"},  // empty lines passed over
+      {"%COMM/%COMM/%COMM/%COMM.", "one/ two/three/."},            // used up: nothing
+      {"%LFILE/%SFILE", "Some Long Name.txt/SOMELO~1.TXT"},
+      {"%SFILE&95&14", "SOMELO~1.TXT__"},
+      {"%NUMB&48&03 %SIZE&32&04", "007    2"},
+      {"%DATE&48&02.%MONT&48&02.%YEAR&48&04 %HOUR&48&02:%MINT&48&02:%SECS&48&02", "05.03.2001 13:45:20"},
+      {"%FOR(COMM||LFILE){x}", "x"},  // a pass that takes no text ends the loop
+      {"%FOR(COMM||SFILE){%SFILE&32&06%COMM&32&03,}.", "SOMELOone,~1.TXT tw,      o  ,      thr,      ee ,."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandFileLineText(c.text, f.record, 7), c.expected) << c.text;
+}
+
+TEST(Templates, ShortNameFallsBackToLongName) {
+  TestFile f("README.TXT", "", "", 10);
+  EXPECT_EQ(ExpandFileLineText("%SFILE|%SFILE&32&04|", f.record, 1), "README.TXT|READ|");
+  // With no alias the short-name loop has nothing of its own to repeat for.
+  EXPECT_EQ(ExpandFileLineText("%FOR(COMM||SFILE){never}end", f.record, 1), "end");
+}
+
+TEST(Templates, AreaHeaderAndFooter) {
+  AreaRecord area;
+  std::string name = "LONGAREANAME";
+  area.nameCount = 1;
+  area.names[0] = name.data();
+  area.fileCount = 12;
+  area.totalSize = 5 * 1024 + 1023;
+  EXPECT_EQ(ExpandAreaHeaderText("%NUMB&48&02 %AREA&32&04|%AREA&32&14|%SIZE&32&03 %FCOL&48&04", area, 3),
+            "03 LONGAREANAME|LONGAREANAME  |  5 0012");
+  EXPECT_EQ(ExpandAreaHeaderText("%AREA&32&00|", area, 1), "LONGAREANAME|");
+  EXPECT_EQ(ExpandAreaFooterText("%====&61&40%ENTER"), std::string(40, '=') + "\r\n");
+  EXPECT_EQ(ExpandAreaFooterText("%NUMB&46&03"), "...");
+}
+
+TEST(Templates, ListFooterLoopsOverListedAreas) {
+  TestAreas areas({"FIRST", "SKIPPED", "SECOND", "THIRD"}, {3, 9, 1, 20}, {2048, 999999, 1000, 10240},
+                  {1, 0, 1, 1});
+  const char* tmpl = "%FOR(AREA){%NUMB&32&02 %AREA&32&10%FCOL&32&05%ENTER}Total %SUMC&32&06 %SUMS&32&04%ENTER";
+  EXPECT_EQ(ExpandListFooterText(tmpl),
+            " 1 FIRST         3\r\n"
+            " 2 SECOND        1\r\n"
+            " 3 THIRD        20\r\n"
+            "Total     24   12\r\n");
+  EXPECT_EQ(ExpandListFooterText("x%FOR(AREA){%NUMB&32&01}"), "x123");
+  // Without a loop the first listed area is the current one.
+  EXPECT_EQ(ExpandListFooterText("%AREA&32&01"), "FIRST");
+}
+
+TEST(Templates, ListFooterWithoutListedAreas) {
+  TestAreas areas({"EMPTY"}, {0}, {0}, {0});
+  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NUMB&32&02%ENTER}Total %SUMC&32&06%ENTER"), "Total      0\r\n");
+  EXPECT_EQ(ExpandListFooterText("[%NUMB&32&03|%AREA&46&03]"), "[   |...]");
+}
+
+TEST(Templates, OutputIsNotLimitedInSize) {
+  std::string description(60000, 'x');
+  TestFile f("big.bin", "", description, 1);
+  std::string tmpl = "%FOR(COMM||LFILE){%COMM&32&10%ENTER}";
+  std::string out = ExpandFileLineText(tmpl.c_str(), f.record, 1);
+  // 6000 pieces of the description, then one pass that takes nothing ends the loop.
+  EXPECT_EQ(out.size(), 6001u * 12u);
+  // A hostile width stays bounded.
+  DateRecord date{2001, 3, 5};
+  TimeRecord time{};
+  EXPECT_EQ(ExpandListHeaderText("%DATE&48&999999999", date, time).size(), 65535u);
+}
+
+}  // namespace
