@@ -1,0 +1,96 @@
+// Descriptions through the real binary: kestran2 SCAN with a text configuration
+// whose Unpack line runs unzip, and one whose unpacker fails.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "scan/scan_sandbox.h"
+#include "support/run_program.h"
+
+namespace {
+
+// The log line's start for a failed program, in the built-in wording that a
+// language file without the entry gets.
+std::string FailurePrefix(const std::string& program) {
+  static char line[kMessageBufferSize];
+  FormatMessage(line, LangEntry(kLangProgramFailed), program.c_str(), "\x01");
+  std::string text = line;
+  return text.substr(0, text.find('\x01'));
+}
+
+std::string LanguageFile() {
+  std::vector<std::string> entries(27);
+  for (int i = 0; i < 27; ++i) entries[i] = "ENTRY" + std::to_string(i) + "%ENTER";
+  entries[10] = "NEW %2S%ENTER";
+  std::string bytes;
+  for (const auto& e : entries) bytes += static_cast<char>(e.size()) + e;
+  return bytes;
+}
+
+struct DescribeSite {
+  ScratchDir dir;
+  explicit DescribeSite(const std::string& unpack) {
+    dir.Write("lang.lng", LanguageFile());
+    dir.Write("kestran2.cfg",
+              "LengFile lang.lng\r\nLogFile run.log\r\nVisual NONE\r\nAreaInfo files.dat\r\n"
+              "AreaTemp files.tmp\r\nTempPath tmp\r\nArea area/*.* MAIN\r\n"
+              "Unpack .ZIP ? " + unpack + "\r\nComment ARCH %1S\r\nComment ELSE Unknown\r\n");
+  }
+  void Zip(const std::string& archive, const std::string& member, const std::string& contents) {
+    dir.Write("src/" + member, contents);
+    dir.Write("area/.keep", "");
+    std::string command = "cd " + ShellQuote(dir.File("src")) + " && zip -q -X " +
+                          ShellQuote(dir.File("area/" + archive)) + " " + ShellQuote(member);
+    ASSERT_EQ(RunShell(command), 0) << command;
+  }
+  std::string DescriptionOf(const std::string& name) {
+    StoredDatabase db = ParseDatabase(dir.Read("files.dat"));
+    if (!db.whole || db.areas.empty()) return "<no database>";
+    for (const StoredFile& file : db.areas[0].files) {
+      if (file.longName == name) return file.description;
+    }
+    return "<not stored>";
+  }
+};
+
+TEST(DescribeE2e, ScanUnpacksFileIdDizWithUnzip) {
+  DescribeSite site("unzip -o -C -j %ARCHIVE %FILE");
+  site.Zip("tool.zip", "FILE_ID.DIZ", "The tool\r\nversion 2\r\n\r\n");
+  site.Zip("a;b $(x).zip", "file_id.diz", "Odd name\r\n");
+  ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(site.DescriptionOf("tool.zip"), "The tool\r\nversion 2");
+  EXPECT_EQ(site.DescriptionOf("a;b $(x).zip"), "Odd name");
+  EXPECT_EQ(run.output.find("inflating"), std::string::npos) << "the unpacker's output is captured";
+  EXPECT_FALSE(site.dir.Exists("tmp/file_id.diz")) << "the temporary directory is emptied";
+}
+
+TEST(DescribeE2e, FailingUnpackerIsLoggedAndTheNextRuleDescribes) {
+  DescribeSite site("unzip -o -C -j %ARCHIVE %FILE");
+  site.dir.Write("area/broken.zip", "PK but not an archive");
+  site.dir.Write("area/other.zip", "also broken");
+  ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(site.DescriptionOf("broken.zip"), "Unknown");
+  EXPECT_EQ(site.DescriptionOf("other.zip"), "Unknown");
+  std::string log = site.dir.Read("run.log");
+  size_t first = log.find(FailurePrefix("unzip"));
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_NE(log.find(FailurePrefix("unzip"), first + 1), std::string::npos) << "one line for each run";
+  EXPECT_NE(log.find("broken.zip", first), std::string::npos) << "the last output lines follow";
+}
+
+TEST(DescribeE2e, MissingUnpackerDoesNotHang) {
+  DescribeSite site("kestran-no-such-unpacker %ARCHIVE %FILE");
+  site.Zip("tool.zip", "file_id.diz", "never read");
+  ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(site.DescriptionOf("tool.zip"), "Unknown");
+  EXPECT_NE(site.dir.Read("run.log").find(FailurePrefix("kestran-no-such-unpacker")), std::string::npos)
+      << site.dir.Read("run.log");
+}
+
+}  // namespace
