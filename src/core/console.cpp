@@ -126,7 +126,9 @@ void EmitRow() {
     line[c] = ch != 0 ? ch : ' ';
     if (ch != 0) length = c + 1;
   }
-  ForEachHostRun(line, length, [](const char* host, int n) { StandardOutputLine(host, n); });
+  // The line is built in one piece: a row is at most 80 characters.
+  char host[kColumns * kHostBytesPerCharacter + 1];
+  StandardOutputLine(host, RunToHost(line, length, host, sizeof host));
   rowPending = false;
 }
 
