@@ -325,6 +325,8 @@ int RunShellCommand(const char* commandLine) {
   }
   pid_t child = fork();
   if (child == 0) {
+    // The shell gets the terminal, not the program's own files.
+    close_range(3, ~0U, 0);
     for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
     execl(shell, shell, "-c", line, static_cast<char*>(nullptr));
     _exit(127);
