@@ -7,6 +7,7 @@
 #include "build/build.h"
 #include "config/compile.h"
 #include "config/config.h"
+#include "config/config_files.h"
 #include "core/banner.h"
 #include "core/console.h"
 #include "core/language_editor.h"
@@ -99,6 +100,8 @@ void RunConsole(int count, char** words) {
   WriteConsoleBanner();
   FormatMessage(messageBuffer, LangEntry(21));
   ConsoleWrite(messageBuffer, 7);
+  // What start-up's configuration load found is logged now that the console is open.
+  FlushConfigNotices();
   if (n <= 0) {
     PrintUsage();
   } else {
