@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "config/config.h"
 #include "core/console.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
@@ -43,8 +44,13 @@ constexpr KeySource kAnswerSource = {"answer", ReadAnswer, nullptr, nullptr, fal
 
 class AskAbortTest : public ::testing::Test {
  protected:
+  int savedVisual = 0, savedLog = -1;
   void SetUp() override {
     ClearKeyState();
+    savedVisual = Config.visualMode;
+    savedLog = logHandle;
+    Config.visualMode = 0;  // the console shows into its buffer
+    logHandle = -1;
     std::memset(consoleBuffer, 0, sizeof consoleBuffer);
     consoleRow = 5;
     consoleColumn = 0;
@@ -54,6 +60,8 @@ class AskAbortTest : public ::testing::Test {
     KeyState.escPressed = 1;
   }
   void TearDown() override {
+    Config.visualMode = savedVisual;
+    logHandle = savedLog;
     RemoveKeyboard();
     SetKeySource(nullptr);
     ClearKeyState();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "core/console.h"
 #include "core/messages.h"
 #include "input/key_source.h"
@@ -18,8 +19,13 @@ class TypedDescription : public ::testing::Test {
   int savedCount = 0;
   char prompt[32] = "Description: %1S";
 
+  int savedVisual = 0, savedLog = -1;
   void SetUp() override {
     ClearKeyState();
+    savedVisual = Config.visualMode;
+    savedLog = logHandle;
+    Config.visualMode = 0;  // the console shows into its buffer
+    logHandle = -1;
     std::memset(consoleBuffer, 0, sizeof consoleBuffer);
     consoleRow = 3;
     consoleColumn = 0;
@@ -29,6 +35,8 @@ class TypedDescription : public ::testing::Test {
     if (langCount < 21) langCount = 21;
   }
   void TearDown() override {
+    Config.visualMode = savedVisual;
+    logHandle = savedLog;
     RemoveKeyboard();
     SetKeySource(nullptr);
     ClearKeyState();
