@@ -4,13 +4,19 @@
 #include <cstdint>
 
 constexpr int kConsoleRows = 100;
+// 100 rows of 80 cells (character, attribute), row r at byte r * 160. Past the
+// last row the buffer moves up, so the write position stays on row 99.
 extern uint8_t consoleBuffer[kConsoleRows * 160];
-extern int consoleRow;
-extern int consoleColumn;
-extern int logHandle;
+extern int consoleRow;     // write position; callers may move it one row down and back
+extern int consoleColumn;  // 0 .. 80
+extern int logHandle;      // the open log file, -1 for none
 extern int consoleOriginX, consoleOriginY;
 extern int abortRequested;
 
+// Appends text (null: only redraws) to the log as one line, cut at its first
+// line break, in the host encoding; unless Visual is NONE, puts it into the
+// buffer ("\r" back to column 0, "\n" one row down) and shows the last 25 rows.
+// Where no terminal shows the screen, each finished row also goes to stdout.
 void ConsoleWrite(const char* text, uint8_t attribute);
 void ConsoleOpen();
 void ConsoleClose();
