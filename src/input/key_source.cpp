@@ -27,7 +27,8 @@ const KeySource* ActiveKeySource() { return chosenSource ? chosenSource : Termin
 void SetKeySource(const KeySource* source) {
   chosenSource = source;
   if (installDepth > 0 && AttachedSource() != ActiveKeySource()) {
-    PortClear();
+    SourceDetach();
+    ReleaseWaitingKeys();
     SourceAttach(ActiveKeySource());
   }
 }
