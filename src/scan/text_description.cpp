@@ -91,7 +91,8 @@ void ReadTextDescription(const char* path) {
 
   static Paragraph p;
   p = Paragraph();
-  int lastByte = -1;
+  int lastByte = -1;       // the last byte read, for the end-of-file rule
+  int pairCandidate = -1;  // a line break that a following one would pair with
   for (int reads = 1;; reads++) {
     if (reads > available) {
       // The end of the file ends the line unless a line break or tab came last.
@@ -99,9 +100,13 @@ void ReadTextDescription(const char* path) {
       p.state = kFinished;
     } else {
       uint8_t c = static_cast<uint8_t>(data[reads - 1]);
+      // A carriage return ends a line, and so does a line feed of a file written
+      // with bare line feeds; the second byte of a CR LF or LF CR pair adds nothing.
+      bool pairEnd = (c == '\n' && pairCandidate == '\r') || (c == '\r' && pairCandidate == '\n');
+      if ((c == '\r' || c == '\n') && !pairEnd) EndLine(&p);
+      else if (c != '\r' && c != '\n' && c != '\t' && c != 0 && p.lineLength < kMaxLine) p.line[p.lineLength++] = c;
+      pairCandidate = pairEnd ? -1 : c;
       lastByte = c;
-      if (c == '\r') EndLine(&p);
-      else if (c != '\n' && c != '\t' && c != 0 && p.lineLength < kMaxLine) p.line[p.lineLength++] = c;
     }
     if (reads == kMaxReads) {
       p.length = 0;

@@ -367,6 +367,9 @@ TEST_F(DescribeTest, TextParagraphs) {
       {"starts late but within 2000 bytes", std::string(1985, '\r') + "Found it\r\n\r\n", "Found it\r\n"},
       {"does not end within 2000 bytes", std::string(1995, '\r') + "Found it\r\n", ""},
       {"empty file", "", ""},
+      // Files written on this system end their lines with a bare line feed.
+      {"bare line feeds", "=====\n Welcome here!\nRead the rules.\n\nMore text\n", "Welcome here!\r\nRead the rules.\r\n"},
+      {"line feed, carriage return pairs", "One line\n\rTwo lines\n\r\n\rThree\n\r", "One line\r\nTwo lines\r\n"},
   };
   for (const auto& c : cases) {
     scratch.Write("t.txt", c.text);
