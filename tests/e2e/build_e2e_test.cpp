@@ -1,0 +1,163 @@
+// BUILD through the real program: areas scanned from real directories, lists
+// written from the templates, renamed or packed with a real zip.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+// Two areas with files, one empty area; descriptions are fixed texts so no
+// unpacker runs.
+const char* kBaseConfig =
+    "AreaInfo files.dat\n"
+    "AreaTemp files.tmp\n"
+    "TempPath tmp\n"
+    "LengFile english.lng\n"
+    "LogFile run.log\n"
+    "Visual NONE\n"
+    "Comment .TXT %1S\n"
+    "Comment ELSE {Fixed text}\n"
+    "Area one/*.* ONE FIRSTS\n"
+    "Area two/*.* TWO\n"
+    "Area empty/*.* EMPTY FIRSTS\n"
+    "BegList A {List A%ENTER}\n"
+    "BegArea A {[%AREA&32&00 %FCOL&32&01]%ENTER}\n"
+    "CntArea A {%LFILE %SIZE&32&01 %COMM%ENTER}\n"
+    "EndArea A {--%ENTER}\n"
+    "EndList A {%FOR(AREA){%NUMB&32&01.%AREA&32&00 }total %SUMC&32&01%ENTER}\n"
+    "CntArea B {%SFILE%ENTER}\n";
+
+class BuildRun : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+
+  void SetUp() override {
+    RunShell("cp " + ShellQuote(std::string(KESTRAN_DATA_DIR) + "/english.lng") + " " +
+             ShellQuote(dir.path));
+    dir.Write("one/alpha.txt", "Alpha text\n");
+    dir.Write("one/beta.bin", std::string(2048, 'b'));
+    dir.Write("two/Gamma Long Name.dat", "g");
+    RunShell("mkdir -p " + ShellQuote(dir.File("empty")) + " " + ShellQuote(dir.File("tmp")));
+  }
+
+  ProgramResult Run(const std::string& extraConfig, const std::vector<std::string>& words) {
+    dir.Write("kestran2.cfg", std::string(kBaseConfig) + extraConfig);
+    return RunKestran(dir.path, words);
+  }
+};
+
+const char* kListA =
+    "List A\r\n"
+    "[ONE 2]\r\n"
+    "alpha.txt 0 Alpha text\r\n"
+    "beta.bin 2 Fixed text\r\n"
+    "--\r\n"
+    "[TWO 1]\r\n"
+    "Gamma Long Name.dat 0 Fixed text\r\n"
+    "--\r\n"
+    "1.ONE 2.TWO total 3\r\n";
+
+TEST_F(BuildRun, TwoFormatsListTheSameAreasInTheirOwnLayouts) {
+  ProgramResult r = Run("FileList NONE a.txt a.txt ALL A\nFileList NONE b.txt b.txt ALL B\n",
+                        {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("a.txt"), kListA);
+  // Format B has only file lines; a name without an alias stands for itself.
+  EXPECT_EQ(dir.Read("b.txt"), "alpha.txt\r\nbeta.bin\r\nGAMMAL~1.DAT\r\n");
+}
+
+TEST_F(BuildRun, FurtherNameSelectsExactlyTheAreasCarryingIt) {
+  ProgramResult r = Run("FileList NONE f.txt f.txt firsts A\n", {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  // EMPTY carries the name too, but an area without files is never listed.
+  EXPECT_EQ(dir.Read("f.txt"),
+            "List A\r\n[ONE 2]\r\nalpha.txt 0 Alpha text\r\nbeta.bin 2 Fixed text\r\n--\r\n1.ONE total 2\r\n");
+}
+
+// A tosser's area file: 1140-byte records, the tag at 0 and the directory at 116,
+// each one length byte and its characters.
+std::string TosserRecord(const std::string& tag, const std::string& directory) {
+  std::string record(1140, '\0');
+  record[0] = static_cast<char>(tag.size());
+  record.replace(1, tag.size(), tag);
+  record[116] = static_cast<char>(directory.size());
+  record.replace(117, directory.size(), directory);
+  return record;
+}
+
+TEST_F(BuildRun, GroupNameOfTosserAreasSelectsThoseAreas) {
+  dir.Write("fareas.fix", TosserRecord("T_ONE", dir.File("one")) + TosserRecord("", "ignored") +
+                              TosserRecord("T_TWO", dir.File("two")));
+  ProgramResult r = Run("Tosser ALLFIX fareas.fix TOSSED\nFileList NONE t.txt t.txt TOSSED A\n",
+                        {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("t.txt"),
+            "List A\r\n[T_ONE 2]\r\nalpha.txt 0 Alpha text\r\nbeta.bin 2 Fixed text\r\n--\r\n"
+            "[T_TWO 1]\r\nGamma Long Name.dat 0 Fixed text\r\n--\r\n1.T_ONE 2.T_TWO total 3\r\n");
+}
+
+TEST_F(BuildRun, RenameRules) {
+  dir.Write("final.txt", "old list");
+  ProgramResult r = Run(
+      "FileList NONE work.tmp final.txt ALL A\n"
+      "FileList NONE same.txt SAME.TXT TWO B\n",
+      {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("final.txt"), kListA);  // the old final file is replaced
+  EXPECT_FALSE(dir.Exists("work.tmp"));
+  // Names equal but for letter case: the list stays where it was written.
+  EXPECT_EQ(dir.Read("same.txt"), "GAMMAL~1.DAT\r\n");
+  EXPECT_FALSE(dir.Exists("SAME.TXT"));
+}
+
+TEST_F(BuildRun, ZipPacksTheListAndRemovesIt) {
+  ProgramResult r = Run("Pack ZIP .Z?? zip -j -q %ARCHIVE %FILE\nFileList ZIP list.txt list.zip ALL A\n",
+                        {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_FALSE(dir.Exists("list.txt"));
+  ASSERT_TRUE(dir.Exists("list.zip"));
+  RunShell("cd " + ShellQuote(dir.path) + " && unzip -p list.zip list.txt > unpacked.txt");
+  EXPECT_EQ(dir.Read("unpacked.txt"), kListA);
+}
+
+TEST_F(BuildRun, FailingPackerKeepsTheList) {
+  ProgramResult r = Run(
+      "Pack BAD ? false %ARCHIVE %FILE\n"
+      "Pack GONE ? no-such-packer-program %ARCHIVE %FILE\n"
+      "FileList BAD bad.txt bad.zip ALL A\n"
+      "FileList GONE gone.txt gone.zip ALL A\n",
+      {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("bad.txt"), kListA);
+  EXPECT_EQ(dir.Read("gone.txt"), kListA);
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("bad.zip was not made: the list is kept as bad.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("gone.zip was not made: the list is kept as gone.txt"), std::string::npos) << log;
+}
+
+TEST_F(BuildRun, ListThatCannotBeCreatedIsReportedAndTheNextIsBuilt) {
+  ProgramResult r = Run("FileList NONE nodir/x.txt nodir/x.txt ALL A\nFileList NONE ok.txt ok.txt ALL A\n",
+                        {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("ok.txt"), kListA);
+  EXPECT_NE(dir.Read("run.log").find("The list file nodir/x.txt could not be created"), std::string::npos);
+}
+
+TEST_F(BuildRun, WithoutDatabaseOnlyListHeadersAndFooters) {
+  ProgramResult r = Run("FileList NONE a.txt a.txt ALL A\n", {"COMPILE", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("a.txt"), "List A\r\ntotal 0\r\n");
+}
+
+TEST_F(BuildRun, SecondBuildFromTheStoredDatabaseIsIdentical) {
+  ASSERT_EQ(Run("FileList NONE a.txt a.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"}).exitCode, 0);
+  std::string first = dir.Read("a.txt");
+  // The area file changes on disk, but BUILD reads only the database.
+  dir.Write("one/zeta.txt", "Zeta\n");
+  ASSERT_EQ(RunKestran(dir.path, {"BUILD"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("a.txt"), first);
+}
+
+}  // namespace
