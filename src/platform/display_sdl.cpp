@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "platform/display_backend.h"
 
@@ -15,6 +17,15 @@ struct SdlRecord {
   int width = 0, height = 0;
 };
 SdlRecord sdl;
+
+// Without a named display server SDL would only fail after probing its drivers.
+bool DisplayServerNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != 0) return true;
+  }
+  return false;
+}
 
 void ReleaseTexture() {
   if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
@@ -85,6 +96,10 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     }
     return 0;
   }
+  if (!DisplayServerNamed()) {
+    std::snprintf(error, errorSize, "no display can be opened (DISPLAY is not set)");
+    return -1;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::snprintf(error, errorSize, "no display can be opened (%s)", SDL_GetError());
     return -1;
@@ -92,12 +107,12 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   sdl.window = SDL_CreateWindow("KESTRAN 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, SDL_WINDOW_RESIZABLE);
-  if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
+  if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl.renderer == nullptr) {
     std::snprintf(error, errorSize, "cannot open a window (%s)", SDL_GetError());
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
     sdl.window = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
     return -1;
   }
   SDL_RenderSetLogicalSize(sdl.renderer, width, height);
@@ -113,7 +128,7 @@ void SdlDisplayClose() {
   if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
   sdl.renderer = nullptr;
   sdl.window = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();  // this file is SDL's only user: release all of it
 }
 
 void SdlDisplayShow(const uint32_t* pixels, int width, int height) {

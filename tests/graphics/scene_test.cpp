@@ -1,0 +1,95 @@
+// Golden images of drawn scenes: a missing reference is written and the test fails;
+// a mismatch writes the actual image beside the reference (-ACTUAL.png) to look at.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/font.h"
+#include "graphics/primitives.h"
+#include "graphics/video.h"
+#include "graphics_fixture.h"
+#include "platform/display.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return in ? content.str() : std::string();
+}
+
+// Compares the top-left width x height pixels of the last frame with the reference.
+void ExpectFrameMatches(const std::string& name, int width, int height) {
+  const std::string reference = std::string(KESTRAN_TEST_DATA) + "/graphics/data/" + name + ".png";
+  const std::string actual = ::testing::TempDir() + name + "-ACTUAL.png";
+  int frameWidth = 0, frameHeight = 0;
+  const uint32_t* frame = DisplayFramePixels(&frameWidth, &frameHeight);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_LE(width, frameWidth);
+  ASSERT_LE(height, frameHeight);
+  std::vector<uint32_t> area;
+  for (int y = 0; y < height; ++y)
+    area.insert(area.end(), frame + y * frameWidth, frame + y * frameWidth + width);
+  ASSERT_EQ(WritePngFile(actual.c_str(), area.data(), width, height), 0);
+  std::string expected = ReadFile(reference);
+  if (expected.empty()) {
+    ASSERT_EQ(WritePngFile(reference.c_str(), area.data(), width, height), 0);
+    FAIL() << "no reference image; wrote " << reference << ": look at it, then commit it";
+  }
+  EXPECT_TRUE(ReadFile(actual) == expected)
+      << "the frame differs from " << reference << "; see " << actual;
+}
+
+class SceneTest : public HeadlessGraphics {
+ protected:
+  void TearDown() override {
+    ReleaseFont();
+    HeadlessGraphics::TearDown();
+  }
+  void LoadShippedFont() {
+    const std::string path = std::string(KESTRAN_DATA_DIR) + "/kestran2.fnt";
+    ASSERT_EQ(LoadFont(path.c_str()), 0);
+  }
+};
+
+TEST_F(SceneTest, EditorScene) {
+  Open(kModeEditor);
+  LoadShippedFont();
+  FillRect(0, 0, 319, 239, PackColor(180, 180, 180));
+  FillRect(8, 8, 250, 120, PackColor(0, 0, 128));
+  DrawRect(8, 8, 250, 120, PackColor(255, 255, 255));
+  FillRect(9, 9, 249, 26, PackColor(0, 128, 128));
+  DrawText(14, 10, "KESTRAN 2 - \x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!", PackColor(255, 255, 0),
+           0, 1, 1);
+  DrawText(14, 34, "\xC9\xCD\xCD\xCD\xBB \xB0\xB1\xB2\xDB \xF0\xF1 \x01\x02\x10\x11",
+           PackColor(255, 255, 255), 0, 1, 1);
+  DrawText(14, 60, "Scale 2x3", PackColor(255, 128, 0), 1, 2, 3);
+  for (int i = 0; i < 12; ++i)
+    DrawLine(200, 170, 200 + 50 * (i % 4 - 1), 170 + 30 * (i / 4 - 1) + 5,
+             PackColor(20 * i, 255 - 20 * i, 128));
+  // A clipped view: the text and the line stop at the widget's edge.
+  VideoState.viewLeft = 20;
+  VideoState.viewTop = 150;
+  SetClip(20, 150, 139, 229);
+  FillRect(0, 0, 300, 300, PackColor(0, 64, 0));
+  DrawText(4, 4, "clipped at the widget edge", PackColor(255, 255, 255), 0, 1, 1);
+  DrawLine(-20, -20, 200, 80, PackColor(255, 0, 0));
+  PresentFrame();
+  ExpectFrameMatches("editor_scene", 320, 240);
+}
+
+TEST_F(SceneTest, ConsoleModeColours) {
+  Open(kModeConsole);
+  LoadShippedFont();
+  for (int i = 0; i < 16; ++i) {
+    FillRect(40 * i, 0, 40 * i + 39, 39, TextColorTable[i]);
+    DrawText(40 * i + 4, 60, "Aa", TextColorTable[i], 1, 1, 1);
+  }
+  DrawText(8, 100, "Visual VESA: 640 x 400, 256 colours", TextColorTable[15], 1, 1, 1);
+  PresentFrame();
+  ExpectFrameMatches("console_colours", 640, 120);
+}
+
+}  // namespace
