@@ -1,0 +1,10 @@
+// An MP3 file of an area described by its ID3 version 1 tag (the .MP3 rule).
+#include "fuzz_support.h"
+#include "scan/describe.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzDescribeRules(".MP3", "{%1S by %2S%ENTERAlbum: %3S (%4S)}", "song.mp3");
+  FuzzFile("song.mp3", data, size);
+  DescribeFile();
+  return 0;
+}

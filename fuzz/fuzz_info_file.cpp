@@ -1,0 +1,10 @@
+// The information file <base>.inf that an unpacker left, read by the RFRT rule.
+#include "fuzz_support.h"
+#include "scan/describe.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzDescribeRules("RFRT", "%1S", "tool.rar");
+  FuzzFile("tool.inf", data, size);
+  DescribeFile();
+  return 0;
+}

@@ -1,0 +1,93 @@
+#include "fuzz_support.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "config/config.h"
+#include "config/config_files.h"
+#include "core/console.h"
+#include "core/startup.h"
+#include "graphics/font.h"
+#include "graphics/video.h"
+#include "platform/strings.h"
+#include "scan/scan_state.h"
+
+namespace {
+
+char scratchDir[] = "/tmp/kestran-fuzz-XXXXXX";
+
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+
+void RemoveScratch() { nftw(scratchDir, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+}  // namespace
+
+void FuzzStart() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  if (mkdtemp(scratchDir) == nullptr || chdir(scratchDir) != 0) {
+    perror("fuzz scratch directory");
+    abort();
+  }
+  atexit(RemoveScratch);
+  Config.visualMode = -1;
+  logHandle = -1;
+}
+
+const char* FuzzFile(const char* name, const uint8_t* data, size_t size) {
+  FuzzStart();
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd == -1) abort();
+  size_t done = 0;
+  while (done < size) {
+    ssize_t wrote = write(fd, data + done, size - done);
+    if (wrote <= 0) abort();
+    done += static_cast<size_t>(wrote);
+  }
+  close(fd);
+  return name;
+}
+
+void FuzzDescribeRules(const char* kind, const char* format, const char* name) {
+  FuzzStart();
+  static bool set = false;
+  if (set) return;
+  set = true;
+  ResetConfig();
+  ConfigLine& rule = Config.comments.lines[Config.comments.count++];
+  rule.w[0] = NewConfigText(kind);
+  rule.w[1] = NewConfigText(format);
+  ConfigLine& cut = Config.cutComms.lines[Config.cutComms.count++];
+  cut.w[0] = NewConfigText("----");
+  StringCopy(startDir, scratchDir);
+  StringCopy(directoryPath, scratchDir);
+  StringAppend(directoryPath, "/");
+  StringCopy(currentLongName, name);
+  StringCopy(baseName, name);
+  char* dot = baseName;
+  while (*dot && *dot != '.') ++dot;
+  StringCopy(extensionBuffer, dot);
+  *dot = 0;
+}
+
+void FuzzGraphics() {
+  FuzzStart();
+  static bool open = false;
+  if (open) return;
+  open = true;
+  setenv("KESTRAN_DISPLAY", "headless", 1);
+  if (InitGraphics(kModeEditor) != 0) abort();
+}
+
+void FuzzDrawAllGlyphs() {
+  char text[256];
+  for (int code = 1; code < 256; ++code) text[code - 1] = static_cast<char>(code);
+  text[255] = 0;
+  DrawText(0, 0, text, 0xFFFF, 1, 1, 1);
+  DrawText(-7, ScreenHeight() - 9, text, 0x1234, 0, 2, 3);
+  if (TextWidth(text, 1, 1) < 0) abort();
+}

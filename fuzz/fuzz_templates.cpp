@@ -1,0 +1,66 @@
+// A template text from the configuration (up to the first zero byte) expanded by
+// all five expanders. After the zero: size, date and time of the file listed
+// (8 bytes, little-endian) and its description.
+#include <cstring>
+#include <string>
+
+#include "build/templates.h"
+#include "fuzz_support.h"
+#include "platform/files.h"
+#include "scan/area_database.h"
+
+namespace {
+
+char areaNames[2][8] = {"UTILS", "MUSIC"};
+
+void InstallAreas() {
+  static AreaRecord areas[2];
+  for (int i = 0; i < 2; ++i) {
+    areas[i].nameCount = 1;
+    areas[i].names[0] = areaNames[i];
+    areas[i].nameLengths[0] = 5;
+    areas[i].fileCount = 3 + i;
+    areas[i].totalSize = 0xFFFFFFF0u * i + 1234;
+    areas[i].listed = 1;
+    areaItems[i] = &areas[i];
+  }
+  areaItemCount = 2;
+}
+
+uint32_t Take(const uint8_t* bytes, int count) {
+  uint32_t value = 0;
+  for (int i = count - 1; i >= 0; --i) value = value << 8 | bytes[i];
+  return value;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  InstallAreas();
+  size_t templateLength = strnlen(reinterpret_cast<const char*>(data), size);
+  std::string text(reinterpret_cast<const char*>(data), templateLength);
+  size_t rest = templateLength < size ? templateLength + 1 : size;
+  std::string longName = "tool.zip", shortName = "TOOL.ZIP", description;
+  FileRecord file;
+  if (size - rest >= 8) {
+    file.size = Take(data + rest, 4);
+    file.fileDate = static_cast<uint16_t>(Take(data + rest + 4, 2));
+    file.fileTime = static_cast<uint16_t>(Take(data + rest + 6, 2));
+    description.assign(reinterpret_cast<const char*>(data) + rest + 8, size - rest - 8);
+    if (description.size() > 65535) description.resize(65535);
+  }
+  file.longName = longName.data();
+  file.longNameLength = static_cast<uint8_t>(longName.size());
+  file.shortName = shortName.data();
+  file.shortNameLength = static_cast<uint8_t>(shortName.size());
+  file.description = description.data();
+  file.descriptionLength = static_cast<uint16_t>(strnlen(description.data(), description.size()));
+  DateRecord date{2001, 3, 5};
+  TimeRecord time{14, 7, 9, 7};
+  ExpandListHeaderText(text.c_str(), date, time);
+  ExpandAreaHeaderText(text.c_str(), *areaItems[1], 2);
+  ExpandFileLineText(text.c_str(), file, 7);
+  ExpandAreaFooterText(text.c_str());
+  ExpandListFooterText(text.c_str());
+  return 0;
+}
