@@ -7,6 +7,8 @@
 
 #include "config/config.h"
 #include "core/startup.h"
+#include "graphics/font.h"
+#include "graphics/primitives.h"
 #include "graphics/video.h"
 #include "input/keyboard.h"
 #include "platform/codepage.h"
@@ -173,9 +175,20 @@ void ShowText() {
   TextScreenPresent();
 }
 
-// VESA: the console drawn with the program's font into the graphics screen.
-// Until that drawing exists it is shown as on the text screen.
-void ShowVesa() { ShowText(); }
+// VESA: the 25 visible rows drawn with the program's font into the graphics
+// screen, one character per 8 x 16 cell in its attribute's colour on black.
+void ShowVesa() {
+  FillRect(consoleOriginX, consoleOriginY, consoleOriginX + 639, consoleOriginY + 399, 0);
+  const uint8_t* row = consoleBuffer + WindowTop() * kRowBytes;
+  char one[2] = {0, 0};
+  for (int v = 0; v < kVisibleRows; ++v, row += kRowBytes)
+    for (int c = 0; c < kColumns; ++c) {
+      one[0] = static_cast<char>(row[c * 2]);
+      DrawText(consoleOriginX + 8 * c, consoleOriginY + 16 * v, one,
+               TextColorTable[row[c * 2 + 1] & 15], 1, 1, 1);
+    }
+  PresentFrame();
+}
 
 void OpenTextScreen() {
   if (guiActive) CloseGraphics();  // leave the editor's graphics mode
@@ -191,10 +204,16 @@ void CloseTextScreen() {
   if (guiActive) InitGraphics(kModeEditor);  // back to the editor's mode
 }
 
-// VESA console: the graphics screen (or the "COMMAND" panel inside the editor).
-// Until it exists the VESA console uses the text screen.
-void OpenVesaScreen() { OpenTextScreen(); }
-void CloseVesaScreen() { CloseTextScreen(); }
+// VESA console: the 640 x 400 graphics screen, or inside the editor its own
+// screen, where the "COMMAND" panel frame (DrawWindowFrame from (96, 80) to
+// (745, 505)) is drawn once the widget toolkit provides it.
+void OpenVesaScreen() {
+  if (!guiActive) InitGraphics(kModeConsole);
+}
+
+void CloseVesaScreen() {
+  if (!guiActive) CloseGraphics();
+}
 
 // A row still in progress when the console closes goes to standard output too.
 void FlushPendingRow() {
