@@ -1,0 +1,52 @@
+// The real program with Visual VESA: a window where one can open, the headless
+// display when asked for, a clear failure where neither is possible.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+class VesaProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RunShell("cp " + ShellQuote(std::string(KESTRAN_DATA_DIR) + "/english.lng") + " " +
+             ShellQuote(dir.File("english.lng")));
+    RunShell("cp " + ShellQuote(std::string(KESTRAN_DATA_DIR) + "/kestran2.fnt") + " " +
+             ShellQuote(dir.File("kestran2.fnt")));
+    dir.Write("kestran2.cfg",
+              "LengFile english.lng\r\nFontFile kestran2.fnt\r\nLogFile run.log\r\nVisual VESA\r\n");
+    const char* display = std::getenv("DISPLAY");
+    savedDisplay = display != nullptr ? display : "";
+    const char* backend = std::getenv("KESTRAN_DISPLAY");
+    savedBackend = backend != nullptr ? backend : "";
+  }
+  void TearDown() override {
+    if (!savedDisplay.empty()) setenv("DISPLAY", savedDisplay.c_str(), 1);
+    if (!savedBackend.empty()) setenv("KESTRAN_DISPLAY", savedBackend.c_str(), 1);
+  }
+  ScratchDir dir;
+  std::string savedDisplay, savedBackend;
+};
+
+TEST_F(VesaProgramTest, NoWindowEndsWithAMessageAndExitCode1) {
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  unsetenv("KESTRAN_DISPLAY");
+  ProgramResult run = RunKestran(dir.path, {});
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("cannot show the 640 x 400 graphics screen"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("KESTRAN_DISPLAY=headless"), std::string::npos);
+}
+
+TEST_F(VesaProgramTest, HeadlessRunShowsTheConsole) {
+  setenv("KESTRAN_DISPLAY", "headless", 1);
+  ProgramResult run = RunKestran(dir.path, {});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(dir.Read("run.log").find("Press any key."), std::string::npos);
+}
+
+}  // namespace
