@@ -9,6 +9,7 @@
 #include "core/banner.h"
 #include "core/console.h"
 #include "core/messages.h"
+#include "graphics/cursor.h"
 #include "graphics/font.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -102,7 +103,7 @@ void LoadFontAndCursor(int row) {
   LoadFont(Config.fontFile ? Config.fontFile : "");
   WriteStatus(17, row, kStatusOk);
   WriteStatus(0, row + 1, "Reading cursor file");
-  // Call point of the mouse cursor loader: LoadCursorFile(Config.cursorFile).
+  LoadCursorFile(Config.cursorFile ? Config.cursorFile : "");
   WriteStatus(19, row + 1, kStatusOk);
 }
 
