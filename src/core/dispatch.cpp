@@ -11,6 +11,7 @@
 #include "core/banner.h"
 #include "core/console.h"
 #include "core/language_editor.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "editor/graph_editor.h"
@@ -50,20 +51,9 @@ void RemoveTempDirectory() {
 }
 
 // Before a SCAN: the temporary directory of the configuration now in memory,
-// and a line in the log when there is none the program may use.
-void PrepareForScan() {
-  PrepareTempDirectory();
-  if (preparedTemp[0]) return;
-  char line[kTempPathSize + 100];
-  if (!Config.tempPath || !Config.tempPath[0]) {
-    StringCopy(line, "TempPath is not set: no temporary directory is made or cleared\n\r");
-  } else {
-    StringCopy(line, "TempPath \"");
-    StringAppend(line, Config.tempPath);
-    StringAppend(line, "\" is not safe to clear: it is neither made nor emptied\n\r");
-  }
-  ConsoleWrite(line, 12);
-}
+// and a line from the language file when there is none the program may use.
+// SCAN needs an empty TempPath; when it cannot have one, SCAN itself says why.
+void PrepareForScan() { PrepareTempDirectory(); }
 
 // The words 1 .. count-1 as commands; -1 when one is not a console command.
 int ParseCommands(int count, char** words, Command* commands) {

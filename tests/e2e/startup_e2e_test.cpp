@@ -155,6 +155,31 @@ TEST(StartUpE2e, AnUnsafeTempPathIsNeitherMadeNorCleared) {
   }
 }
 
+// The refusal comes from the language file (entries 27 and 28), so a sysop
+// reads it in the language of the rest of the log.
+TEST(StartUpE2e, TheTempPathRefusalSpeaksFromTheLanguageFile) {
+  std::string language = LanguageFile();
+  for (std::string entry : {"NO TEMP DIRECTORY%ENTER", "NOT SAFE: %1S%ENTER"})
+    language += static_cast<char>(entry.size()) + entry;
+  struct Case {
+    std::string tempPathLine;
+    std::string expected;
+  } cases[] = {{"", "NO TEMP DIRECTORY"}, {"TempPath area\r\n", "NOT SAFE: area"}};
+  for (const Case& c : cases) {
+    Site site(c.tempPathLine);
+    std::string cfg = site.dir.Read("kestran2.cfg");
+    cfg.erase(cfg.find("TempPath tmp\r\n"), 14);
+    site.dir.Write("kestran2.cfg", cfg);
+    site.dir.Write("lang.lng", language);
+    ProgramResult run = site.Run({"SCAN"});
+    EXPECT_EQ(run.exitCode, 0);
+    std::string log = site.Log();
+    EXPECT_NE(log.find(c.expected + "\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("is not set: no temporary"), std::string::npos) << log;
+    EXPECT_EQ(log.find("is not safe to clear"), std::string::npos) << log;
+  }
+}
+
 TEST(StartUpE2e, TheStartUpScreenStaysInTheTerminal) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   ScratchDir dir;
