@@ -55,6 +55,16 @@ constexpr int kLangTosserAreasIgnored = 38;    // %1S file
 constexpr int kLangConfigNotWritten = 39;      // %1S file
 constexpr int kLangListNotCreated = 40;        // %1S list file
 constexpr int kLangPackFailedListKept = 41;    // %1S list file, %2S archive file
+constexpr int kLangScanNoAreaInfo = 42;        // SCAN refuses to run
+constexpr int kLangScanNoAreaTemp = 43;        // SCAN refuses to run
+constexpr int kLangScanSameDatabase = 44;      // %1S AreaInfo file
+constexpr int kLangTempPathNotEntered = 45;    // %1S path
+constexpr int kLangDatabaseNotCreated = 46;    // %1S AreaTemp file, %2S AreaInfo file
+constexpr int kLangDatabaseNotWritten = 47;    // %1S AreaTemp file, %2S AreaInfo file
+constexpr int kLangDatabaseNotReplaced = 48;   // %1S AreaTemp file, %2S AreaInfo file
+constexpr int kLangPathTooLong = 49;           // %1S path of a skipped directory entry
+constexpr int kLangNameTooLong = 50;           // %1S path of a skipped file
+constexpr int kLangAreaHeadsDamaged = 51;      // %1S file
 
 struct LangFallback {
   int index;
@@ -77,6 +87,16 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangConfigNotWritten, "%1S could not be written: the old file is kept%ENTER"},
     {kLangListNotCreated, "The list file %1S could not be created: this list is skipped%ENTER"},
     {kLangPackFailedListKept, "%2S was not made: the list is kept as %1S%ENTER"},
+    {kLangScanNoAreaInfo, "AreaInfo is not set: SCAN has no area database to write and does not run%ENTER"},
+    {kLangScanNoAreaTemp, "AreaTemp is not set: SCAN has no file for the new area database and does not run%ENTER"},
+    {kLangScanSameDatabase, "AreaTemp must name another file than AreaInfo (%1S): SCAN does not run%ENTER"},
+    {kLangTempPathNotEntered, "TempPath %1S cannot be made or entered: SCAN does not run%ENTER"},
+    {kLangDatabaseNotCreated, "%1S cannot be created: the area database %2S is left as it was%ENTER"},
+    {kLangDatabaseNotWritten, "Writing %1S failed (disk full or not writable): %2S is left as it was%ENTER"},
+    {kLangDatabaseNotReplaced, "%1S cannot be renamed to %2S: %2S is left as it was%ENTER"},
+    {kLangPathTooLong, "Skipped %1S: the path is too long%ENTER"},
+    {kLangNameTooLong, "Skipped %1S: the name is longer than 255 characters%ENTER"},
+    {kLangAreaHeadsDamaged, "The area database %1S is damaged: the area heads after the damage are ignored%ENTER"},
 };
 
 constexpr int kLangFallbackCount = static_cast<int>(sizeof kLangFallbacks / sizeof kLangFallbacks[0]);

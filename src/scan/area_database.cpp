@@ -7,6 +7,8 @@
 
 #include "config/config.h"
 #include "core/console.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/database_stream.h"
@@ -70,13 +72,9 @@ void BuildAreaItems() {
   for (int i = 0; i < count; ++i) areaItems[areaItemCount++] = MakeAreaRecord(Config.areas.lines[i]);
 }
 
-void ReportDamage(const char* what) {
-  char line[600];
-  StringCopy(line, "Area database ");
-  StringAppendN(line, Config.areaInfo ? Config.areaInfo : "", StoredLength(Config.areaInfo));
-  StringAppend(line, " is damaged: ");
-  StringAppend(line, what);
-  ConsoleWrite(line, 12);
+void ReportDamage(int message) {
+  FormatMessage(messageBuffer, LangEntry(message), Config.areaInfo ? Config.areaInfo : "");
+  ConsoleWrite(messageBuffer, 12);
 }
 
 // One stored head: its numbers and its first path (zero-terminated).
@@ -134,7 +132,7 @@ void AttachStoredHeads() {
   DatabaseReader* reader = &databaseReader;
   uint8_t countBytes[2];
   if (ReaderStart(reader, handle, 0) == -1 || ReaderTake(reader, countBytes, 2) == -1) {
-    if (FileLength(handle) > 0) ReportDamage("no area count");
+    if (FileLength(handle) > 0) ReportDamage(kLangAreaDatabaseDamaged);
     FileClose(handle);
     return;
   }
@@ -142,7 +140,7 @@ void AttachStoredHeads() {
   StoredHead head;
   for (int i = 0; i < count; ++i) {
     if (ReadStoredHead(reader, &head) == -1) {
-      ReportDamage("an area head runs past the end of the file; later heads ignored");
+      ReportDamage(kLangAreaHeadsDamaged);
       break;
     }
     AttachStoredHead(head);
@@ -225,7 +223,7 @@ int LoadAreaFiles(int databaseHandle, int areaIndex) {
     total = AddAreaSize(total, record->size);
   }
   if (loaded < wanted) {
-    ReportDamage("the records of an area run past the end of the file; the rest are dropped");
+    ReportDamage(kLangAreaDatabaseDamaged);
   }
   area->fileCount = loaded;
   area->totalSize = total;

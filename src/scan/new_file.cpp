@@ -111,6 +111,6 @@ void StoreNewFile(const ScanEntry* entry, uint32_t position) {
   }
   volumeSuffix[0] = 0;
   DirChange(startDir);
-  ClearTempDirectory(Config.tempPath);
+  ClearCheckedTempDirectory(Config.tempPath);
   ShowScanMessage(9, 15);
 }

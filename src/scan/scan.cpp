@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/config_files.h"
 #include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "platform/files.h"
@@ -35,16 +36,10 @@ int SameText(const char* a, const char* b) {
   return a[i] == b[i];
 }
 
-// One line naming what stopped SCAN: the parts are put together as given.
-void ReportProblem(std::initializer_list<const char*> parts) {
-  static char line[1400];
-  StringCopy(line, "SCAN: ");
-  for (const char* part : parts) {
-    int room = static_cast<int>(sizeof(line)) - 1 - StringLength(line);
-    int length = StringLength(part);
-    StringAppendN(line, part, length < room ? length : room);
-  }
-  ConsoleWrite(line, 12);
+// One message of the language table, shown in the error colour.
+void ReportProblem(int message, const char* first = "", const char* second = "") {
+  FormatMessage(messageBuffer, LangEntry(message), first, second);
+  ConsoleWrite(messageBuffer, 12);
 }
 
 // The temporary directory can be entered: the working directory really changes.
@@ -59,37 +54,34 @@ int TempPathEnterable() {
 
 int SettingsUsable() {
   if (IsEmpty(Config.areaInfo)) {
-    ReportProblem({"the key AreaInfo names no area database; nothing was scanned"});
+    ReportProblem(kLangScanNoAreaInfo);
     return 0;
   }
   if (IsEmpty(Config.areaTemp)) {
-    ReportProblem({"the key AreaTemp names no file for the new area database; nothing was scanned"});
+    ReportProblem(kLangScanNoAreaTemp);
     return 0;
   }
   if (SameText(Config.areaTemp, Config.areaInfo)) {
-    ReportProblem({"the key AreaTemp must name another file than AreaInfo (", Config.areaInfo,
-                  "); nothing was scanned"});
+    ReportProblem(kLangScanSameDatabase, Config.areaInfo);
     return 0;
   }
   if (IsEmpty(Config.tempPath)) {
-    ReportProblem({"the key TempPath names no temporary directory; nothing was scanned"});
+    ReportProblem(kLangTempPathNotSet);
     return 0;
   }
   if (!TempPathIsSafe(Config.tempPath)) {
-    ReportProblem({"the key TempPath (", Config.tempPath,
-                  ") names a directory that is not safe to empty; nothing was scanned"});
+    ReportProblem(kLangTempPathUnsafe, Config.tempPath);
     return 0;
   }
   if (!TempPathEnterable()) {
-    ReportProblem({"the key TempPath (", Config.tempPath,
-                  ") names a directory that cannot be made or entered; nothing was scanned"});
+    ReportProblem(kLangTempPathNotEntered, Config.tempPath);
     return 0;
   }
   return 1;
 }
 
 void ReportUnlistable(const char* nameShown) {
-  ReportProblem({"skipped ", nameShown, " (the name cannot be written in code page 866)"});
+  ReportProblem(kLangNameNotShown, nameShown);
 }
 
 // directoryPath (absolute, ending in "/") and fileMask from the area's path.
@@ -214,8 +206,7 @@ void ScanAreas() {
   int newHandle = FileCreate(Config.areaTemp);
   if (newHandle == -1) {
     if (oldHandle != -1) FileClose(oldHandle);
-    ReportProblem({"cannot create the new area database ", Config.areaTemp, "; ", Config.areaInfo,
-                  " is left as it was"});
+    ReportProblem(kLangDatabaseNotCreated, Config.areaTemp, Config.areaInfo);
     return;
   }
   void (*previousHook)(const char*) = unlistableNameHook;
@@ -252,15 +243,13 @@ void ScanAreas() {
   if (failed) {
     FreeOrderRecords();
     FileDelete(Config.areaTemp);
-    ReportProblem({"writing the new area database ", Config.areaTemp,
-                   " failed (disk full or not writable); ", Config.areaInfo, " is left as it was"});
+    ReportProblem(kLangDatabaseNotWritten, Config.areaTemp, Config.areaInfo);
     LoadAreaDatabase();
     return;
   }
   if (ReplaceDatabase(length) == -1) {
     FileDelete(Config.areaTemp);
-    ReportProblem({"cannot rename ", Config.areaTemp, " to ", Config.areaInfo, "; ", Config.areaInfo,
-                   " is left as it was"});
+    ReportProblem(kLangDatabaseNotReplaced, Config.areaTemp, Config.areaInfo);
     LoadAreaDatabase();
   }
 }

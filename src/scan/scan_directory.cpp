@@ -2,6 +2,7 @@
 // the directory, each known file marked seen and each new one stored.
 #include "config/config.h"
 #include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "input/keyboard.h"
 #include "platform/files.h"
@@ -19,14 +20,12 @@ void CheckEscape() {
   if (escPressed) AskAbort(LangEntry(18));
 }
 
-void ReportSkipped(const char* name, const char* reason) {
-  static char line[kPathBufferSize + 400];
-  StringCopy(line, "Skipped ");
-  StringAppend(line, directoryPath);
-  StringAppendN(line, name, StringLength(name) < 300 ? StringLength(name) : 300);
-  StringAppend(line, ": ");
-  StringAppend(line, reason);
-  ConsoleWrite(line, 12);
+void ReportSkipped(const char* name, int message) {
+  static char path[kPathBufferSize + 400];
+  StringCopy(path, directoryPath);
+  StringAppendN(path, name, StringLength(name) < 300 ? StringLength(name) : 300);
+  FormatMessage(messageBuffer, LangEntry(message), path);
+  ConsoleWrite(messageBuffer, 12);
 }
 
 const char* EntryName(const LongFindRecord& record) {
@@ -48,7 +47,7 @@ void WalkSubdirectories(int p) {
     if ((record.bytes[kLongFindAttributes] & kAttributeDirectory) == 0) continue;
     int length = StringLength(name);
     if (p + length + 4 >= kPathBufferSize) {
-      ReportSkipped(name, "the path is too long");
+      ReportSkipped(name, kLangPathTooLong);
       continue;
     }
     StringAppend(directoryPath, name);
@@ -101,7 +100,7 @@ void ScanDirectory() {
     CheckEscape();
     if (abortRequested) break;
     if (StringLength(name) > 255) {
-      ReportSkipped(name, "the name is longer than 255 characters");
+      ReportSkipped(name, kLangNameTooLong);
       continue;
     }
     TakeFile(record);

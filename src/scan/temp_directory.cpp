@@ -134,3 +134,9 @@ int ClearTempDirectory(const char* directory) {
   ClearInside(directory, 0);
   return 0;
 }
+
+int ClearCheckedTempDirectory(const char* directory) {
+  if (!directory || !*directory) return -1;
+  ClearInside(directory, 0);
+  return 0;
+}

@@ -4,6 +4,10 @@
 // Deletes everything inside directory, recursively, leaving the directory itself.
 // Refuses (does nothing, returns -1) when the directory is not safe to clear.
 int ClearTempDirectory(const char* directory);
+// The same for a directory TempPathIsSafe accepted at the start of the run: SCAN
+// checks once before its walk and then empties TempPath after every new file,
+// where repeating the path checks would cost more than the emptying.
+int ClearCheckedTempDirectory(const char* directory);
 // 1 when path may be made and cleared: set, not "/", not the home directory, not
 // the working directory or an ancestor, not an area directory or an ancestor.
 int TempPathIsSafe(const char* path);
