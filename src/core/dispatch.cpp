@@ -16,6 +16,7 @@
 #include "core/startup.h"
 #include "editor/graph_editor.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/strings.h"
 #include "scan/scan.h"
 #include "scan/temp_directory.h"
@@ -135,6 +136,7 @@ bool PrintsInformation(int argc, char** argv) {
 
 int KestranMain(int argc, char** argv) {
   if (PrintsInformation(argc, argv)) return 0;
+  PrepareHostProcess();
   if (StartUp() != 0) return 1;
   DirGetCurrent(startDir, kStartDirSize);
   PrepareTempDirectory();

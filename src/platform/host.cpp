@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -93,3 +94,5 @@ bool IsSymbolicLink(const char* path) {
   struct stat info;
   return lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
+
+void PrepareHostProcess() { signal(SIGXFSZ, SIG_IGN); }

@@ -22,3 +22,8 @@ int HomeDirectory(char* out, int size);
 bool IsFileSystemRoot(const char* path);
 // True when path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(const char* path);
+
+// Process settings made once at start: a write beyond a file-size limit fails
+// with an error the caller handles (the new file is removed) instead of killing
+// the process half-way through a database or a list.
+void PrepareHostProcess();
