@@ -65,9 +65,8 @@ void WriteConsoleBanner() {
   ConsoleWrite(BuildDate(), 9);
   ConsoleWrite(" at ", 9);
   ConsoleWrite(BuildTime(), 9);
-  // The console does not wrap: the notice follows the time with two blanks
-  // instead of running to the last column.
-  StringCopy(line, "  ");
-  StringAppend(line, kBannerRights);
+  // The date and time end at column 35, so the notice ends at the last column
+  // here as it does on the start-up screen.
+  PadLeft(line, kBannerRights, kTextColumns - kBannerRightsColumn);
   ConsoleWrite(StringAppend(line, "\n\r"), 9);
 }

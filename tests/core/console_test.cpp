@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "core/banner.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -148,6 +149,22 @@ TEST_F(ConsoleTest, RowMovedPastTheBufferByACallerStaysInside) {
   EXPECT_EQ(consoleRow, kConsoleRows - 1);
   EXPECT_EQ(BufferRow(99), "Stop? (Y/N)");
   EXPECT_EQ(BufferRow(97), "L98");
+}
+
+// The console's banner row 2 is the start-up screen's row 2: the rights notice
+// right-aligned to the last column, cell for cell.
+TEST_F(ConsoleTest, BannerDateRowMatchesTheStartUpScreen) {
+  WriteConsoleBanner();
+  EXPECT_EQ(consoleRow, 3);
+  EXPECT_EQ(consoleColumn, 0);
+  std::vector<uint8_t> consoleRow2(consoleBuffer + 2 * 160, consoleBuffer + 3 * 160);
+  WriteScreenBanner();
+  std::vector<uint8_t> screenRow2(textScreen + 2 * 160, textScreen + 3 * 160);
+  EXPECT_EQ(consoleRow2, screenRow2);
+  std::string rights = kBannerRights;
+  EXPECT_EQ(consoleRow2[79 * 2], static_cast<uint8_t>(rights.back()));
+  std::string padded = std::string(45 - rights.size(), ' ') + rights;
+  EXPECT_NE(Log().find("\r\n" + padded + "\r\n"), std::string::npos) << Log();
 }
 
 TEST_F(ConsoleTest, NoneWritesOnlyTheLog) {
