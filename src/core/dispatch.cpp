@@ -51,9 +51,8 @@ void RemoveTempDirectory() {
   preparedTemp[0] = 0;
 }
 
-// Before a SCAN: the temporary directory of the configuration now in memory,
-// and a line from the language file when there is none the program may use.
-// SCAN needs an empty TempPath; when it cannot have one, SCAN itself says why.
+// Before a SCAN: the temporary directory of the configuration now in memory.
+// When there is none the program may use, SCAN itself says why and does not run.
 void PrepareForScan() { PrepareTempDirectory(); }
 
 // The words 1 .. count-1 as commands; -1 when one is not a console command.
