@@ -6,6 +6,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 #include "config/config.h"
 #include "config/config_files.h"
 #include "core/console.h"
@@ -23,7 +26,48 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return
 
 void RemoveScratch() { nftw(scratchDir, RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
 
+// libFuzzer reads its corpus and writes its findings by the paths on the command
+// line, after the first input has moved the process into the scratch directory.
+std::string Absolute(const char* path) {
+  if (path[0] == '/' || path[0] == 0) return path;
+  char here[4096];
+  if (getcwd(here, sizeof here) == nullptr) return path;
+  return std::string(here) + "/" + path;
+}
+
+bool NamesPath(const std::string& argument, size_t* valueAt) {
+  static const char* const kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+                                           "-seed_inputs=", "-merge_control_file=", "-features_dir="};
+  if (argument[0] != '-') {
+    *valueAt = 0;
+    return true;
+  }
+  for (const char* flag : kPathFlags) {
+    if (argument.rfind(flag, 0) == 0) {
+      *valueAt = std::string(flag).size();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<std::string> arguments;
+  static std::vector<char*> pointers;
+  for (int i = 0; i < *argc; ++i) {
+    std::string argument = (*argv)[i];
+    size_t valueAt = 0;
+    if (i > 0 && NamesPath(argument, &valueAt))
+      argument = argument.substr(0, valueAt) + Absolute(argument.c_str() + valueAt);
+    arguments.push_back(argument);
+  }
+  for (std::string& argument : arguments) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  *argv = pointers.data();
+  return 0;
+}
 
 void FuzzStart() {
   static bool started = false;
