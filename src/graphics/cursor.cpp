@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "graphics/images_file.h"
+#include "graphics/video.h"
 
 CursorShape** cursorShapes = nullptr;
 int cursorShapeCount = 0;
@@ -20,6 +21,7 @@ CursorShape* ReadShape(PictureFile* file, uint64_t* position) {
   if (shape == nullptr) return nullptr;
   shape->xOffset = static_cast<int8_t>(header[0]);
   shape->yOffset = static_cast<int8_t>(header[1]);
+  shape->pixelShift = VideoState.pixelShift;
   shape->image = NewImage(width, height);
   if (shape->image == nullptr || !ReadRgbRows(file, *position + 4, shape->image)) {
     FreeImage(shape->image);
@@ -67,5 +69,6 @@ int LoadCursorFile(const char* path) {
 
 const CursorShape* CursorShapeAt(int index) {
   if (index < 0 || index >= cursorShapeCount) return nullptr;
+  if (cursorShapes[index]->pixelShift != VideoState.pixelShift) return nullptr;
   return cursorShapes[index];
 }

@@ -16,6 +16,7 @@ struct CursorShape {
   int8_t xOffset;  // the picture's top-left corner relative to the hot spot
   int8_t yOffset;
   ImageBlock* image;  // in the pixel format of the mode current at loading
+  int16_t pixelShift;  // VideoState.pixelShift of that mode
 };
 
 extern CursorShape** cursorShapes;
@@ -29,5 +30,7 @@ extern int cursorShapeCount;
 int LoadCursorFile(const char* path);
 // Releases every shape; the set is empty afterwards.
 void ReleaseCursorShapes();
-// The shape of that index, or null when the file held none there.
+// The shape of that index, or null when the file held none there or when it was
+// loaded for another pixel size than the current mode's (drawing it would read
+// past its pixels).
 const CursorShape* CursorShapeAt(int index);

@@ -179,3 +179,30 @@ TEST_P(MouseTest, ShapeChangesAndRepeatedShowsLeaveNoTrace) {
 INSTANTIATE_TEST_SUITE_P(BothModes, MouseTest, ::testing::Values(kModeEditor, kModeConsole));
 
 }  // namespace
+
+namespace {
+
+// Shapes loaded before a mode with another pixel size (start-up loads them with no
+// mode set) are not drawn until they are loaded again.
+using MousePixelSizeTest = HeadlessGraphics;
+
+TEST_F(MousePixelSizeTest, ShapesOfAnotherPixelSizeAreNotDrawn) {
+  ScratchDir dir;
+  dir.Write("m.cur", CrossCursor());
+  Open(kModeConsole);
+  ASSERT_EQ(LoadCursorFile(dir.File("m.cur").c_str()), 0);
+  Open(kModeEditor);
+  MouseInit();
+  EXPECT_EQ(CursorShapeAt(0), nullptr);
+  MouseUpdate(1);
+  EXPECT_EQ(MouseState.cursorUnder, nullptr);
+  MouseUpdate(-1);
+  ASSERT_EQ(LoadCursorFile(dir.File("m.cur").c_str()), 0);
+  MouseUpdate(1);
+  EXPECT_NE(MouseState.cursorUnder, nullptr);
+  MouseUpdate(-1);
+  ReleaseCursorShapes();
+  MouseState = {};
+}
+
+}  // namespace
