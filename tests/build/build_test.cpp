@@ -2,9 +2,8 @@
 // of the second list.
 #include "build/build.h"
 
-#include "input/key_source.h"
-#include "input/keyboard.h"
 #include "scan/scan_sandbox.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 
@@ -26,21 +25,12 @@ class BuildEscapeTest : public ScanSandbox {
     Config.endAreas.lines[Config.endAreas.count++] = Line({"FILES", "end of area%ENTER"});
     LangTable[17] = const_cast<char*>("BUILD STOPPED %1S");
     LangTable[19] = const_cast<char*>("Stop building? (Y/N)");
-    SetKeySource(ScriptedKeySource());
-    InstallKeyboard();
-  }
-  void TearDown() override {
-    RemoveKeyboard();
-    SetKeySource(nullptr);
-    ClearKeyState();
-    ScanSandbox::TearDown();
   }
   void PressEscapeThen(uint8_t answer) {
-    uint8_t codes[] = {answer, static_cast<uint8_t>(answer | 0x80)};
-    ScriptKeyCodes(codes, 2);
-    escPressed = 1;
+    keyboard.EscapeThen(answer);
     BuildLists();
   }
+  ScriptedKeyboard keyboard;
 };
 
 TEST_F(BuildEscapeTest, YesDeletesTheUnfinishedListAndBuildsNoFurther) {

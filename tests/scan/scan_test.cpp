@@ -7,6 +7,7 @@
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "scan/scan_sandbox.h"
+#include "support/scripted_keyboard.h"
 
 namespace {
 
@@ -216,22 +217,13 @@ class ScanEscapeTest : public ScanSandbox {
     Scan();
     before = dir.Read("areas.dat");
     MakeFile("area/sub/two.txt", "2");
-    SetKeySource(ScriptedKeySource());
-    InstallKeyboard();
-  }
-  void TearDown() override {
-    RemoveKeyboard();
-    SetKeySource(nullptr);
-    ClearKeyState();
-    ScanSandbox::TearDown();
   }
   void PressEscapeThen(uint8_t answer) {
-    uint8_t codes[] = {answer, static_cast<uint8_t>(answer | 0x80)};
-    ScriptKeyCodes(codes, 2);
-    escPressed = 1;
+    keyboard.EscapeThen(answer);
     Scan();
   }
   std::string before;
+  ScriptedKeyboard keyboard;
 };
 
 TEST_F(ScanEscapeTest, EscapeThenYesLeavesTheOldDatabase) {
