@@ -39,14 +39,6 @@ bool AreaIsSelected(const AreaRecord& area, const char* selector) {
   return false;
 }
 
-void ReleaseAreaFiles(uint32_t count) {
-  if (!areaFiles) return;
-  for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(kAreaFilesCapacity); ++i) {
-    FreeFileRecord(areaFiles[i]);
-    areaFiles[i] = nullptr;
-  }
-}
-
 // Finishes a written list: packed by its packer lines or renamed to its final name.
 void FinishList(const char* packer, const char* listFile, const char* finalFile) {
   if (CompareNoCase(packer, "NONE") != 0) {
@@ -93,7 +85,7 @@ bool BuildOneList(const ConfigLine& fileList) {
     ExpandEachOfFormat(Config.begAreas, format, ExpandAreaHeader);
     ExpandEachOfFormat(Config.cntAreas, format, ExpandFileLines);
     ExpandEachOfFormat(Config.endAreas, format, ExpandAreaFooter);
-    ReleaseAreaFiles(area->fileCount);
+    ReleaseAreaFiles();
 
     if (abortRequested == 1) {
       FileClose(listHandle);

@@ -417,7 +417,8 @@ void ExpandAreaHeader(const char* templateText) {
 void ExpandFileLines(const char* templateText) {
   if (currentArea < 0 || currentArea >= areaItemCount || !areaItems[currentArea]) return;
   uint32_t count = areaItems[currentArea]->fileCount;
-  for (uint32_t i = 0; i < count && i < static_cast<uint32_t>(kAreaFilesCapacity); ++i) {
+  if (count > areaFilesHeld) count = areaFilesHeld;  // the records LoadAreaFiles read
+  for (uint32_t i = 0; i < count; ++i) {
     if (escPressed) {
       AskAbort(LangEntry(19));
       if (abortRequested == 1) return;
