@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "graphics/text_window.h"
+#include "input/key_source.h"
 #include "platform/display.h"
 #include "platform/strings.h"
 #include "platform/terminal.h"
@@ -76,6 +77,24 @@ void SetWholeScreenRectangles() {
   VideoState.clipBottom = VideoState.viewBottom = bottom;
 }
 
+// While the display is open the window is the keyboard; the source chosen before
+// it is given back when the display closes (the default one as the default, so
+// that it is chosen afresh).
+const KeySource* keySourceBeforeWindow = nullptr;
+
+void TakeWindowKeyboard() {
+  const KeySource* active = ActiveKeySource();
+  if (active == WindowKeySource()) return;
+  keySourceBeforeWindow = active == TerminalKeySource() ? nullptr : active;
+  SetKeySource(WindowKeySource());
+}
+
+void GiveBackKeyboard() {
+  if (ActiveKeySource() != WindowKeySource()) return;
+  SetKeySource(keySourceBeforeWindow);
+  keySourceBeforeWindow = nullptr;
+}
+
 }  // namespace
 
 int InitGraphics(int mode) {
@@ -102,6 +121,7 @@ int InitGraphics(int mode) {
     return -1;
   }
   SetTextScreenPresenter(WindowTextPresenter);  // the window now holds the screen
+  TakeWindowKeyboard();
   VideoState.savedMode = VideoGetMode();
   VideoSetMode(mode);
   VideoState.currentMode = mode;
@@ -120,7 +140,10 @@ void CloseGraphics() {
   ReleaseBuffers();
   DisplayClose();
   // A window kept open shows the text screen from now on; else the terminal does.
-  if (!DisplayIsOpen()) SetTextScreenPresenter(nullptr);
+  if (!DisplayIsOpen()) {
+    SetTextScreenPresenter(nullptr);
+    GiveBackKeyboard();
+  }
   VideoSetMode(VideoState.savedMode);
 }
 

@@ -22,6 +22,8 @@ int portStart = 0, portCount = 0;
 KeyInput& PortAt(int index) { return portBytes[(portStart + index) % kPortCapacity]; }
 
 const KeySource* attached = nullptr;
+// The attached source's escapeWaiting, for the keyboard thread.
+std::atomic<bool (*)()> attachedEscape{nullptr};
 std::atomic<bool> ended{true};
 std::atomic<bool> ticking{false};
 
@@ -138,6 +140,7 @@ bool PortTakeEscape() {
 void SourceAttach(const KeySource* source) {
   SourceDetach();
   attached = source;
+  attachedEscape = source ? source->escapeWaiting : nullptr;
   ended = source == nullptr;
   if (source && source->attach) source->attach();
   UpdateThread();
@@ -147,6 +150,7 @@ void SourceDetach() {
   if (!attached) return;
   const KeySource* source = attached;
   attached = nullptr;
+  attachedEscape = nullptr;
   UpdateThread();  // the thread stops reading before the source goes
   if (source->detach) source->detach();
   ended = true;
@@ -156,9 +160,15 @@ const KeySource* AttachedSource() { return attached; }
 
 bool SourceEnded() { return ended; }
 
+bool SourceEscapeWaiting() {
+  bool (*escapeWaiting)() = attachedEscape;
+  return escapeWaiting != nullptr && escapeWaiting();
+}
+
 void SourcePump(int timeoutMs) {
   if (!attached || attached->anyThread || ended) return;
   ReadInto(attached, timeoutMs);
+  if (ticking) TimerHook();
 }
 
 void SetTimerTicking(bool on) {

@@ -25,8 +25,12 @@ void SourceDetach();
 const KeySource* AttachedSource();
 // True once the attached source has ended (or when none is attached).
 bool SourceEnded();
+// Safe on any thread: the attached source reports an Esc press it holds unread.
+bool SourceEscapeWaiting();
 // Reads the attached source from the main flow when it is not threaded (no-op for
-// a threaded one, whose thread reads it).
+// a threaded one, whose thread reads it). While the timer ticks, its work is done
+// on what came at once, so an Esc among the bytes drops the presses typed before
+// it before anyone handles them.
 void SourcePump(int timeoutMs);
 // Runs TimerHook on the keyboard thread about every 20 ms while on.
 void SetTimerTicking(bool on);

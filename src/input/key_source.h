@@ -22,6 +22,10 @@ struct KeySource {
   // True when read may run on the keyboard thread (the terminal); false when only
   // the main flow may call it (a window whose events are pumped by the frame loop).
   bool anyThread;
+  // Safe on any thread: true while an Esc press waits in the source, not read yet
+  // (a window whose events the main flow pumped). The timer hook asks it so that
+  // Esc is latched while no one reads the source. May be null.
+  bool (*escapeWaiting)() = nullptr;
 };
 
 // Replaces the source chosen by default (the terminal when stdin is one in the
@@ -39,3 +43,9 @@ const KeySource* TerminalKeySource();
 // the variant that is read on the keyboard thread.
 const KeySource* ScriptedKeySource(bool threaded = false);
 void ScriptKeyCodes(const uint8_t* codes, int count);
+
+// The window (SDL or headless display) as a keyboard: the set-1 codes its events
+// became, read by the main flow, which also pumps the window's events. The
+// graphics screen registers it while the display is open. On the headless
+// display only scripted codes come: once they are read the source has ended.
+const KeySource* WindowKeySource();

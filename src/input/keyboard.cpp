@@ -73,7 +73,8 @@ void KeyboardWait(int timeoutMs) {
 // The DOS tick also kept the BIOS keyboard buffer filled with "y" for programs
 // the console started; here such a program gets a standard input that answers "y".
 void TimerHook() {
-  if (KeyState.keyDown[kScanEsc] || PortTakeEscape()) KeyState.escPressed = 1;
+  if (KeyState.keyDown[kScanEsc] || PortTakeEscape() || SourceEscapeWaiting())
+    KeyState.escPressed = 1;
 }
 
 void InstallTimerHook() { SetTimerTicking(true); }

@@ -2,6 +2,7 @@
 // codes and the mouse, and forwards to the SDL or the headless backend.
 #include "platform/display.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,8 @@ struct DisplayRecord {
   char error[300] = "";
 };
 DisplayRecord display;
+// Esc make codes in the queue; written by the main flow, read by the timer thread.
+std::atomic<int> escapesQueued{0};
 
 bool WantsHeadless() {
   const char* choice = std::getenv("KESTRAN_DISPLAY");
@@ -142,10 +145,13 @@ int DisplayReadScanCode() {
   if (display.keyHead == display.keyTail) return -1;
   uint8_t code = display.keys[display.keyHead];
   display.keyHead = (display.keyHead + 1) % 256;
+  if (code == 0x01) --escapesQueued;
   return code;
 }
 
 bool DisplayQuitRequested() { return display.quitRequested; }
+
+bool DisplayEscapeWaiting() { return escapesQueued > 0; }
 
 void DisplayMouse(int* x, int* y, int* buttons) {
   if (display.backend == Backend::Sdl) SdlDisplayWait(0);
@@ -179,6 +185,7 @@ void DisplayQueueScanCode(uint8_t code) {
   if (next == display.keyHead) return;  // a full queue drops the newest code
   display.keys[display.keyTail] = code;
   display.keyTail = next;
+  if (code == 0x01) ++escapesQueued;
 }
 
 void DisplayMouseMoved(int x, int y) {

@@ -39,6 +39,9 @@ int DisplayWait(int timeoutMs);
 int DisplayReadScanCode();
 // True once the user has closed the window.
 bool DisplayQuitRequested();
+// True while an Esc make code waits in the queue, not read yet. Safe on any
+// thread: the keyboard's timer asks it between the main flow's event pumps.
+bool DisplayEscapeWaiting();
 
 // Mouse: position in screen pixels, buttons bit 0 left, bit 1 right, bit 2 middle.
 void DisplayMouse(int* x, int* y, int* buttons);

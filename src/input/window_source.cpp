@@ -1,0 +1,44 @@
+// The window as a key source: the set-1 codes the display made of the window's
+// key events. Only the main flow reads it, because reading pumps the window's
+// events (SDL wants them handled on the thread that opened the window).
+//
+// Esc during a long run: the main flow pumps the window on every frame it
+// presents (each console write) and on every keyboard poll; the display counts
+// the Esc presses it queued, and the timer hook's thread asks that count every
+// tick, so an Esc pumped is latched in escPressed within one tick even though
+// no one reads the source until the question is asked.
+#include "input/key_source.h"
+#include "platform/display.h"
+
+namespace {
+
+int TakeCodes(KeyInput* out, int capacity) {
+  int count = 0;
+  while (count < capacity) {
+    int code = DisplayReadScanCode();
+    if (code < 0) break;
+    out[count++] = KeyInput{static_cast<uint8_t>(code), 0};
+  }
+  return count;
+}
+
+// Waits for the window's events only when none are queued; a headless display
+// has no keyboard of its own, so once its scripted codes are taken it has ended,
+// as has a window the user closed.
+int ReadWindow(KeyInput* out, int capacity, int timeoutMs) {
+  if (!DisplayIsOpen() || capacity <= 0) return DisplayIsOpen() ? 0 : -1;
+  int count = TakeCodes(out, capacity);
+  if (count == 0 && timeoutMs > 0 && !DisplayIsHeadless() && !DisplayQuitRequested()) {
+    DisplayWait(timeoutMs);
+    count = TakeCodes(out, capacity);
+  }
+  if (count > 0) return count;
+  return DisplayIsHeadless() || DisplayQuitRequested() ? -1 : 0;
+}
+
+constexpr KeySource kWindowSource = {"window", ReadWindow, nullptr, nullptr, false,
+                                     DisplayEscapeWaiting};
+
+}  // namespace
+
+const KeySource* WindowKeySource() { return &kWindowSource; }

@@ -1,0 +1,169 @@
+// The window as the keyboard, on the headless display: codes scripted into the
+// window reach KeyState, the graphics screen registers the source while it is
+// open, Esc is latched with no one reading, and the abort question is answered.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "config/config.h"
+#include "core/console.h"
+#include "core/startup.h"
+#include "graphics/video.h"
+#include "input/key_source.h"
+#include "input/keyboard.h"
+#include "platform/display.h"
+
+namespace {
+
+void Script(const std::vector<uint8_t>& codes) {
+  for (uint8_t code : codes) DisplayScriptScanCode(code);
+}
+
+// Drops what an earlier test left in the window's queue.
+void DrainWindow() {
+  while (DisplayReadScanCode() >= 0) {
+  }
+}
+
+// The timer hook runs on the keyboard thread; this waits (up to two seconds) for it.
+bool WaitForEscapeLatch() {
+  for (int i = 0; i < 400 && !KeyState.escPressed; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return KeyState.escPressed != 0;
+}
+
+class WindowSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("KESTRAN_DISPLAY", "headless", 1);
+    ClearKeyState();
+    DrainWindow();
+  }
+  void TearDown() override {
+    RemoveTimerHook();
+    while (installs-- > 0) RemoveKeyboard();
+    CloseGraphics();
+    SetKeySource(nullptr);
+    DrainWindow();
+    ClearKeyState();
+  }
+  void Install() {
+    InstallKeyboard();
+    ++installs;
+  }
+  int installs = 0;
+};
+
+TEST_F(WindowSourceTest, GraphicsRegisterTheWindowAndGiveTheOldSourceBack) {
+  const KeySource* script = ScriptedKeySource();
+  SetKeySource(script);
+  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  EXPECT_EQ(ActiveKeySource(), WindowKeySource());
+  ASSERT_EQ(InitGraphics(kModeEditor), 0);  // a second mode keeps it
+  EXPECT_EQ(ActiveKeySource(), WindowKeySource());
+  CloseGraphics();
+  EXPECT_EQ(ActiveKeySource(), script);
+}
+
+TEST_F(WindowSourceTest, KeysPressedInTheWindowReachKeyState) {
+  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  Install();
+  // a pressed; Up (E0h 48h) pressed; a released.
+  Script({0x1E, 0xE0, 0x48, 0x9E});
+  KeyboardInterrupt();
+  EXPECT_EQ(KeyState.keyDown[0x1E], 1);
+  EXPECT_EQ(KeyState.lastScan, 0x1E);
+  EXPECT_EQ(KeyState.lastChar, 'a');
+  KeyboardInterrupt();
+  KeyboardInterrupt();
+  EXPECT_EQ(KeyState.keyDown[0x48], 1);
+  KeyboardInterrupt();
+  EXPECT_EQ(KeyState.keyDown[0x1E], 0);
+  EXPECT_EQ(KeyState.lastScan, 0);
+  // The headless display has no keyboard of its own: with its codes read, it has ended.
+  KeyboardWait(20);
+  KeyboardInterrupt();
+  EXPECT_FALSE(KeyboardAvailable());
+}
+
+TEST_F(WindowSourceTest, ShiftInTheWindowSwitchesTheLayout) {
+  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  Install();
+  Script({kScanLeftShift, 0x1E, 0x9E, kScanLeftShift | 0x80});
+  for (int i = 0; i < 2; ++i) KeyboardInterrupt();
+  EXPECT_EQ(KeyState.lastChar, 'A');
+  for (int i = 0; i < 2; ++i) KeyboardInterrupt();
+  EXPECT_EQ(KeyState.layout, 0);
+}
+
+TEST_F(WindowSourceTest, EscInTheWindowIsLatchedWithNoOneReading) {
+  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  Install();
+  InstallTimerHook();
+  Script({0x1E, 0x9E, kScanEsc, kScanEsc | 0x80});
+  EXPECT_TRUE(WaitForEscapeLatch());
+  // Reading the Esc takes it out of the window: the latch, once cleared, stays clear.
+  for (int i = 0; i < 4; ++i) KeyboardInterrupt();
+  KeyState.escPressed = 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(KeyState.escPressed, 0);
+}
+
+// The console with Visual VESA on the headless display, as SCAN runs it.
+class WindowAbortTest : public WindowSourceTest {
+ protected:
+  void SetUp() override {
+    WindowSourceTest::SetUp();
+    savedVisual = Config.visualMode;
+    savedLog = logHandle;
+    Config.visualMode = 1;
+    logHandle = -1;
+    guiActive = 0;
+    consoleRow = consoleColumn = 0;
+    abortRequested = 0;
+  }
+  void TearDown() override {
+    Config.visualMode = savedVisual;
+    logHandle = savedLog;
+    abortRequested = 0;
+    WindowSourceTest::TearDown();
+  }
+  int savedVisual = 0, savedLog = -1;
+};
+
+TEST_F(WindowAbortTest, TheQuestionIsAnsweredInTheWindow) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> codes;
+    int abort;
+  };
+  const Case cases[] = {
+      {"Esc then Y", {kScanEsc, kScanEsc | 0x80, kScanY, kScanY | 0x80}, 1},
+      {"Esc then N", {kScanEsc, kScanEsc | 0x80, kScanN, kScanN | 0x80}, 0},
+      {"a Y typed before the Esc does not answer",
+       {kScanY, kScanY | 0x80, kScanEsc, kScanEsc | 0x80, kScanN, kScanN | 0x80}, 0},
+      {"no answer before the window's keys run out", {kScanEsc, kScanEsc | 0x80}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearKeyState();
+    abortRequested = 0;
+    ConsoleOpen();
+    ASSERT_EQ(ActiveKeySource(), WindowKeySource());
+    ConsoleWrite("Scanning\n\r", 7);
+    Script(c.codes);
+    ASSERT_TRUE(WaitForEscapeLatch());
+    AskAbort("Stop? (Y/N)");
+    EXPECT_EQ(abortRequested, c.abort);
+    EXPECT_EQ(KeyState.escPressed, 0);
+    ConsoleClose();
+    EXPECT_NE(ActiveKeySource(), WindowKeySource());
+    DrainWindow();
+  }
+}
+
+}  // namespace
