@@ -115,6 +115,15 @@ int FileWrite(int handle, const void* buffer, int count) {
   return written;
 }
 
+int FileCommit(int handle) {
+  if (handle < 0) return -1;
+  int result;
+  do {
+    result = fsync(handle);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : -1;
+}
+
 int FileClose(int handle) {
   if (handle < 0) return -1;
   return close(handle) == 0 ? 0 : -1;
@@ -149,11 +158,11 @@ void FileSetAttributes(const char*, uint8_t) {
   // Permissions on a multi-user host belong to the files' owners: nothing to change.
 }
 
-void FileRename(const char* oldPath, const char* newPath) {
+int FileRename(const char* oldPath, const char* newPath) {
   char oldHost[kMaxHostPath];
   char newHost[kMaxHostPath];
-  if (!HostPath(oldPath, oldHost) || !HostPath(newPath, newHost)) return;
-  rename(oldHost, newHost);
+  if (!HostPath(oldPath, oldHost) || !HostPath(newPath, newHost)) return -1;
+  return rename(oldHost, newHost) == 0 ? 0 : -1;
 }
 
 void DirMake(const char* path) {

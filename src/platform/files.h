@@ -58,12 +58,15 @@ int FileCreate(const char* path);
 int FileRead(int handle, void* buffer, int count);
 int FileWrite(int handle, const void* buffer, int count);
 int FileClose(int handle);
+// Waits until the file's data is on the storage device; -1 when it cannot be.
+int FileCommit(int handle);
 int FileSeek(int handle, uint32_t position);
 uint32_t FileTell(int handle);
 uint32_t FileLength(int handle);  // leaves the position at 0; 4 GiB or more: 4294967295
 int FileDelete(const char* path);
 void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on POSIX
-void FileRename(const char* oldPath, const char* newPath);
+// Replaces newPath in one step when it exists; -1 when the rename failed.
+int FileRename(const char* oldPath, const char* newPath);
 void DirMake(const char* path);
 int DirRemove(const char* path);
 void DirChange(const char* path);

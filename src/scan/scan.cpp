@@ -175,12 +175,14 @@ int FinishNewDatabase(int newHandle) {
   WriterStart(&newDatabase, newHandle, 0);
   WriteAreaHeads(&newDatabase);
   if (WriterFlush(&newDatabase) == -1 || FileLength(newHandle) != end) return -1;
-  return 0;
+  // On the disk before it takes the old one's place, so a crash cannot leave a
+  // short file under the database's name.
+  return FileCommit(newHandle);
 }
 
 // The new file takes the old one's name in one step; checked afterwards.
 int ReplaceDatabase(uint32_t expectedLength) {
-  FileRename(Config.areaTemp, Config.areaInfo);
+  if (FileRename(Config.areaTemp, Config.areaInfo) == -1) return -1;
   int handle = FileOpen(Config.areaInfo);
   if (handle == -1) return -1;
   uint32_t length = FileLength(handle);

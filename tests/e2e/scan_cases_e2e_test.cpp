@@ -1,0 +1,237 @@
+// SCAN's matching rules through the real kestran2 binary on real trees:
+// reconfigured areas, paths and names that differ in letter case, shared
+// paths, files.bbs, duplicate names in subdirectories, multi-volume groups and
+// databases that cannot be written. The database is read with the test's own
+// reader of the stored layout.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "scan/scan_sandbox.h"
+#include "support/run_program.h"
+
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  FILE* in = std::fopen(path.c_str(), "rb");
+  std::string bytes;
+  if (in == nullptr) return bytes;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+  std::fclose(in);
+  return bytes;
+}
+
+class ScanCasesE2e : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  std::string areaTemp = "areas.tmp";
+  std::string logFile = "kestran2.log";
+
+  void SetUp() override {
+    dir.Write("english.lng", ReadWhole(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    RunShell("mkdir -p " + ShellQuote(dir.File("tmp")));
+  }
+  // The configuration: the common settings, then the given lines (CP866).
+  void Configure(const std::string& lines) {
+    dir.Write("kestran2.cfg", "AreaInfo areas.dat\nAreaTemp " + areaTemp + "\nTempPath tmp\n"
+                              "LengFile english.lng\nLogFile " + logFile + "\nVisual NONE\n" + lines);
+  }
+  StoredDatabase Scan() {
+    ProgramResult run = RunKestran(dir.path, {"SCAN"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    StoredDatabase db = ParseDatabase(dir.Read("areas.dat"));
+    ExpectConsistent(db);
+    return db;
+  }
+  static std::vector<std::string> Descriptions(const StoredArea& area) {
+    std::vector<std::string> texts;
+    for (const StoredFile& file : area.files) texts.push_back(file.description);
+    return texts;
+  }
+};
+
+TEST_F(ScanCasesE2e, AreasReconfiguredAsRAndPKeepTheirFilesInTheNewOrder) {
+  for (const char* area : {"p", "q", "r"}) dir.Write(std::string(area) + "/" + area + ".bin", area);
+  Configure("Comment ELSE First\nArea p/*.* P\nArea q/*.* Q\nArea r/*.* R\n");
+  Scan();
+  Configure("Comment ELSE Second\nArea r/*.* R\nArea p/*.* P Renamed\n");
+  StoredDatabase db = Scan();
+  ASSERT_EQ(db.areas.size(), 2u);
+  EXPECT_EQ(db.areas[0].names, std::vector<std::string>{"R"});
+  EXPECT_EQ(db.areas[0].paths, std::vector<std::string>{"r/*.*"});
+  EXPECT_EQ(db.areas[1].names, (std::vector<std::string>{"P", "Renamed"}));
+  EXPECT_EQ(FileNames(db.areas[0]), std::vector<std::string>{"r.bin"});
+  EXPECT_EQ(FileNames(db.areas[1]), std::vector<std::string>{"p.bin"});
+  // Known files keep the description of their first SCAN.
+  EXPECT_EQ(Descriptions(db.areas[0]), std::vector<std::string>{"First"});
+  EXPECT_EQ(Descriptions(db.areas[1]), std::vector<std::string>{"First"});
+}
+
+TEST_F(ScanCasesE2e, AStoredPathInAnotherLetterCaseKeepsItsFilesCyrillicIncluded) {
+  // CP866 "файлы" in the configuration; the directory on disk in UTF-8.
+  struct Case {
+    std::string before, after;            // configured paths, CP866
+    std::string diskBefore, diskAfter;    // directory names on disk
+  } cases[] = {
+      {"files/*.*", "FILES/*.*", "files", "FILES"},
+      {"\xE4\xA0\xA9\xAB\xEB/*.*", "\x94\x80\x89\x8B\x9B/*.*", "файлы", "ФАЙЛЫ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.diskAfter);
+    std::remove(dir.File("areas.dat").c_str());
+    RunShell("rm -rf " + ShellQuote(dir.File(c.diskBefore)) + " " + ShellQuote(dir.File(c.diskAfter)));
+    dir.Write(c.diskBefore + "/one.txt", "one");
+    Configure("Comment ELSE First\nArea " + c.before + " MAIN\n");
+    Scan();
+    ASSERT_EQ(std::rename(dir.File(c.diskBefore).c_str(), dir.File(c.diskAfter).c_str()), 0);
+    Configure("Comment ELSE Second\nArea " + c.after + " MAIN\n");
+    StoredDatabase db = Scan();
+    ASSERT_EQ(db.areas.size(), 1u);
+    EXPECT_EQ(db.areas[0].paths, std::vector<std::string>{c.after});
+    EXPECT_EQ(Descriptions(db.areas[0]), std::vector<std::string>{"First"});
+  }
+}
+
+TEST_F(ScanCasesE2e, TwoAreasWithOnePathBothKeepTheStoredFiles) {
+  dir.Write("shared/a.bin", "a");
+  dir.Write("shared/b.bin", "bb");
+  Configure("Comment ELSE First\nArea shared/*.* ONE\nArea shared/*.* TWO\n");
+  StoredDatabase db = Scan();
+  ASSERT_EQ(db.areas.size(), 2u);
+  Configure("Comment ELSE Second\nArea shared/*.* ONE\nArea shared/*.* TWO\n");
+  db = Scan();
+  ASSERT_EQ(db.areas.size(), 2u);
+  for (const StoredArea& area : db.areas) {
+    EXPECT_EQ(FileNames(area), (std::vector<std::string>{"a.bin", "b.bin"}));
+    EXPECT_EQ(Descriptions(area), (std::vector<std::string>{"First", "First"}));
+  }
+  EXPECT_NE(db.areas[0].blockOffset, db.areas[1].blockOffset);
+}
+
+TEST_F(ScanCasesE2e, RenameInLetterCaseKeepsTheRecordAndAChangedSizeMakesANewOne) {
+  dir.Write("area/readme.txt", "read me");
+  dir.Write("area/grow.bin", "small");
+  Configure("Comment ELSE First\nArea area/*.* MAIN\n");
+  Scan();
+  ASSERT_EQ(std::rename(dir.File("area/readme.txt").c_str(), dir.File("area/README.TXT").c_str()), 0);
+  dir.Write("area/grow.bin", "not small any more");
+  Configure("Comment ELSE Second\nArea area/*.* MAIN\n");
+  StoredDatabase db = Scan();
+  ASSERT_EQ(db.areas[0].files.size(), 2u);
+  EXPECT_EQ(db.areas[0].files[0].longName, "grow.bin");
+  EXPECT_EQ(db.areas[0].files[0].size, 18u);
+  EXPECT_EQ(db.areas[0].files[0].description, "Second");
+  EXPECT_EQ(db.areas[0].files[1].longName, "readme.txt");  // the stored name stays
+  EXPECT_EQ(db.areas[0].files[1].description, "First");
+}
+
+TEST_F(ScanCasesE2e, FilesBbsInAnyCaseIsNeverListed) {
+  dir.Write("area/files.bbs", "x");
+  dir.Write("area/sub/FILES.BBS", "x");
+  dir.Write("area/deeper/more/Files.Bbs", "x");
+  dir.Write("area/keep.bin", "k");
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  StoredDatabase db = Scan();
+  EXPECT_EQ(FileNames(db.areas[0]), std::vector<std::string>{"keep.bin"});
+}
+
+TEST_F(ScanCasesE2e, DuplicateNamesInTwoSubdirectoriesAreStoredOncePerSize) {
+  dir.Write("area/one/same.bin", "1234");
+  dir.Write("area/two/same.bin", "abcd");
+  dir.Write("area/one/other.bin", "short");
+  dir.Write("area/two/OTHER.BIN", "longer text");
+  dir.Write("area/three/other.bin", "s");
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  StoredDatabase db = Scan();
+  // By name without regard to case, then size; the first-found spelling of each.
+  ASSERT_EQ(db.areas[0].files.size(), 4u);
+  std::vector<std::pair<std::string, uint32_t>> stored;
+  for (const StoredFile& file : db.areas[0].files) stored.push_back({file.longName, file.size});
+  EXPECT_EQ(stored, (std::vector<std::pair<std::string, uint32_t>>{
+                        {"other.bin", 1}, {"other.bin", 5}, {"OTHER.BIN", 11}, {"same.bin", 4}}));
+  const std::string first = dir.Read("areas.dat");
+  Scan();
+  EXPECT_EQ(dir.Read("areas.dat"), first);
+}
+
+TEST_F(ScanCasesE2e, RarGroupIsDescribedOnceAndIncompleteGroupsAreSingleFiles) {
+  // A fake unpacker: records its arguments and leaves a file_id.diz.
+  dir.Write("unrar.sh", "#!/bin/sh\necho \"$@\" >> " + dir.File("calls.log") +
+                            "\nprintf 'Group text\\r\\n' > file_id.diz\n");
+  ASSERT_EQ(chmod(dir.File("unrar.sh").c_str(), 0755), 0);
+  dir.Write("area/ABC.RAR", "first volume");
+  dir.Write("area/ABC.R00", "second");
+  dir.Write("area/abc.r01", "third!");
+  dir.Write("area/XYZ.R05", "lonely part");  // no XYZ.RAR
+  dir.Write("area/DEF.RAR", "alone");        // no DEF.R00
+  Configure("Unpack .RAR .R?? " + dir.File("unrar.sh") + " x %ARCHIVE %FILE\n"
+            "Comment ARCH %1S\nComment ELSE Plain\nArea area/*.* MAIN\n");
+  StoredDatabase db = Scan();
+  std::vector<std::pair<std::string, std::string>> stored;
+  for (const StoredFile& file : db.areas[0].files) stored.push_back({file.longName, file.description});
+  EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{
+                        {"ABC.RAR", "Group text [1/3]"},
+                        {"ABC.R00", "Group text [2/3]"},
+                        {"abc.r01", "Group text [3/3]"},
+                        {"DEF.RAR", "Group text"},
+                        {"XYZ.R05", "Plain"}}));
+  EXPECT_EQ(db.areas[0].files[0].size, 12u);
+  EXPECT_EQ(db.areas[0].files[2].size, 6u);
+  // The group's first volume and DEF.RAR were each unpacked once.
+  EXPECT_EQ(dir.Read("calls.log"),
+            "x " + dir.File("area/ABC.RAR") + " file_id.diz ABC.inf\n"
+            "x " + dir.File("area/DEF.RAR") + " file_id.diz DEF.inf\n");
+  const std::string first = dir.Read("areas.dat");
+  Scan();
+  EXPECT_EQ(dir.Read("areas.dat"), first);
+}
+
+TEST_F(ScanCasesE2e, AFileSizeLimitLeavesTheOldDatabaseByteIdentical) {
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  dir.Write("area/one.bin", "1");
+  Scan();
+  const std::string before = dir.Read("areas.dat");
+  ASSERT_FALSE(before.empty());
+  // Long fixed descriptions make the new database larger than the limit; the
+  // log of this run starts afresh, below it.
+  logFile = "limited.log";
+  Configure("Comment ELSE " + std::string(2000, 'd') + "\nArea area/*.* MAIN\n");
+  for (int i = 0; i < 20; ++i) dir.Write("area/new" + std::to_string(i) + ".bin", "n");
+  int status = RunShell("cd " + ShellQuote(dir.path) + " && ulimit -f 16 && KESTRAN_PAUSE_MS=10 " +
+                        ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  EXPECT_FALSE(dir.Exists("areas.tmp"));
+  EXPECT_NE(dir.Read("limited.log").find("areas.tmp"), std::string::npos);
+}
+
+TEST_F(ScanCasesE2e, AnAreaTempOnAnotherFileSystemIsReportedAndLeavesTheOldDatabase) {
+  struct stat here, shm;
+  if (stat(dir.path.c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
+      access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no writable second file system at /dev/shm";
+  }
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  dir.Write("area/one.bin", "1");
+  Scan();
+  const std::string before = dir.Read("areas.dat");
+  // Nothing changed, so the new database has the old one's length.
+  areaTemp = "/dev/shm/" + dir.path.substr(dir.path.rfind('/') + 1) + ".tmp";
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  ProgramResult run = RunKestran(dir.path, {"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  struct stat left;
+  EXPECT_NE(stat(areaTemp.c_str(), &left), 0) << "the new database was left behind";
+  std::remove(areaTemp.c_str());
+  std::string log = dir.Read("kestran2.log");
+  EXPECT_NE(log.find("cannot be renamed"), std::string::npos) << log;
+}
+
+}  // namespace
