@@ -211,6 +211,40 @@ TEST_F(ScanCasesE2e, AFileSizeLimitLeavesTheOldDatabaseByteIdentical) {
   EXPECT_NE(dir.Read("limited.log").find("areas.tmp"), std::string::npos);
 }
 
+TEST_F(ScanCasesE2e, AnUnwritableAreaTempDirectoryLeavesTheOldDatabaseByteIdentical) {
+  // Root writes anywhere: the program then runs as "nobody", who owns the site.
+  std::string prefix;
+  if (geteuid() == 0) {
+    if (RunShell("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "root without setpriv";
+    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+  }
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  dir.Write("area/one.bin", "1");
+  RunShell("mkdir -p " + ShellQuote(dir.File("locked")));
+  ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
+  if (!prefix.empty()) {
+    ASSERT_EQ(RunShell("chown -R 65534:65534 " + ShellQuote(dir.path)), 0);
+  }
+  ASSERT_EQ(RunShell("chown 0:0 " + ShellQuote(dir.File("locked")) + " 2>/dev/null || true"), 0);
+  ASSERT_EQ(chmod(dir.File("locked").c_str(), 0555), 0);
+  auto run = [&] {
+    return RunShell("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " + prefix +
+                    ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
+  };
+  ASSERT_EQ(run(), 0);
+  const std::string before = dir.Read("areas.dat");
+  ASSERT_FALSE(before.empty());
+  dir.Write("area/two.bin", "2");
+  if (!prefix.empty()) RunShell("chown 65534:65534 " + ShellQuote(dir.File("area/two.bin")));
+  areaTemp = "locked/areas.tmp";
+  Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
+  if (!prefix.empty()) RunShell("chown 65534:65534 " + ShellQuote(dir.File("kestran2.cfg")));
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  EXPECT_FALSE(dir.Exists("locked/areas.tmp"));
+  EXPECT_NE(dir.Read("kestran2.log").find("locked/areas.tmp"), std::string::npos);
+}
+
 TEST_F(ScanCasesE2e, AnAreaTempOnAnotherFileSystemIsReportedAndLeavesTheOldDatabase) {
   struct stat here, shm;
   if (stat(dir.path.c_str(), &here) != 0 || stat("/dev/shm", &shm) != 0 || here.st_dev == shm.st_dev ||
