@@ -47,7 +47,7 @@ void FinishList(const char* packer, const char* listFile, const char* finalFile)
   }
   if (CompareNoCase(listFile, finalFile) == 0) return;
   FileDelete(finalFile);
-  FileRename(listFile, finalFile);
+  if (FileRename(listFile, finalFile) == -1) ShowMessage(kLangPackFailedListKept, 12, listFile, finalFile);
 }
 
 // Writes one list; returns false when the user stopped the build.

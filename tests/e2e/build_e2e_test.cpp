@@ -112,6 +112,14 @@ TEST_F(BuildRun, RenameRules) {
   EXPECT_FALSE(dir.Exists("SAME.TXT"));
 }
 
+TEST_F(BuildRun, AFinalNameThatCannotBeTakenKeepsTheListAndSaysSo) {
+  ProgramResult r = Run("FileList NONE work.txt nodir/final.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("work.txt"), kListA);
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("nodir/final.txt was not made: the list is kept as work.txt"), std::string::npos) << log;
+}
+
 TEST_F(BuildRun, ZipPacksTheListAndRemovesIt) {
   ProgramResult r = Run("Pack ZIP .Z?? zip -j -q %ARCHIVE %FILE\nFileList ZIP list.txt list.zip ALL A\n",
                         {"COMPILE", "SCAN", "BUILD"});
