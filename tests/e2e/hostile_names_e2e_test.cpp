@@ -5,6 +5,7 @@
 // names reach them unchanged, and nothing outside the database, the lists, the
 // log and TempPath changes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -122,11 +123,15 @@ TEST_F(HostileNamesE2e, CompileScanBuildRunNothingButTheArchiversAndTouchNothing
   Site(deep + "/reachable.txt", "deep\r\n");
   listed.push_back("reachable.txt");
   Site(deep + "/" + LongDirectory('d') + "/unreachable.txt", "too deep\r\n");
-  // Names that are not listed: not UTF-8, not CP866, hidden, files.bbs.
+  // Names that are not listed: not UTF-8, not CP866, hidden, files.bbs; entries
+  // that are no regular files.
   Site("areas/bad\xff\xfe.txt", "x");
   Site("areas/\xe6\x97\xa5\xe6\x9c\xac.txt", "x");
   Site("areas/.hidden", "x");
   Site("areas/FILES.BBS", "x");
+  // Not regular files: reading them would never end.
+  ASSERT_EQ(mkfifo((site + "/areas/fifo.txt").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", site + "/areas/zero.txt");
 
   auto before = Snapshot();
   ProgramResult run = RunKestran(site, {"COMPILE", "SCAN", "BUILD"});
