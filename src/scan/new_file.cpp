@@ -94,6 +94,18 @@ void StoreVolumeGroup(const ScanEntry* found, int line, int parts, uint32_t posi
   }
 }
 
+// The file is one of the parts counted for the line: a part found beyond a gap
+// (ABC.R05 beside ABC.RAR and ABC.R00 only) belongs to no group.
+bool IsCountedPart(int line, int parts) {
+  char extension[kVolumeExtensionSize];
+  for (int k = -1; k <= parts - 2; ++k) {
+    if (VolumeExtension(line, k, extension) == 0 && CompareNoCase(extension, extensionBuffer) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void StoreNewFile(const ScanEntry* entry, uint32_t position) {
@@ -102,7 +114,7 @@ void StoreNewFile(const ScanEntry* entry, uint32_t position) {
   SplitNames(entry);
   int line = FindVolumeLine(extensionBuffer);
   int parts = line < 0 ? 0 : CountVolumes(line);
-  if (parts >= 2) {
+  if (parts >= 2 && IsCountedPart(line, parts)) {
     StoreVolumeGroup(entry, line, parts, position);
   } else {
     volumeSuffix[0] = 0;

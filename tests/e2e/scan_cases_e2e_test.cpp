@@ -192,6 +192,25 @@ TEST_F(ScanCasesE2e, RarGroupIsDescribedOnceAndIncompleteGroupsAreSingleFiles) {
   EXPECT_EQ(dir.Read("areas.dat"), first);
 }
 
+TEST_F(ScanCasesE2e, APartBeyondAGapInTheGroupIsASingleFile) {
+  dir.Write("unrar.sh", "#!/bin/sh\necho \"$@\" >> " + dir.File("calls.log") +
+                            "\nprintf 'Group text' > file_id.diz\n");
+  ASSERT_EQ(chmod(dir.File("unrar.sh").c_str(), 0755), 0);
+  dir.Write("area/ABC.RAR", "first volume");
+  dir.Write("area/ABC.R00", "second");
+  dir.Write("area/ABC.R05", "after a gap");  // ABC.R01 ... ABC.R04 are missing
+  Configure("Unpack .RAR .R?? " + dir.File("unrar.sh") + " x %ARCHIVE %FILE\n"
+            "Comment ARCH %1S\nComment ELSE Plain\nArea area/*.* MAIN\n");
+  StoredDatabase db = Scan();
+  std::vector<std::pair<std::string, std::string>> stored;
+  for (const StoredFile& file : db.areas[0].files) stored.push_back({file.longName, file.description});
+  EXPECT_EQ(stored, (std::vector<std::pair<std::string, std::string>>{
+                        {"ABC.R05", "Plain"},
+                        {"ABC.RAR", "Group text [1/2]"},
+                        {"ABC.R00", "Group text [2/2]"}}));
+  EXPECT_EQ(dir.Read("calls.log"), "x " + dir.File("area/ABC.RAR") + " file_id.diz ABC.inf\n");
+}
+
 TEST_F(ScanCasesE2e, AFileSizeLimitLeavesTheOldDatabaseByteIdentical) {
   Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
   dir.Write("area/one.bin", "1");
