@@ -87,6 +87,24 @@ int FileOpen(const char* path) { return OpenNoCase(path, false); }
 
 int LongFileOpen(const char* path) { return OpenNoCase(path, true); }
 
+int UnpackedFileOpen(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  if (!Exists(host)) {
+    char resolved[kMaxHostPath];
+    if (ResolvePathNoCase(path, resolved, sizeof resolved) != 0 || !HostPath(resolved, host)) return -1;
+  }
+  int fd = open(host, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int FileCreate(const char* path) {
   char host[kMaxHostPath];
   if (!HostPath(path, host)) return -1;

@@ -106,6 +106,10 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
 int LongFindNext(int32_t* searchHandle, LongFindRecord* record);
 void LongFindClose(int32_t* searchHandle);
 int LongFileOpen(const char* path);  // an existing regular file; read-only fallback
+// A file that an unpacker left in the temporary directory, read-only, found as
+// LongFileOpen finds it; -1 for a symbolic link or a file with other hard links,
+// so that an archive cannot make the program read a file from elsewhere.
+int UnpackedFileOpen(const char* path);
 
 // Called by the long-name search for each directory entry whose name cannot be
 // represented in CP866 and is therefore not listed: the directory as the

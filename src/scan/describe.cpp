@@ -11,6 +11,7 @@
 #include "scan/archiver_command.h"
 #include "scan/describe_sources.h"
 #include "scan/scan_state.h"
+#include "scan/temp_directory.h"
 
 namespace {
 
@@ -59,7 +60,10 @@ void UnpackDescriptionFiles() {
     static ArchiverArguments arguments;
     const char* archive[] = {archivePath};
     const char* files[] = {kDizName, infoName};
-    if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) RunArchiver(arguments);
+    if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) {
+      EnterTempPath();
+      RunArchiver(arguments);
+    }
     return;
   }
 }
@@ -83,7 +87,8 @@ int CutPosition(const char* text, int length) {
 // "ARCH": file_id.diz with tabs and zero bytes as blanks, no trailing blanks or
 // line breaks, cut at the first CutComm text.
 void RuleFileIdDiz(const char* format) {
-  int handle = FileOpen(kDizName);
+  EnterTempPath();
+  int handle = UnpackedFileOpen(kDizName);
   if (handle == -1) return;
   int length = ReadBounded(handle, workBuffer, kDescriptionBufferSize);
   FileClose(handle);
@@ -99,7 +104,8 @@ void RuleFileIdDiz(const char* format) {
 // "RFRT": the subject line of the information file: after the marker (CP866
 // capitals TE IE EM) and one more character, past separators, up to the line end.
 void RuleInfoFile(const char* format) {
-  int handle = LongFileOpen(infoName);
+  EnterTempPath();
+  int handle = UnpackedFileOpen(infoName);
   if (handle == -1) return;
   int length = ReadBounded(handle, workBuffer, kDescriptionBufferSize);
   FileClose(handle);

@@ -177,4 +177,26 @@ TEST_F(HostileNamesE2e, CompileScanBuildRunNothingButTheArchiversAndTouchNothing
   EXPECT_NE(log.find(LongDirectory('d')), std::string::npos) << log;
 }
 
+// An archive whose file_id.diz is a symbolic link to a file elsewhere (zip -y
+// stores the link, unzip makes it again): the link is not read, so the file it
+// points to never becomes a description in a published list.
+TEST_F(HostileNamesE2e, AnUnpackedLinkIsNotReadAsTheDescription) {
+  scratch.Write("secret", "TOP SECRET\r\n");
+  fs::create_directories(scratch.File("pack"));
+  fs::create_symlink(scratch.File("secret"), scratch.File("pack/file_id.diz"));
+  ASSERT_EQ(RunShell("cd " + ShellQuote(scratch.File("pack")) + " && zip -q -X -y link.zip file_id.diz"), 0);
+  fs::rename(scratch.File("pack/link.zip"), site + "/areas/link.zip");
+  Zip("plain.zip", "A plain one");
+
+  ProgramResult run = RunKestran(site, {"SCAN", "BUILD"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  StoredDatabase db = ParseDatabase(scratch.Read("site/files.dat"));
+  ASSERT_TRUE(db.whole);
+  ASSERT_EQ(db.areas.size(), 1u);
+  ASSERT_EQ(db.areas[0].files.size(), 2u);
+  EXPECT_EQ(db.areas[0].files[0].description, "No description");
+  EXPECT_EQ(db.areas[0].files[1].description, "A plain one");
+  EXPECT_EQ(scratch.Read("site/lists/files.txt").find("SECRET"), std::string::npos);
+}
+
 }  // namespace
