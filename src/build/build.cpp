@@ -46,7 +46,8 @@ void FinishList(const char* packer, const char* listFile, const char* finalFile)
     return;
   }
   if (CompareNoCase(listFile, finalFile) == 0) return;
-  FileDelete(finalFile);
+  // The rename replaces the old list in one step, so a rename that fails leaves
+  // the old final list as it was (no delete first).
   if (FileRename(listFile, finalFile) == -1) ShowMessage(kLangPackFailedListKept, 12, listFile, finalFile);
 }
 

@@ -2,6 +2,11 @@
 // written from the templates, renamed or packed with a real zip.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/run_program.h"
@@ -118,6 +123,23 @@ TEST_F(BuildRun, AFinalNameThatCannotBeTakenKeepsTheListAndSaysSo) {
   EXPECT_EQ(dir.Read("work.txt"), kListA);
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("nodir/final.txt was not made: the list is kept as work.txt"), std::string::npos) << log;
+}
+
+// A rename across file systems fails; the old final list must survive it.
+TEST_F(BuildRun, AFailedRenameLeavesTheOldFinalList) {
+  struct stat shm {}, here {};
+  if (stat("/dev/shm", &shm) != 0 || stat(dir.path.c_str(), &here) != 0 || shm.st_dev == here.st_dev) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  std::string work = "/dev/shm/kestran-build-test-" + std::to_string(getpid()) + ".txt";
+  dir.Write("final.txt", "the old list");
+  ProgramResult r = Run("FileList NONE " + work + " final.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dir.Read("final.txt"), "the old list");
+  std::ifstream in(work, std::ios::binary);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, kListA);
+  unlink(work.c_str());
 }
 
 TEST_F(BuildRun, ZipPacksTheListAndRemovesIt) {
