@@ -6,7 +6,9 @@
 // presents (each console write) and on every keyboard poll; the display counts
 // the Esc presses it queued, and the timer hook's thread asks that count every
 // tick, so an Esc pumped is latched in escPressed within one tick even though
-// no one reads the source until the question is asked.
+// no one reads the source until the question is asked. Between two console
+// writes (an archiver running, a large area of known files walked) the press
+// waits in the window system and is latched at the next write.
 #include "input/key_source.h"
 #include "platform/display.h"
 

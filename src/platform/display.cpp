@@ -188,6 +188,15 @@ void DisplayQueueScanCode(uint8_t code) {
   if (code == 0x01) ++escapesQueued;
 }
 
+void DisplayQueueKey(int code, bool press, bool repeat) {
+  constexpr int kRepeatLimit = 64;
+  int waiting = (display.keyTail - display.keyHead + 256) % 256;
+  if (code <= 0 || (repeat && waiting >= kRepeatLimit)) return;
+  if (code & 0x100) DisplayQueueScanCode(0xE0);
+  uint8_t make = static_cast<uint8_t>(code & 0x7F);
+  DisplayQueueScanCode(press ? make : static_cast<uint8_t>(make | 0x80));
+}
+
 void DisplayMouseMoved(int x, int y) {
   display.mouseX = Clamp(x, display.rangeLeft, display.rangeRight);
   display.mouseY = Clamp(y, display.rangeTop, display.rangeBottom);

@@ -13,6 +13,11 @@ int HeadlessDisplayWait(int timeoutMs, bool inputPending);
 
 // Called by the backends for each event.
 void DisplayQueueScanCode(uint8_t code);
+// A key event as the keyboard controller sends it: E0h first for an extended key
+// (code has 0x100 added), the make code on press and repeat, make + 80h on release.
+// A repeat is dropped while many codes wait unread (a key held during a long run),
+// so the queue keeps room for the release.
+void DisplayQueueKey(int code, bool press, bool repeat);
 void DisplayMouseMoved(int x, int y);
 void DisplayMouseButtons(int buttons);
 void DisplayQuitNotice();

@@ -40,14 +40,8 @@ void Redraw() {
   SDL_RenderPresent(sdl.renderer);
 }
 
-// A key event as the keyboard controller sends it: E0h first for the extended
-// keys, the make code on press and on every repeat, make code + 80h on release.
 void QueueKey(const SDL_KeyboardEvent& key) {
-  int code = Set1FromUsbUsage(key.keysym.scancode);
-  if (code == 0) return;
-  if (code & 0x100) DisplayQueueScanCode(0xE0);
-  uint8_t make = static_cast<uint8_t>(code & 0x7F);
-  DisplayQueueScanCode(key.type == SDL_KEYDOWN ? make : static_cast<uint8_t>(make | 0x80));
+  DisplayQueueKey(Set1FromUsbUsage(key.keysym.scancode), key.type == SDL_KEYDOWN, key.repeat != 0);
 }
 
 int MouseButtonBits(uint32_t state) {

@@ -16,6 +16,7 @@
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "platform/display.h"
+#include "platform/display_backend.h"
 
 namespace {
 
@@ -111,6 +112,21 @@ TEST_F(WindowSourceTest, EscInTheWindowIsLatchedWithNoOneReading) {
   KeyState.escPressed = 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(KeyState.escPressed, 0);
+}
+
+TEST_F(WindowSourceTest, EscHeldThroughALongRunIsReleasedWhenRead) {
+  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  Install();
+  // Held with no one reading: the window repeats the press far beyond the queue.
+  DisplayQueueKey(kScanEsc, true, false);
+  for (int i = 0; i < 1000; ++i) DisplayQueueKey(kScanEsc, true, true);
+  DisplayQueueKey(0x148, true, false);  // Up, after an E0h prefix
+  DisplayQueueKey(0x148, false, false);
+  DisplayQueueKey(kScanEsc, false, false);
+  for (int i = 0; i < 300 && KeyboardAvailable(); ++i) KeyboardInterrupt();
+  EXPECT_EQ(KeyState.keyDown[kScanEsc], 0) << "the release was kept";
+  EXPECT_EQ(KeyState.keyDown[0x48], 0);
+  EXPECT_FALSE(DisplayEscapeWaiting());
 }
 
 // The console with Visual VESA on the headless display, as SCAN runs it.
