@@ -37,6 +37,8 @@ constexpr int kVisualVesa = 1;
 // CP866 is converted to the host encoding in runs of this many characters.
 constexpr int kRunLength = 256;
 constexpr int kHostBytesPerCharacter = 4;
+// A log line up to this many host bytes is written at once.
+constexpr int kLogLineBytes = 4096;
 
 // The current row holds characters that standard output has not been given yet.
 bool rowPending = false;
@@ -79,14 +81,28 @@ int LineLength(const char* text) {
   return n;
 }
 
-// One log line: the text up to its first line break, then CR LF. Write errors
-// are not reported.
+// One log line: the text up to its first line break, then CR LF, given to the
+// file in one write (a SCAN logs two lines per new file). Write errors are not
+// reported.
 void WriteLog(const char* text) {
   if (logHandle == -1) return;
-  ForEachHostRun(text, LineLength(text), [](const char* host, int n) {
-    FileWrite(logHandle, host, n);
+  static char line[kLogLineBytes];
+  int used = 0;
+  ForEachHostRun(text, LineLength(text), [&used](const char* host, int n) {
+    if (used + n > kLogLineBytes - 2) {  // a very long line goes out in pieces
+      FileWrite(logHandle, line, used);
+      used = 0;
+    }
+    if (n > kLogLineBytes - 2) {
+      FileWrite(logHandle, host, n);
+      return;
+    }
+    CopyMemory8(line + used, host, n);
+    used += n;
   });
-  FileWrite(logHandle, "\r\n", 2);
+  line[used++] = '\r';
+  line[used++] = '\n';
+  FileWrite(logHandle, line, used);
 }
 
 uint8_t* Cell(int row, int column) { return consoleBuffer + row * kRowBytes + column * 2; }

@@ -99,7 +99,7 @@ void DosDateTime(int64_t seconds, uint16_t* date, uint16_t* time) {
 }
 
 int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
-                  std::vector<UnlistableEntry>* unlistable) {
+                  std::vector<UnlistableEntry>* unlistable, bool directoriesOnly) {
   entries->clear();
   char host[kMaxHostPath];
   if (directory == nullptr || directory[0] == 0) {
@@ -116,7 +116,11 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
     if (std::strcmp(hostName, ".") == 0 || std::strcmp(hostName, "..") == 0) continue;
     struct stat info;
     bool isDirectory = false;
-    if (!Classify(directoryFd, hostName, rule, &info, &isDirectory)) continue;
+    if (directoriesOnly && item->d_type == DT_REG) {
+      info = {};  // listed, as Classify would list it, but its details are not wanted
+    } else if (!Classify(directoryFd, hostName, rule, &info, &isDirectory)) {
+      continue;
+    }
     if (HostToCp866(hostName, name, sizeof name) < 0 || StringLength(name) > 259) {
       if (unlistable != nullptr) unlistable->push_back({hostName, isDirectory});
       continue;

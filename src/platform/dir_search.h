@@ -30,8 +30,11 @@ struct UnlistableEntry {
   std::string hostName;
   bool isDirectory;
 };
+// With directoriesOnly, only the directories carry their date: regular files
+// are taken by name alone (no status read each), which keeps the short names
+// of the directories as the full table makes them.
 int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
-                  std::vector<UnlistableEntry>* unlistable);
+                  std::vector<UnlistableEntry>* unlistable, bool directoriesOnly = false);
 
 // Splits a CP866 pattern or path at its last "/": directory (with the "/",
 // maybe empty) and the last component.

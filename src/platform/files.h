@@ -100,7 +100,8 @@ void FindClose(FindRecord* record);  // host addition: releases the search state
 // devices, sockets) are not listed, so a walk cannot loop or hang. The whole
 // directory is read and sorted once by LongFindFirst; the handle keeps it.
 // The short name at byte 304 is empty when the long name is a valid 8.3 name,
-// else made from it as long-name file systems did (PROGRA~1.TXT).
+// else made from it as long-name file systems did (PROGRA~1.TXT). The low byte
+// of attributes holds the bits an entry may carry, the high byte those it must.
 int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
                   LongFindRecord* record);
 int LongFindNext(int32_t* searchHandle, LongFindRecord* record);

@@ -18,7 +18,8 @@ struct Search {
   std::vector<DirEntry> entries;
   size_t next = 0;
   std::string mask;
-  int allowed = 0;  // attribute bits an entry may carry
+  int allowed = 0;   // attribute bits an entry may carry
+  int required = 0;  // attribute bits an entry must carry
 };
 
 std::vector<Search*> longSearches;  // indexed by search handle
@@ -32,6 +33,7 @@ const DirEntry* NextMatch(Search* search) {
   while (search->next < search->entries.size()) {
     const DirEntry& entry = search->entries[search->next++];
     if (Allowed(entry.attributes, search->allowed) &&
+        (entry.attributes & search->required) == search->required &&
         MatchMask(entry.name.c_str(), search->mask.c_str())) {
       return &entry;
     }
@@ -40,13 +42,15 @@ const DirEntry* NextMatch(Search* search) {
 }
 
 // Reads the pattern's directory; null when it cannot be read or is too long.
-Search* StartSearch(const char* pattern, int allowed, LinkRule rule, std::string* directory,
-                    std::vector<UnlistableEntry>* unlistable) {
+Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rule,
+                    std::string* directory, std::vector<UnlistableEntry>* unlistable) {
   if (pattern == nullptr || StringLength(pattern) >= kMaxHostPath) return nullptr;
   Search* search = new Search;
   SplitLastComponent(pattern, directory, &search->mask);
   search->allowed = allowed;
-  if (ReadDirectory(directory->c_str(), rule, &search->entries, unlistable) != 0) {
+  search->required = required;
+  bool directoriesOnly = (required & kAttributeDirectory) != 0;
+  if (ReadDirectory(directory->c_str(), rule, &search->entries, unlistable, directoriesOnly) != 0) {
     delete search;
     return nullptr;
   }
@@ -132,8 +136,8 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
   *searchHandle = -1;
   std::string directory;
   std::vector<UnlistableEntry> unlistable;
-  Search* search = StartSearch(pattern, attributes & 0xFF, LinkRule::FollowFiles, &directory,
-                               &unlistable);
+  Search* search = StartSearch(pattern, attributes & 0xFF, (attributes >> 8) & 0xFF,
+                               LinkRule::FollowFiles, &directory, &unlistable);
   if (search == nullptr) return -1;
   ReportUnlistable(directory, search->mask, search->allowed, unlistable);
   *searchHandle = StoreSearch(search);
@@ -164,7 +168,7 @@ int FindFirst(const char* pattern, int attributeMask, FindRecord* record) {
   FindClose(record);
   std::memset(record->bytes, 0, sizeof record->bytes);
   std::string directory;
-  Search* search = StartSearch(pattern, attributeMask, LinkRule::ListAsFiles, &directory, nullptr);
+  Search* search = StartSearch(pattern, attributeMask, 0, LinkRule::ListAsFiles, &directory, nullptr);
   if (search == nullptr) return -1;
   record->state = search;
   return FindNext(record);

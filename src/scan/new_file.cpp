@@ -109,7 +109,6 @@ bool IsCountedPart(int line, int parts) {
 }  // namespace
 
 void StoreNewFile(const ScanEntry* entry, uint32_t position) {
-  DirChange(Config.tempPath);
   ShowScanMessage(10, 15, entry->longName);
   SplitNames(entry);
   int line = FindVolumeLine(extensionBuffer);
@@ -122,7 +121,7 @@ void StoreNewFile(const ScanEntry* entry, uint32_t position) {
     InsertFileRecord(position, entry);
   }
   volumeSuffix[0] = 0;
-  DirChange(startDir);
-  ClearCheckedTempDirectory(Config.tempPath);
+  LeaveTempPath();
+  ClearUsedTempDirectory(Config.tempPath);
   ShowScanMessage(9, 15);
 }

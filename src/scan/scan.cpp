@@ -204,6 +204,7 @@ void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
 
 void ScanAreas() {
   if (!SettingsUsable()) return;
+  ForgetTempDirectoryState();
   int oldHandle = FileOpen(Config.areaInfo);
   int newHandle = FileCreate(Config.areaTemp);
   if (newHandle == -1) {

@@ -37,7 +37,9 @@ void WalkSubdirectories(int p) {
   StringAppend(directoryPath, "*.*");
   int32_t search = 0;
   static LongFindRecord record;
-  int result = LongFindFirst(directoryPath, 31, &search, &record);
+  // Directories only (the high byte: attributes an entry must carry), so the
+  // files of the directory are not examined twice.
+  int result = LongFindFirst(directoryPath, 31 | (kAttributeDirectory << 8), &search, &record);
   directoryPath[p] = 0;
   for (; result == 0; result = LongFindNext(&search, &record)) {
     const char* name = EntryName(record);

@@ -15,6 +15,9 @@ namespace {
 constexpr int kPathSize = 4096;
 constexpr int kMaxDepth = 64;  // an unpacked tree deeper than this is left alone
 
+bool tempPathEntered = false;  // TempPath is the working directory
+bool tempPathMayHoldFiles = true;  // entered, or not emptied, since the last emptying
+
 // 1 when inner is the same directory as outer or lies inside it (canonical paths).
 bool IsSameOrInside(const char* inner, const char* outer) {
   int outerLength = StringLength(outer);
@@ -139,4 +142,29 @@ int ClearCheckedTempDirectory(const char* directory) {
   if (!directory || !*directory) return -1;
   ClearInside(directory, 0);
   return 0;
+}
+
+void EnterTempPath() {
+  if (tempPathEntered || !Config.tempPath || !*Config.tempPath) return;
+  DirChange(Config.tempPath);
+  tempPathEntered = true;
+  tempPathMayHoldFiles = true;
+}
+
+void LeaveTempPath() {
+  if (!tempPathEntered) return;
+  DirChange(startDir);
+  tempPathEntered = false;
+}
+
+int ClearUsedTempDirectory(const char* directory) {
+  if (!tempPathMayHoldFiles) return 0;
+  if (ClearCheckedTempDirectory(directory) != 0) return -1;
+  tempPathMayHoldFiles = false;
+  return 0;
+}
+
+void ForgetTempDirectoryState() {
+  tempPathEntered = false;
+  tempPathMayHoldFiles = true;
 }

@@ -11,3 +11,17 @@ int ClearCheckedTempDirectory(const char* directory);
 // 1 when path may be made and cleared: set, not "/", not the home directory, not
 // the working directory or an ancestor, not an area directory or an ancestor.
 int TempPathIsSafe(const char* path);
+
+// The working directory is TempPath only where a description needs it (an
+// unpacker runs, or a description file is read): a rule with a fixed text
+// costs no directory change and no emptying.
+// Makes TempPath the working directory for the rest of the current file.
+void EnterTempPath();
+// Back to the start directory if TempPath was entered.
+void LeaveTempPath();
+// Empties TempPath after a new file when something may have been put into it
+// since it was last emptied: it was entered, or SCAN has not emptied it yet.
+int ClearUsedTempDirectory(const char* directory);
+// At the start of a SCAN: TempPath may hold anything, so the first new file
+// empties it.
+void ForgetTempDirectoryState();
