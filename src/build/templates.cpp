@@ -13,6 +13,7 @@ int currentArea = 0;
 namespace {
 
 constexpr int32_t kMaxFieldWidth = 65535;
+constexpr size_t kOutputChunk = 64 * 1024;
 
 enum class TemplateKind { ListHeader, AreaHeader, FileLines, AreaFooter, ListFooter };
 
@@ -56,7 +57,9 @@ const char* const* NamesOf(TemplateKind kind) {
 // The known name that ends exactly where the "&" stands, or null.
 const char* MatchFieldName(TemplateKind kind, const char* name, int nameLength) {
   for (const char* const* n = NamesOf(kind); *n; ++n) {
-    if (StringLength(*n) == nameLength && CompareNoCaseN(name, *n, nameLength) == 0) return *n;
+    // Equal letters up to nameLength and the known name ending there: the same
+    // length (a template character is never zero, so the shorter name stops it).
+    if (CompareNoCaseN(name, *n, nameLength) == 0 && (*n)[nameLength] == 0) return *n;
   }
   return nullptr;
 }
@@ -65,47 +68,57 @@ bool NameIs(const char* name, const char* expected) {
   return name && CompareNoCase(name, expected) == 0;
 }
 
+// A field is written in place, in the expansion's output: width characters.
+struct Field {
+  char* at;
+  uint32_t width;
+};
+
 // Digits of a number in a field: right-aligned, cut to the last width digits.
-void PutNumber(std::string& field, uint64_t value) {
+void PutNumber(Field field, uint64_t value) {
   char digits[24];
-  int count = 0;
+  uint32_t count = 0;
   do {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value > 0);
-  int width = static_cast<int>(field.size());
-  for (int i = 0; i < count && i < width; ++i) field[width - 1 - i] = digits[i];
-}
-
-void PutText(std::string& field, const char* text, uint32_t length) {
-  for (uint32_t i = 0; i < length && i < field.size(); ++i) field[i] = text[i];
+  for (uint32_t i = 0; i < count && i < field.width; ++i) field.at[field.width - 1 - i] = digits[i];
 }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
-// The next piece of the current description line, at most limit characters.
-std::string TakeDescriptionPiece(Expansion& e, uint32_t limit) {
-  std::string piece;
+// The next piece of the current description line, at most limit characters,
+// copied to out with tabs and zero bytes as blanks; returns its length.
+uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
   const FileRecord& f = *e.file;
   uint32_t& d = e.descriptionPos;
-  while (d < f.descriptionLength && piece.size() < limit && !IsLineBreak(f.description[d])) {
+  uint32_t length = 0;
+  while (d < f.descriptionLength && length < limit && !IsLineBreak(f.description[d])) {
     char c = f.description[d++];
-    piece += (c == '\t' || c == 0) ? ' ' : c;
+    out[length++] = (c == '\t' || c == 0) ? ' ' : c;
   }
   while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
-  return piece;
+  return length;
 }
 
-std::string TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, uint32_t limit) {
-  std::string piece;
-  while (pos < length && piece.size() < limit) piece += name[pos++];
-  return piece;
+// The rest of the current description line, unpadded, appended to the output.
+void AppendDescriptionLine(Expansion& e) {
+  const FileRecord& f = *e.file;
+  uint32_t end = e.descriptionPos;
+  while (end < f.descriptionLength && !IsLineBreak(f.description[end])) ++end;
+  size_t start = e.out.size();
+  e.out.resize(start + (end - e.descriptionPos));
+  TakeDescriptionPiece(e, e.out.data() + start, end - e.descriptionPos);
+}
+
+void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Field field) {
+  for (uint32_t i = 0; pos < length && i < field.width; ++i) field.at[i] = name[pos++];
 }
 
 uint64_t Kilobytes(uint32_t bytes) { return bytes / 1024u; }
 
 // Fills a field for a known name; unknown names leave the padding alone.
-void FillField(Expansion& e, const char* name, std::string& field, bool& wholeAreaName) {
+void FillField(Expansion& e, const char* name, Field field, bool& wholeAreaName) {
   const FileRecord* f = e.file;
   switch (e.kind) {
     case TemplateKind::ListHeader:
@@ -136,19 +149,12 @@ void FillField(Expansion& e, const char* name, std::string& field, bool& wholeAr
       else if (NameIs(name, "HOUR")) PutNumber(field, f->fileTime >> 11);
       else if (NameIs(name, "MINT")) PutNumber(field, (f->fileTime >> 5) & 63u);
       else if (NameIs(name, "SECS")) PutNumber(field, (f->fileTime & 31u) * 2u);
-      else if (NameIs(name, "COMM")) {
-        std::string piece = TakeDescriptionPiece(e, static_cast<uint32_t>(field.size()));
-        PutText(field, piece.data(), static_cast<uint32_t>(piece.size()));
-      } else if (NameIs(name, "LFILE")) {
-        std::string piece = TakeNamePiece(f->longName, f->longNameLength, e.longNamePos,
-                                          static_cast<uint32_t>(field.size()));
-        PutText(field, piece.data(), static_cast<uint32_t>(piece.size()));
-      } else if (NameIs(name, "SFILE")) {
+      else if (NameIs(name, "COMM")) TakeDescriptionPiece(e, field.at, field.width);
+      else if (NameIs(name, "LFILE")) TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
+      else if (NameIs(name, "SFILE")) {
         bool useLong = f->shortNameLength == 0;
-        std::string piece = TakeNamePiece(useLong ? f->longName : f->shortName,
-                                          useLong ? f->longNameLength : f->shortNameLength,
-                                          e.shortNamePos, static_cast<uint32_t>(field.size()));
-        PutText(field, piece.data(), static_cast<uint32_t>(piece.size()));
+        TakeNamePiece(useLong ? f->longName : f->shortName,
+                      useLong ? f->longNameLength : f->shortNameLength, e.shortNamePos, field);
       }
       return;
     }
@@ -179,17 +185,19 @@ int ExpandField(Expansion& e, const char* text, int textLength, int percent, int
   char pad = static_cast<char>(fillCode & 0xFF);
   // A template may ask for any width; a field never grows past what a template can hold.
   if (fieldWidth > kMaxFieldWidth) fieldWidth = kMaxFieldWidth;
-  std::string field(fieldWidth > 0 ? static_cast<size_t>(fieldWidth) : 0, pad);
+  uint32_t width = fieldWidth > 0 ? static_cast<uint32_t>(fieldWidth) : 0;
+  size_t start = e.out.size();
+  e.out.append(width, pad);
   bool wholeAreaName = false;
-  if (name) FillField(e, name, field, wholeAreaName);
+  if (name) FillField(e, name, Field{e.out.data() + start, width}, wholeAreaName);
   if (wholeAreaName) {
     // The area name is written whole; a shorter one is padded to the width.
     const char* areaName = e.area->nameCount > 0 && e.area->names[0] ? e.area->names[0] : "";
-    std::string value(areaName);
-    if (value.size() < field.size()) value.append(field.size() - value.size(), pad);
-    field = value;
+    uint32_t length = static_cast<uint32_t>(StringLength(areaName));
+    e.out.resize(start);
+    e.out.append(areaName, length);
+    if (length < width) e.out.append(width - length, pad);
   }
-  e.out += field;
   return next;
 }
 
@@ -243,6 +251,9 @@ bool StartsWithNoCase(const char* text, const char* word) {
   return CompareNoCaseN(text, word, StringLength(word)) == 0;
 }
 
+// The characters Walk treats apart from plain text.
+bool IsTemplateMark(char c) { return c == '%' || c == '}' || c == '\r' || c == '\n'; }
+
 // Walks the template once, appending to e.out.
 void Walk(Expansion& e, const char* text) {
   const int textLength = StringLength(text);
@@ -274,7 +285,13 @@ void Walk(Expansion& e, const char* text) {
       loopStart = -1;
       continue;
     }
-    if (c != '%') { e.out += c; ++i; continue; }
+    if (c != '%') {  // a run of plain characters, copied as it stands
+      int end = i + 1;
+      while (end < textLength && !IsTemplateMark(text[end])) ++end;
+      e.out.append(text + i, static_cast<size_t>(end - i));
+      i = end;
+      continue;
+    }
 
     const int percent = i;
     int k = 0;
@@ -295,7 +312,7 @@ void Walk(Expansion& e, const char* text) {
           break;
         }
         if (k == 4 && following != '&' && StartsWithNoCase(after, "COMM")) {
-          e.out += TakeDescriptionPiece(e, UINT32_MAX);
+          AppendDescriptionLine(e);
           next = at + 1;
           break;
         }
@@ -349,6 +366,16 @@ void WriteOut(const std::string& text) {
 
 const char* Safe(const char* t) { return t ? t : ""; }
 
+// The file lines of one file, appended to what e.out already holds.
+void WalkFileLine(Expansion& e, const char* templateText, const FileRecord& file,
+                  uint32_t fileNumber) {
+  e.kind = TemplateKind::FileLines;
+  e.file = &file;
+  e.fileNumber = fileNumber;
+  e.descriptionPos = e.longNamePos = e.shortNamePos = 0;
+  Walk(e, Safe(templateText));
+}
+
 }  // namespace
 
 std::string ExpandListHeaderText(const char* templateText, const DateRecord& date,
@@ -374,10 +401,7 @@ std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& are
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
                                uint32_t fileNumber) {
   Expansion e;
-  e.kind = TemplateKind::FileLines;
-  e.file = &file;
-  e.fileNumber = fileNumber;
-  Walk(e, Safe(templateText));
+  WalkFileLine(e, templateText, file, fileNumber);
   return e.out;
 }
 
@@ -418,14 +442,25 @@ void ExpandFileLines(const char* templateText) {
   if (currentArea < 0 || currentArea >= areaItemCount || !areaItems[currentArea]) return;
   uint32_t count = areaItems[currentArea]->fileCount;
   if (count > areaFilesHeld) count = areaFilesHeld;  // the records LoadAreaFiles read
+  // The lines of many files go out together, in writes of about kOutputChunk
+  // bytes; everything is written when the call returns.
+  static Expansion e;  // keeps its output buffer from call to call
+  e.out.clear();
   for (uint32_t i = 0; i < count; ++i) {
     if (escPressed) {
       AskAbort(LangEntry(19));
-      if (abortRequested == 1) return;
+      if (abortRequested == 1) break;
     }
     if (!areaFiles || !areaFiles[i]) break;
-    WriteOut(ExpandFileLineText(templateText, *areaFiles[i], i + 1));
+    WalkFileLine(e, templateText, *areaFiles[i], i + 1);
+    if (e.out.size() >= kOutputChunk) {
+      WriteOut(e.out);
+      e.out.clear();
+    }
   }
+  WriteOut(e.out);
+  e.out.clear();
+  if (e.out.capacity() > 4 * kOutputChunk) e.out.shrink_to_fit();  // after a huge description
 }
 
 void ExpandAreaFooter(const char* templateText) { WriteOut(ExpandAreaFooterText(templateText)); }

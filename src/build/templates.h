@@ -1,6 +1,6 @@
 // The five template expanders of a file list. Each call collects its whole
-// output in memory and writes it with one write to listHandle (per file for the
-// file lines). Macros start with "%"; field macros read "%NAME&ff&ww".
+// output in memory and writes it with one write to listHandle (the file lines
+// of an area in writes of about 64 KiB, all written when the call returns). Macros start with "%"; field macros read "%NAME&ff&ww".
 #pragma once
 #include <cstdint>
 #include <string>
