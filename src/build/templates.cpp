@@ -1,5 +1,7 @@
 #include "build/templates.h"
 
+#include <vector>
+
 #include "core/console.h"
 #include "core/messages.h"
 #include "input/keyboard.h"
@@ -41,6 +43,7 @@ struct Expansion {
   uint32_t longNamePos = 0;
   uint32_t shortNamePos = 0;
   std::string out;
+  struct MacroCache* cache = nullptr;  // the macros of the template, when kept
 };
 
 const char* const* NamesOf(TemplateKind kind) {
@@ -117,47 +120,82 @@ void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Field field
 
 uint64_t Kilobytes(uint32_t bytes) { return bytes / 1024u; }
 
+// What a field shows, resolved once from its known name.
+enum class FieldValue : uint8_t {
+  Padding, Day, Month, Year, Hour, Minute, Second, Hundredths, Number, AreaName, Size,
+  FileCount, SumSize, SumCount, Description, LongName, ShortName
+};
+
+FieldValue ValueOfName(const char* name) {
+  static const struct {
+    const char* name;
+    FieldValue value;
+  } kValues[] = {
+      {"DATE", FieldValue::Day},        {"MONT", FieldValue::Month},     {"YEAR", FieldValue::Year},
+      {"HOUR", FieldValue::Hour},       {"MINT", FieldValue::Minute},    {"SECS", FieldValue::Second},
+      {"HSEC", FieldValue::Hundredths}, {"NUMB", FieldValue::Number},    {"AREA", FieldValue::AreaName},
+      {"SIZE", FieldValue::Size},       {"FCOL", FieldValue::FileCount}, {"SUMS", FieldValue::SumSize},
+      {"SUMC", FieldValue::SumCount},   {"COMM", FieldValue::Description},
+      {"LFILE", FieldValue::LongName},  {"SFILE", FieldValue::ShortName},
+  };
+  for (const auto& v : kValues) {
+    if (NameIs(name, v.name)) return v.value;
+  }
+  return FieldValue::Padding;
+}
+
 // Fills a field for a known name; unknown names leave the padding alone.
-void FillField(Expansion& e, const char* name, Field field, bool& wholeAreaName) {
+void FillField(Expansion& e, FieldValue value, Field field, bool& wholeAreaName) {
   const FileRecord* f = e.file;
   switch (e.kind) {
     case TemplateKind::ListHeader:
-      if (NameIs(name, "DATE")) PutNumber(field, e.date->day);
-      else if (NameIs(name, "MONT")) PutNumber(field, e.date->month);
-      else if (NameIs(name, "YEAR")) PutNumber(field, e.date->year);
-      else if (NameIs(name, "HOUR")) PutNumber(field, e.time->hour);
-      else if (NameIs(name, "MINT")) PutNumber(field, e.time->minute);
-      else if (NameIs(name, "SECS")) PutNumber(field, e.time->second);
-      else if (NameIs(name, "HSEC")) PutNumber(field, e.time->hundredths);
+      switch (value) {
+        case FieldValue::Day: PutNumber(field, e.date->day); break;
+        case FieldValue::Month: PutNumber(field, e.date->month); break;
+        case FieldValue::Year: PutNumber(field, e.date->year); break;
+        case FieldValue::Hour: PutNumber(field, e.time->hour); break;
+        case FieldValue::Minute: PutNumber(field, e.time->minute); break;
+        case FieldValue::Second: PutNumber(field, e.time->second); break;
+        case FieldValue::Hundredths: PutNumber(field, e.time->hundredths); break;
+        default: break;
+      }
       return;
     case TemplateKind::AreaHeader:
     case TemplateKind::ListFooter:
-      if (NameIs(name, "SUMS")) { PutNumber(field, e.sumKilobytes); return; }
-      if (NameIs(name, "SUMC")) { PutNumber(field, e.sumFiles); return; }
+      if (value == FieldValue::SumSize) { PutNumber(field, e.sumKilobytes); return; }
+      if (value == FieldValue::SumCount) { PutNumber(field, e.sumFiles); return; }
       if (!e.area) return;  // no current area: a padding field
-      if (NameIs(name, "NUMB")) PutNumber(field, e.areaNumber);
-      else if (NameIs(name, "SIZE")) PutNumber(field, Kilobytes(e.area->totalSize));
-      else if (NameIs(name, "FCOL")) PutNumber(field, e.area->fileCount);
-      else if (NameIs(name, "AREA")) wholeAreaName = true;
-      return;
-    case TemplateKind::FileLines: {
-      if (NameIs(name, "NUMB")) PutNumber(field, e.fileNumber);
-      else if (NameIs(name, "SIZE")) PutNumber(field, Kilobytes(f->size));
-      else if (NameIs(name, "DATE")) PutNumber(field, f->fileDate & 31u);
-      else if (NameIs(name, "MONT")) PutNumber(field, (f->fileDate >> 5) & 15u);
-      else if (NameIs(name, "YEAR")) PutNumber(field, 1980u + (f->fileDate >> 9));
-      else if (NameIs(name, "HOUR")) PutNumber(field, f->fileTime >> 11);
-      else if (NameIs(name, "MINT")) PutNumber(field, (f->fileTime >> 5) & 63u);
-      else if (NameIs(name, "SECS")) PutNumber(field, (f->fileTime & 31u) * 2u);
-      else if (NameIs(name, "COMM")) TakeDescriptionPiece(e, field.at, field.width);
-      else if (NameIs(name, "LFILE")) TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
-      else if (NameIs(name, "SFILE")) {
-        bool useLong = f->shortNameLength == 0;
-        TakeNamePiece(useLong ? f->longName : f->shortName,
-                      useLong ? f->longNameLength : f->shortNameLength, e.shortNamePos, field);
+      switch (value) {
+        case FieldValue::Number: PutNumber(field, e.areaNumber); break;
+        case FieldValue::Size: PutNumber(field, Kilobytes(e.area->totalSize)); break;
+        case FieldValue::FileCount: PutNumber(field, e.area->fileCount); break;
+        case FieldValue::AreaName: wholeAreaName = true; break;
+        default: break;
       }
       return;
-    }
+    case TemplateKind::FileLines:
+      switch (value) {
+        case FieldValue::Number: PutNumber(field, e.fileNumber); break;
+        case FieldValue::Size: PutNumber(field, Kilobytes(f->size)); break;
+        case FieldValue::Day: PutNumber(field, f->fileDate & 31u); break;
+        case FieldValue::Month: PutNumber(field, (f->fileDate >> 5) & 15u); break;
+        case FieldValue::Year: PutNumber(field, 1980u + (f->fileDate >> 9)); break;
+        case FieldValue::Hour: PutNumber(field, f->fileTime >> 11); break;
+        case FieldValue::Minute: PutNumber(field, (f->fileTime >> 5) & 63u); break;
+        case FieldValue::Second: PutNumber(field, (f->fileTime & 31u) * 2u); break;
+        case FieldValue::Description: TakeDescriptionPiece(e, field.at, field.width); break;
+        case FieldValue::LongName:
+          TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
+          break;
+        case FieldValue::ShortName: {
+          bool useLong = f->shortNameLength == 0;
+          TakeNamePiece(useLong ? f->longName : f->shortName,
+                        useLong ? f->longNameLength : f->shortNameLength, e.shortNamePos, field);
+          break;
+        }
+        default: break;
+      }
+      return;
     case TemplateKind::AreaFooter:
       return;
   }
@@ -172,33 +210,53 @@ void ReadParameter(const char* text, int textLength, int offset, int32_t& value,
   digits = CountLeadingDigits(text + offset);
 }
 
-// A field macro: the "&" stands at amp; returns the index where the walk goes on.
-int ExpandField(Expansion& e, const char* text, int textLength, int percent, int amp) {
-  const char* name = MatchFieldName(e.kind, text + percent + 1, amp - percent - 1);
+// What a "%" starts, read once from the template; the walk goes on at next.
+enum class MacroKind : uint8_t {
+  Swallow, Field, WholeName, DescriptionLine, LineBreak, AreaLoop, FileLoop
+};
+
+struct Macro {
+  MacroKind kind = MacroKind::Swallow;
+  int next = 0;
+  int skipTo = 0;  // loops: just after the body, for a loop that does not run
+  FieldValue value = FieldValue::Padding;
+  char pad = 0;
+  uint32_t width = 0;
+  bool shortName = false;  // WholeName, FileLoop: the short name
+};
+
+// A field macro: the "&" stands at amp.
+void ReadField(TemplateKind kind, const char* text, int textLength, int percent, int amp,
+               Macro* m) {
+  const char* name = MatchFieldName(kind, text + percent + 1, amp - percent - 1);
   int32_t fillCode, fieldWidth;
   int fillDigits, widthDigits;
   ReadParameter(text, textLength, amp + 1, fillCode, fillDigits);
   ReadParameter(text, textLength, amp + 4, fieldWidth, widthDigits);
   int next = amp + fillDigits + widthDigits + 2;
   if (next > textLength) next = textLength;
-
-  char pad = static_cast<char>(fillCode & 0xFF);
   // A template may ask for any width; a field never grows past what a template can hold.
   if (fieldWidth > kMaxFieldWidth) fieldWidth = kMaxFieldWidth;
-  uint32_t width = fieldWidth > 0 ? static_cast<uint32_t>(fieldWidth) : 0;
+  m->kind = MacroKind::Field;
+  m->next = next;
+  m->value = name ? ValueOfName(name) : FieldValue::Padding;
+  m->pad = static_cast<char>(fillCode & 0xFF);
+  m->width = fieldWidth > 0 ? static_cast<uint32_t>(fieldWidth) : 0;
+}
+
+void ExpandField(Expansion& e, const Macro& m) {
   size_t start = e.out.size();
-  e.out.append(width, pad);
+  e.out.append(m.width, m.pad);
   bool wholeAreaName = false;
-  if (name) FillField(e, name, Field{e.out.data() + start, width}, wholeAreaName);
+  if (m.value != FieldValue::Padding) FillField(e, m.value, Field{e.out.data() + start, m.width}, wholeAreaName);
   if (wholeAreaName) {
     // The area name is written whole; a shorter one is padded to the width.
     const char* areaName = e.area->nameCount > 0 && e.area->names[0] ? e.area->names[0] : "";
     uint32_t length = static_cast<uint32_t>(StringLength(areaName));
     e.out.resize(start);
     e.out.append(areaName, length);
-    if (length < width) e.out.append(width - length, pad);
+    if (length < m.width) e.out.append(m.width - length, m.pad);
   }
-  return next;
 }
 
 void AppendWholeName(Expansion& e, bool shortName) {
@@ -251,6 +309,79 @@ bool StartsWithNoCase(const char* text, const char* word) {
   return CompareNoCaseN(text, word, StringLength(word)) == 0;
 }
 
+// Reads the macro whose "%" stands at percent.
+Macro ReadMacro(TemplateKind kind, const char* text, int textLength, int percent) {
+  Macro m;
+  m.next = textLength;  // a "%" that starts no macro swallows the rest
+  const char* after = text + percent + 1;
+  for (int k = 0;; ++k) {
+    int at = percent + k;
+    if (at >= textLength) return m;
+    if (text[at] == '&') {
+      ReadField(kind, text, textLength, percent, at, &m);
+      return m;
+    }
+    if (kind == TemplateKind::FileLines) {
+      char following = at + 1 < textLength ? text[at + 1] : 0;
+      if (k == 5 && following != '&' && (StartsWithNoCase(after, "LFILE") || StartsWithNoCase(after, "SFILE"))) {
+        m.kind = MacroKind::WholeName;
+        m.shortName = FoldCase(static_cast<uint8_t>(after[0])) == 'S';
+        m.next = at + 1;
+        return m;
+      }
+      if (k == 4 && following != '&' && StartsWithNoCase(after, "COMM")) {
+        m.kind = MacroKind::DescriptionLine;
+        m.next = at + 1;
+        return m;
+      }
+    }
+    if (k == 5 && StartsWithNoCase(after, "ENTER")) {
+      m.kind = MacroKind::LineBreak;
+      m.next = at + 1;
+      return m;
+    }
+    if (kind == TemplateKind::ListFooter && k == 10 && StartsWithNoCase(after, "FOR(AREA){")) {
+      m.kind = MacroKind::AreaLoop;
+      m.next = at + 1;
+      m.skipTo = SkipLoopBody(text, textLength, at + 1);
+      return m;
+    }
+    if (kind == TemplateKind::FileLines && k == 17 &&
+        (StartsWithNoCase(after, "FOR(COMM||LFILE){") || StartsWithNoCase(after, "FOR(COMM||SFILE){"))) {
+      m.kind = MacroKind::FileLoop;
+      m.shortName = FoldCase(static_cast<uint8_t>(after[10])) == 'S';
+      m.next = at + 1;
+      m.skipTo = SkipLoopBody(text, textLength, at + 1);
+      return m;
+    }
+  }
+}
+
+// The macros of one template, read at their first use: the file lines of an
+// area expand the same template for every file.
+struct MacroCache {
+  std::vector<Macro> macros;  // by the position of the "%"
+  std::vector<uint8_t> read;
+};
+
+void StartMacroCache(MacroCache& cache, int textLength) {
+  cache.macros.assign(static_cast<size_t>(textLength), Macro{});
+  cache.read.assign(static_cast<size_t>(textLength), 0);
+}
+
+Macro MacroAt(Expansion& e, const char* text, int textLength, int percent) {
+  MacroCache* cache = e.cache;
+  if (cache == nullptr || static_cast<size_t>(percent) >= cache->macros.size()) {
+    return ReadMacro(e.kind, text, textLength, percent);
+  }
+  size_t at = static_cast<size_t>(percent);
+  if (!cache->read[at]) {
+    cache->macros[at] = ReadMacro(e.kind, text, textLength, percent);
+    cache->read[at] = 1;
+  }
+  return cache->macros[at];
+}
+
 // The characters Walk treats apart from plain text.
 bool IsTemplateMark(char c) { return c == '%' || c == '}' || c == '\r' || c == '\n'; }
 
@@ -293,61 +424,33 @@ void Walk(Expansion& e, const char* text) {
       continue;
     }
 
-    const int percent = i;
-    int k = 0;
-    int next = textLength;  // a "%" that starts no macro swallows the rest
-    for (;; ++k) {
-      int at = percent + k;
-      if (at >= textLength) break;
-      const char* after = text + percent + 1;
-      if (text[at] == '&') {
-        next = ExpandField(e, text, textLength, percent, at);
-        break;
-      }
-      if (e.kind == TemplateKind::FileLines) {
-        char following = at + 1 < textLength ? text[at + 1] : 0;
-        if (k == 5 && following != '&' && (StartsWithNoCase(after, "LFILE") || StartsWithNoCase(after, "SFILE"))) {
-          AppendWholeName(e, FoldCase(static_cast<uint8_t>(after[0])) == 'S');
-          next = at + 1;
-          break;
-        }
-        if (k == 4 && following != '&' && StartsWithNoCase(after, "COMM")) {
-          AppendDescriptionLine(e);
-          next = at + 1;
-          break;
-        }
-      }
-      if (k == 5 && StartsWithNoCase(after, "ENTER")) {
-        e.out += "\r\n";
-        next = at + 1;
-        break;
-      }
-      if (e.kind == TemplateKind::ListFooter && k == 10 && StartsWithNoCase(after, "FOR(AREA){")) {
+    const Macro m = MacroAt(e, text, textLength, i);
+    switch (m.kind) {
+      case MacroKind::Swallow: break;
+      case MacroKind::Field: ExpandField(e, m); break;
+      case MacroKind::WholeName: AppendWholeName(e, m.shortName); break;
+      case MacroKind::DescriptionLine: AppendDescriptionLine(e); break;
+      case MacroKind::LineBreak: e.out += "\r\n"; break;
+      case MacroKind::AreaLoop:
         if (footerArea < 0) {
-          next = SkipLoopBody(text, textLength, at + 1);
-        } else {
-          loopStart = percent;
-          next = at + 1;
+          i = m.skipTo;
+          continue;
         }
+        loopStart = i;
         break;
-      }
-      if (e.kind == TemplateKind::FileLines && k == 17 &&
-          (StartsWithNoCase(after, "FOR(COMM||LFILE){") || StartsWithNoCase(after, "FOR(COMM||SFILE){"))) {
-        bool shortName = FoldCase(static_cast<uint8_t>(after[10])) == 'S';
-        if (FileLoopHasText(e, shortName)) {
-          loopStart = percent;
-          passStartD = e.descriptionPos;
-          passStartL = e.longNamePos;
-          passStartS = e.shortNamePos;
-          next = at + 1;
-        } else {
+      case MacroKind::FileLoop:
+        if (!FileLoopHasText(e, m.shortName)) {
           loopStart = -1;
-          next = SkipLoopBody(text, textLength, at + 1);
+          i = m.skipTo;
+          continue;
         }
+        loopStart = i;
+        passStartD = e.descriptionPos;
+        passStartL = e.longNamePos;
+        passStartS = e.shortNamePos;
         break;
-      }
     }
-    i = next;
+    i = m.next;
   }
 }
 
@@ -445,7 +548,10 @@ void ExpandFileLines(const char* templateText) {
   // The lines of many files go out together, in writes of about kOutputChunk
   // bytes; everything is written when the call returns.
   static Expansion e;  // keeps its output buffer from call to call
+  static MacroCache macros;
   e.out.clear();
+  StartMacroCache(macros, StringLength(Safe(templateText)));
+  e.cache = &macros;
   for (uint32_t i = 0; i < count; ++i) {
     if (escPressed) {
       AskAbort(LangEntry(19));
