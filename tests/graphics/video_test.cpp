@@ -122,4 +122,24 @@ TEST_F(VideoTest, PresentShowsSixteenBitFramesAsRgb565) {
   EXPECT_EQ(VideoState.frameBuffer[1], 0x07);
 }
 
+TEST_F(VideoTest, PaddedScanLinesAreCopiedRowByRow) {
+  Open(kModeEditor);
+  // Rows of 790 pixels (1580 bytes) in scan lines of 1600 bytes.
+  VideoState.modeInfo.xResolution = 790;
+  PutPixel(0, 1, PackColor(0, 255, 0));
+  PutPixel(789, 599, PackColor(255, 255, 255));
+  PutPixel(790, 0, PackColor(255, 255, 255));  // beyond the row: clipped
+  PresentFrame();
+  EXPECT_EQ(VideoState.frameBuffer[1600 + 1], 0x07) << "row 1 starts at its scan line";
+  EXPECT_EQ(VideoState.frameBuffer[1580 + 1], 0x00);
+  int width = 0, height = 0;
+  const uint32_t* frame = DisplayFramePixels(&width, &height);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_EQ(width, 800);
+  EXPECT_EQ(frame[1 * 800], 0x00FF00u);
+  EXPECT_EQ(frame[599 * 800 + 789], 0xFFFFFFu);
+  EXPECT_EQ(frame[790], 0u);
+  VideoState.modeInfo.xResolution = 800;
+}
+
 }  // namespace
