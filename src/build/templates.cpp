@@ -94,13 +94,14 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 // copied to out with tabs and zero bytes as blanks; returns its length.
 uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
   const FileRecord& f = *e.file;
-  uint32_t& d = e.descriptionPos;
+  uint32_t d = e.descriptionPos;
   uint32_t length = 0;
   while (d < f.descriptionLength && length < limit && !IsLineBreak(f.description[d])) {
     char c = f.description[d++];
     out[length++] = (c == '\t' || c == 0) ? ' ' : c;
   }
   while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
+  e.descriptionPos = d;
   return length;
 }
 
@@ -115,7 +116,10 @@ void AppendDescriptionLine(Expansion& e) {
 }
 
 void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Field field) {
-  for (uint32_t i = 0; pos < length && i < field.width; ++i) field.at[i] = name[pos++];
+  if (pos >= length) return;
+  uint32_t count = length - pos < field.width ? length - pos : field.width;
+  CopyMemory8(field.at, name + pos, static_cast<int>(count));
+  pos += count;
 }
 
 uint64_t Kilobytes(uint32_t bytes) { return bytes / 1024u; }
@@ -360,13 +364,17 @@ Macro ReadMacro(TemplateKind kind, const char* text, int textLength, int percent
 // The macros of one template, read at their first use: the file lines of an
 // area expand the same template for every file.
 struct MacroCache {
+  int textLength = 0;
   std::vector<Macro> macros;  // by the position of the "%"
   std::vector<uint8_t> read;
+  std::vector<int> runEnds;   // by the start of a run of plain characters; 0 unknown
 };
 
 void StartMacroCache(MacroCache& cache, int textLength) {
+  cache.textLength = textLength;
   cache.macros.assign(static_cast<size_t>(textLength), Macro{});
   cache.read.assign(static_cast<size_t>(textLength), 0);
+  cache.runEnds.assign(static_cast<size_t>(textLength), 0);
 }
 
 Macro MacroAt(Expansion& e, const char* text, int textLength, int percent) {
@@ -385,9 +393,20 @@ Macro MacroAt(Expansion& e, const char* text, int textLength, int percent) {
 // The characters Walk treats apart from plain text.
 bool IsTemplateMark(char c) { return c == '%' || c == '}' || c == '\r' || c == '\n'; }
 
+// Where the run of plain characters that starts at i ends.
+int PlainRunEnd(Expansion& e, const char* text, int textLength, int i) {
+  MacroCache* cache = e.cache;
+  bool kept = cache != nullptr && static_cast<size_t>(i) < cache->runEnds.size();
+  if (kept && cache->runEnds[static_cast<size_t>(i)] != 0) return cache->runEnds[static_cast<size_t>(i)];
+  int end = i + 1;
+  while (end < textLength && !IsTemplateMark(text[end])) ++end;
+  if (kept) cache->runEnds[static_cast<size_t>(i)] = end;
+  return end;
+}
+
 // Walks the template once, appending to e.out.
 void Walk(Expansion& e, const char* text) {
-  const int textLength = StringLength(text);
+  const int textLength = e.cache ? e.cache->textLength : StringLength(text);
   int loopStart = -1;        // the "%" of the active loop's header
   int footerArea = -1;       // the list footer's current area
   uint32_t passStartD = 0, passStartL = 0, passStartS = 0;
@@ -417,8 +436,7 @@ void Walk(Expansion& e, const char* text) {
       continue;
     }
     if (c != '%') {  // a run of plain characters, copied as it stands
-      int end = i + 1;
-      while (end < textLength && !IsTemplateMark(text[end])) ++end;
+      int end = PlainRunEnd(e, text, textLength, i);
       e.out.append(text + i, static_cast<size_t>(end - i));
       i = end;
       continue;
