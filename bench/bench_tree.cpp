@@ -21,10 +21,11 @@ namespace {
 // Varied names: long ones with blanks, 8.3 ones, mixed case; varied sizes.
 std::string NameFor(int i) {
   switch (i % 4) {
-    case 0: return "File number " + std::to_string(i) + " with a long name.zip";
-    case 1: return "F" + std::to_string(i % 10000000) + ".TXT";
-    case 2: return "archive-" + std::to_string(i) + ".tar.gz";
-    default: return "Mixed_Case_" + std::to_string(i) + ".Rar";
+    // Appended piece by piece: gcc 12 warns falsely about a literal put in front.
+    case 0: return std::string("File number ").append(std::to_string(i)).append(" with a long name.zip");
+    case 1: return std::string("F").append(std::to_string(i % 10000000)).append(".TXT");
+    case 2: return std::string("archive-").append(std::to_string(i)).append(".tar.gz");
+    default: return std::string("Mixed_Case_").append(std::to_string(i)).append(".Rar");
   }
 }
 
@@ -34,8 +35,8 @@ void MakeTree(const std::string& directory, int files, int subdirectories) {
   for (int s = 0; s < subdirectories; ++s) mkdir((directory + "/sub" + std::to_string(s)).c_str(), 0755);
   for (int i = 0; i < files; ++i) {
     std::string path = directory;
-    if (subdirectories > 0 && i % 5 != 0) path += "/sub" + std::to_string(i % subdirectories);
-    path += "/" + NameFor(i);
+    if (subdirectories > 0 && i % 5 != 0) path.append("/sub").append(std::to_string(i % subdirectories));
+    path.append("/").append(NameFor(i));
     FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) continue;
     std::fwrite("0123456789abcdef", 1, static_cast<size_t>(i % 17), out);

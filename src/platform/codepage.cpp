@@ -183,7 +183,9 @@ bool OpenConverters() {
     CloseConverters();
     return false;
   }
-  std::strncpy(openedCodeset, codeset, sizeof openedCodeset - 1);
+  size_t length = strnlen(codeset, sizeof openedCodeset - 1);
+  std::memcpy(openedCodeset, codeset, length);
+  openedCodeset[length] = 0;
   return true;
 }
 
