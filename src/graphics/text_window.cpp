@@ -32,6 +32,7 @@ uint8_t GlyphRow(uint8_t code, int row, bool textFont) {
 void RenderTextScreen(const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible,
                       uint32_t* pixels) {
   bool textFont = TextFontLoaded();
+  TextCursorState shape = TextCursor();
   for (int row = 0; row < kTextRows; ++row)
     for (int column = 0; column < kTextColumns; ++column) {
       uint8_t code = cells[(row * kTextColumns + column) * 2];
@@ -40,7 +41,7 @@ void RenderTextScreen(const uint8_t* cells, int cursorColumn, int cursorRow, boo
       bool cursorHere = cursorVisible && column == cursorColumn && row == cursorRow;
       for (int y = 0; y < 16; ++y) {
         uint8_t bits = GlyphRow(code, y, textFont);
-        if (cursorHere && y >= 14) bits = 0xFF;
+        if (cursorHere && y >= shape.firstLine && y <= shape.lastLine) bits = 0xFF;
         uint32_t* line = pixels + (row * 16 + y) * kTextWindowWidth + column * 8;
         for (int x = 0; x < 8; ++x) line[x] = (bits >> (7 - x)) & 1 ? ink : paper;
       }

@@ -12,6 +12,8 @@ int currentMode = kTextModeNumber;
 int cursorColumn = 0;
 int cursorRow = 0;
 bool cursorVisible = true;
+int cursorFirstLine = 14;  // the scan lines of the cell the cursor covers
+int cursorLastLine = 15;
 TextScreenPresenter chosenPresenter = nullptr;
 VideoModeHandler modeHandler = nullptr;
 
@@ -47,9 +49,15 @@ void TextSetCursor(int column, int row) {
 void TextCursorShape(int startLine, int endLine) {
   // As on the VGA: bit 5 of the start line, or a start below the end, hides it.
   cursorVisible = (startLine & 0x20) == 0 && startLine <= endLine;
+  if (cursorVisible) {
+    cursorFirstLine = startLine & 0x1F;
+    cursorLastLine = endLine & 0x1F;
+  }
 }
 
-TextCursorState TextCursor() { return {cursorColumn, cursorRow, cursorVisible}; }
+TextCursorState TextCursor() {
+  return {cursorColumn, cursorRow, cursorVisible, cursorFirstLine, cursorLastLine};
+}
 
 void VideoSetMode(int mode) {
   if (modeHandler) modeHandler(mode);

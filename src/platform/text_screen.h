@@ -35,6 +35,7 @@ bool TextScreenIsShown();
 struct TextCursorState {
   int column, row;
   bool visible;
+  int firstLine, lastLine;  // the scan lines of the 16-line cell it covers
 };
 TextCursorState TextCursor();
 

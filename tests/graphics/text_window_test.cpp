@@ -29,6 +29,7 @@ TEST_F(TextWindowTest, CellsAreDrawnWithTheirColoursAndTheCursor) {
   cells[(1 * 80 + 2) * 2] = 'A';
   cells[(1 * 80 + 2) * 2 + 1] = 0x1E;  // yellow on blue
   std::vector<uint32_t> pixels(kTextWindowWidth * kTextWindowHeight);
+  TextCursorShape(14, 15);
   RenderTextScreen(cells, 2, 1, true, pixels.data());
   auto at = [&](int x, int y) { return pixels[y * kTextWindowWidth + x]; };
   EXPECT_EQ(at(16, 16 + 3), 0xFFFF00u) << "ink of row 3";
@@ -37,6 +38,13 @@ TEST_F(TextWindowTest, CellsAreDrawnWithTheirColoursAndTheCursor) {
   EXPECT_EQ(at(0, 0), 0u);
   EXPECT_EQ(at(23, 16 + 14), 0xFFFF00u) << "the cursor underlines in the cell's ink";
   EXPECT_EQ(at(23, 16 + 13), 0x000080u);
+  // The cursor covers the scan lines its shape names: 12 to 14 is the editors' shape.
+  TextCursorShape(12, 14);
+  RenderTextScreen(cells, 2, 1, true, pixels.data());
+  EXPECT_EQ(at(23, 16 + 11), 0x000080u);
+  EXPECT_EQ(at(23, 16 + 12), 0xFFFF00u);
+  EXPECT_EQ(at(23, 16 + 14), 0xFFFF00u);
+  EXPECT_EQ(at(23, 16 + 15), 0x000080u);
 }
 
 TEST_F(TextWindowTest, GraphicsFontServesWhenNoTextFontIsLoaded) {
