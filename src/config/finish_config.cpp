@@ -37,14 +37,18 @@ void AppendImportedArea(const ConfigLine& tosser, const std::string& tag,
   Config.areas.count++;
 }
 
-// Reads exactly one record, or the short last one; returns its length, 0 at the end.
-int ReadRecord(int handle, uint8_t* record) {
+// Reads exactly one record, or the short last one, within the bytes the file
+// still holds; returns its length, 0 at the end.
+int ReadRecord(int handle, uint8_t* record, uint32_t& remaining) {
+  int wanted = remaining < static_cast<uint32_t>(kTosserRecordSize) ? static_cast<int>(remaining)
+                                                                    : kTosserRecordSize;
   int filled = 0;
-  while (filled < kTosserRecordSize) {
-    int got = FileRead(handle, record + filled, kTosserRecordSize - filled);
+  while (filled < wanted) {
+    int got = FileRead(handle, record + filled, wanted - filled);
     if (got <= 0) break;
     filled += got;
   }
+  remaining -= static_cast<uint32_t>(filled);
   return filled;
 }
 
@@ -56,7 +60,10 @@ void ImportTosserAreas(const ConfigLine& tosser) {
   bool damageNoted = false;
   int recordNumber = 0;
   int length;
-  while ((length = ReadRecord(handle, record)) > 0) {
+  // Only the bytes the file holds: a device named by mistake (/dev/zero) has no
+  // length and gives no records instead of endless empty ones.
+  uint32_t remaining = FileLength(handle);
+  while ((length = ReadRecord(handle, record, remaining)) > 0) {
     recordNumber++;
     std::string tag, directory;
     if (!RecordString(record, length, kTagOffset, tag) ||

@@ -119,3 +119,13 @@ TEST_F(FinishConfigTest, ImportsStopAtTheListCapacity) {
 }
 
 }  // namespace
+
+namespace {
+
+// A tosser line that names a device by mistake: the load ends, with no areas.
+TEST_F(FinishConfigTest, ADeviceAsTosserFileGivesNoAreasAndNoHang) {
+  ParseText("Area /a/*.* A\nTosser ALLFIX /dev/zero\n");
+  EXPECT_EQ(AreaCount(), 1);
+}
+
+}  // namespace
