@@ -76,7 +76,8 @@ TEST_F(KeyboardTerminal, TypedDescriptionAndEscDuringScan) {
     return screen.find("Description: Hi") == std::string::npos && screen.find("Description:") != std::string::npos;
   })) << tmux.Capture();
   tmux.SendKeys("Escape");
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // Long enough that a loaded machine still reads Esc alone, not Esc-Enter as Alt+Enter.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
   tmux.SendKeys("Enter");
   ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", 5000)) << tmux.Capture();
   EXPECT_EQ(tmux.WaitForExit(300), -1) << "the question did not wait";
