@@ -81,7 +81,7 @@ bool BuildOneList(const ConfigLine& fileList) {
 
     currentArea = i;
     ShowMessage(14, 15, listFile, area->names[0] ? area->names[0] : "");
-    LoadAreaFiles(database, i);
+    LoadAreaFilesInBlock(database, i);
     area->listed = 1;
     ExpandEachOfFormat(Config.begAreas, format, ExpandAreaHeader);
     ExpandEachOfFormat(Config.cntAreas, format, ExpandFileLines);

@@ -1,5 +1,7 @@
 #include "build/templates.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/console.h"
@@ -27,6 +29,37 @@ const char* const kFileLineNames[] = {"NUMB", "SIZE", "DATE", "MONT",  "YEAR",  
 const char* const kAreaFooterNames[] = {nullptr};
 const char* const kListFooterNames[] = {"NUMB", "AREA", "SIZE", "FCOL", "SUMS", "SUMC", nullptr};
 
+// The output of an expansion: a char buffer that grows, kept by its owner.
+struct OutBuffer {
+  char* data = nullptr;
+  size_t used = 0;
+  size_t capacity = 0;
+  bool failed = false;  // memory ran out: the output stops there
+};
+
+// Makes room for count more characters; false when memory runs out.
+bool GrowOut(OutBuffer& out, size_t count) {
+  size_t capacity = out.capacity < 4096 ? 4096 : out.capacity;
+  while (capacity - out.used < count) capacity *= 2;
+  char* grown = static_cast<char*>(std::realloc(out.data, capacity));
+  if (grown == nullptr) {
+    out.failed = true;
+    return false;
+  }
+  out.data = grown;
+  out.capacity = capacity;
+  return true;
+}
+
+inline bool ReserveOut(OutBuffer& out, size_t count) {
+  return out.capacity - out.used >= count || GrowOut(out, count);
+}
+
+void FreeOut(OutBuffer& out) {
+  std::free(out.data);
+  out = OutBuffer{};
+}
+
 // What one expansion reads: the values of its kind and, for the file lines, the
 // three read positions into the description, long name and short name.
 struct Expansion {
@@ -42,8 +75,7 @@ struct Expansion {
   uint32_t descriptionPos = 0;
   uint32_t longNamePos = 0;
   uint32_t shortNamePos = 0;
-  std::string out;
-  struct MacroCache* cache = nullptr;  // the macros of the template, when kept
+  OutBuffer* out = nullptr;
 };
 
 const char* const* NamesOf(TemplateKind kind) {
@@ -78,14 +110,13 @@ struct Field {
 };
 
 // Digits of a number in a field: right-aligned, cut to the last width digits.
-void PutNumber(Field field, uint64_t value) {
-  char digits[24];
-  uint32_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
+inline void PutNumber(Field field, uint64_t value) {
+  char* at = field.at + field.width;
+  for (uint32_t n = 0; n < field.width; ++n) {
+    *--at = static_cast<char>('0' + value % 10);
     value /= 10;
-  } while (value > 0);
-  for (uint32_t i = 0; i < count && i < field.width; ++i) field.at[field.width - 1 - i] = digits[i];
+    if (value == 0) break;
+  }
 }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -95,30 +126,36 @@ bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
   const FileRecord& f = *e.file;
   uint32_t d = e.descriptionPos;
+  uint32_t left = f.descriptionLength - d;
+  const char* from = f.description + d;
+  uint32_t most = left < limit ? left : limit;
   uint32_t length = 0;
-  while (d < f.descriptionLength && length < limit && !IsLineBreak(f.description[d])) {
-    char c = f.description[d++];
-    out[length++] = (c == '\t' || c == 0) ? ' ' : c;
+  for (; length < most; ++length) {
+    char c = from[length];
+    if (IsLineBreak(c)) break;
+    out[length] = (c == '\t' || c == 0) ? ' ' : c;
   }
+  d += length;
   while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
   e.descriptionPos = d;
   return length;
 }
 
 // The rest of the current description line, unpadded, appended to the output.
-void AppendDescriptionLine(Expansion& e) {
+bool AppendDescriptionLine(Expansion& e) {
   const FileRecord& f = *e.file;
   uint32_t end = e.descriptionPos;
   while (end < f.descriptionLength && !IsLineBreak(f.description[end])) ++end;
-  size_t start = e.out.size();
-  e.out.resize(start + (end - e.descriptionPos));
-  TakeDescriptionPiece(e, e.out.data() + start, end - e.descriptionPos);
+  OutBuffer& out = *e.out;
+  if (!ReserveOut(out, end - e.descriptionPos)) return false;
+  out.used += TakeDescriptionPiece(e, out.data + out.used, end - e.descriptionPos);
+  return true;
 }
 
-void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Field field) {
+inline void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Field field) {
   if (pos >= length) return;
   uint32_t count = length - pos < field.width ? length - pos : field.width;
-  CopyMemory8(field.at, name + pos, static_cast<int>(count));
+  std::memcpy(field.at, name + pos, count);
   pos += count;
 }
 
@@ -148,9 +185,9 @@ FieldValue ValueOfName(const char* name) {
   return FieldValue::Padding;
 }
 
-// Fills a field for a known name; unknown names leave the padding alone.
+// Fills a field of a header or footer for a known name; unknown names leave
+// the padding alone. The file lines have steps of their own for their fields.
 void FillField(Expansion& e, FieldValue value, Field field, bool& wholeAreaName) {
-  const FileRecord* f = e.file;
   switch (e.kind) {
     case TemplateKind::ListHeader:
       switch (value) {
@@ -178,28 +215,6 @@ void FillField(Expansion& e, FieldValue value, Field field, bool& wholeAreaName)
       }
       return;
     case TemplateKind::FileLines:
-      switch (value) {
-        case FieldValue::Number: PutNumber(field, e.fileNumber); break;
-        case FieldValue::Size: PutNumber(field, Kilobytes(f->size)); break;
-        case FieldValue::Day: PutNumber(field, f->fileDate & 31u); break;
-        case FieldValue::Month: PutNumber(field, (f->fileDate >> 5) & 15u); break;
-        case FieldValue::Year: PutNumber(field, 1980u + (f->fileDate >> 9)); break;
-        case FieldValue::Hour: PutNumber(field, f->fileTime >> 11); break;
-        case FieldValue::Minute: PutNumber(field, (f->fileTime >> 5) & 63u); break;
-        case FieldValue::Second: PutNumber(field, (f->fileTime & 31u) * 2u); break;
-        case FieldValue::Description: TakeDescriptionPiece(e, field.at, field.width); break;
-        case FieldValue::LongName:
-          TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
-          break;
-        case FieldValue::ShortName: {
-          bool useLong = f->shortNameLength == 0;
-          TakeNamePiece(useLong ? f->longName : f->shortName,
-                        useLong ? f->longNameLength : f->shortNameLength, e.shortNamePos, field);
-          break;
-        }
-        default: break;
-      }
-      return;
     case TemplateKind::AreaFooter:
       return;
   }
@@ -214,7 +229,7 @@ void ReadParameter(const char* text, int textLength, int offset, int32_t& value,
   digits = CountLeadingDigits(text + offset);
 }
 
-// What a "%" starts, read once from the template; the walk goes on at next.
+// What a "%" starts, read from the template; the template goes on at next.
 enum class MacroKind : uint8_t {
   Swallow, Field, WholeName, DescriptionLine, LineBreak, AreaLoop, FileLoop
 };
@@ -246,33 +261,6 @@ void ReadField(TemplateKind kind, const char* text, int textLength, int percent,
   m->value = name ? ValueOfName(name) : FieldValue::Padding;
   m->pad = static_cast<char>(fillCode & 0xFF);
   m->width = fieldWidth > 0 ? static_cast<uint32_t>(fieldWidth) : 0;
-}
-
-void ExpandField(Expansion& e, const Macro& m) {
-  size_t start = e.out.size();
-  e.out.append(m.width, m.pad);
-  bool wholeAreaName = false;
-  if (m.value != FieldValue::Padding) FillField(e, m.value, Field{e.out.data() + start, m.width}, wholeAreaName);
-  if (wholeAreaName) {
-    // The area name is written whole; a shorter one is padded to the width.
-    const char* areaName = e.area->nameCount > 0 && e.area->names[0] ? e.area->names[0] : "";
-    uint32_t length = static_cast<uint32_t>(StringLength(areaName));
-    e.out.resize(start);
-    e.out.append(areaName, length);
-    if (length < m.width) e.out.append(m.width - length, m.pad);
-  }
-}
-
-void AppendWholeName(Expansion& e, bool shortName) {
-  const FileRecord& f = *e.file;
-  if (!shortName) {
-    e.out.append(f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
-    e.longNamePos = f.longNameLength;
-    return;
-  }
-  if (f.shortNameLength == 0) e.out.append(f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
-  else e.out.append(f.shortName, f.shortNameLength);
-  e.shortNamePos = f.shortNameLength;
 }
 
 bool FileLoopHasText(const Expansion& e, bool shortName) {
@@ -361,125 +349,359 @@ Macro ReadMacro(TemplateKind kind, const char* text, int textLength, int percent
   }
 }
 
-// The macros of one template, read at their first use: the file lines of an
-// area expand the same template for every file.
-struct MacroCache {
-  int textLength = 0;
-  std::vector<Macro> macros;  // by the position of the "%"
-  std::vector<uint8_t> read;
-  std::vector<int> runEnds;   // by the start of a run of plain characters; 0 unknown
+// A template is compiled once into steps, then run once per expansion (the
+// file lines of an area: once per file). What a template position does
+// depends only on the position and the loop state, so each step stands for
+// one position and names the step of the position that follows it. Output
+// that never changes (plain characters, line breaks, %ENTER, fields of an
+// unknown name) is gathered into the tail of the step before it, written when
+// that step goes on to its next (a Text step has nothing but its tail).
+enum class StepOp : uint8_t {
+  End, Text, Close, WholeLongName, WholeShortName, DescriptionLine, AreaLoop, FileLoop,
+  FileNumber, FileSize, FileDay, FileMonth, FileYear, FileHour, FileMinute, FileSecond,
+  FileDescription, FileLongName, FileShortName, OtherField
 };
 
-void StartMacroCache(MacroCache& cache, int textLength) {
-  cache.textLength = textLength;
-  cache.macros.assign(static_cast<size_t>(textLength), Macro{});
-  cache.read.assign(static_cast<size_t>(textLength), 0);
-  cache.runEnds.assign(static_cast<size_t>(textLength), 0);
+struct Step {
+  StepOp op = StepOp::End;
+  char pad = 0;
+  FieldValue value = FieldValue::Padding;  // OtherField
+  bool shortName = false;                  // FileLoop
+  uint32_t width = 0;                      // fields
+  uint32_t tailAt = 0;                     // the tail: where it starts in Program::text
+  uint32_t tailLength = 0;
+  int next = 0;    // the step that follows, after the tail
+  int skipTo = 0;  // loops: the step after the body
+};
+
+struct Program {
+  std::vector<Step> steps;
+  std::string text;         // the characters of the tails
+  std::vector<int> stepAt;  // by template position: its step, -1 when not compiled
+  int entry = 0;
+};
+
+StepOp FieldOp(TemplateKind kind, FieldValue value) {
+  if (kind != TemplateKind::FileLines) return StepOp::OtherField;
+  switch (value) {
+    case FieldValue::Number: return StepOp::FileNumber;
+    case FieldValue::Size: return StepOp::FileSize;
+    case FieldValue::Day: return StepOp::FileDay;
+    case FieldValue::Month: return StepOp::FileMonth;
+    case FieldValue::Year: return StepOp::FileYear;
+    case FieldValue::Hour: return StepOp::FileHour;
+    case FieldValue::Minute: return StepOp::FileMinute;
+    case FieldValue::Second: return StepOp::FileSecond;
+    case FieldValue::Description: return StepOp::FileDescription;
+    case FieldValue::LongName: return StepOp::FileLongName;
+    case FieldValue::ShortName: return StepOp::FileShortName;
+    default: return StepOp::OtherField;
+  }
 }
 
-Macro MacroAt(Expansion& e, const char* text, int textLength, int percent) {
-  MacroCache* cache = e.cache;
-  if (cache == nullptr || static_cast<size_t>(percent) >= cache->macros.size()) {
-    return ReadMacro(e.kind, text, textLength, percent);
-  }
-  size_t at = static_cast<size_t>(percent);
-  if (!cache->read[at]) {
-    cache->macros[at] = ReadMacro(e.kind, text, textLength, percent);
-    cache->read[at] = 1;
-  }
-  return cache->macros[at];
-}
-
-// The characters Walk treats apart from plain text.
+// The characters a template treats apart from plain text.
 bool IsTemplateMark(char c) { return c == '%' || c == '}' || c == '\r' || c == '\n'; }
 
-// Where the run of plain characters that starts at i ends.
-int PlainRunEnd(Expansion& e, const char* text, int textLength, int i) {
-  MacroCache* cache = e.cache;
-  bool kept = cache != nullptr && static_cast<size_t>(i) < cache->runEnds.size();
-  if (kept && cache->runEnds[static_cast<size_t>(i)] != 0) return cache->runEnds[static_cast<size_t>(i)];
-  int end = i + 1;
-  while (end < textLength && !IsTemplateMark(text[end])) ++end;
-  if (kept) cache->runEnds[static_cast<size_t>(i)] = end;
-  return end;
+// Appends the fixed output of what stands at p to into; returns the position
+// after it, or p when what stands there is not fixed.
+int TakeFixed(TemplateKind kind, const char* text, int textLength, int p, std::string& into) {
+  char c = text[p];
+  if (c == '\r' || c == '\n') return p + 1;
+  if (c == '}') return p;
+  if (c != '%') {
+    int end = p + 1;
+    while (end < textLength && !IsTemplateMark(text[end])) ++end;
+    into.append(text + p, static_cast<size_t>(end - p));
+    return end;
+  }
+  Macro m = ReadMacro(kind, text, textLength, p);
+  switch (m.kind) {
+    case MacroKind::Swallow: return m.next;
+    case MacroKind::LineBreak: into += "\r\n"; return m.next;
+    case MacroKind::Field:
+      if (m.value != FieldValue::Padding) return p;
+      into.append(m.width, m.pad);
+      return m.next;
+    default: return p;
+  }
 }
 
-// Walks the template once, appending to e.out.
-void Walk(Expansion& e, const char* text) {
-  const int textLength = e.cache ? e.cache->textLength : StringLength(text);
-  int loopStart = -1;        // the "%" of the active loop's header
-  int footerArea = -1;       // the list footer's current area
+// Appends the fixed output from p on to the program's text, up to what is not
+// fixed or a position already compiled (other than own, the position being
+// compiled); returns where it stopped.
+int TakeFixedRun(Program& program, TemplateKind kind, const char* text, int textLength, int p, int own) {
+  while (p < textLength && (p == own || program.stepAt[static_cast<size_t>(p)] < 0)) {
+    int after = TakeFixed(kind, text, textLength, p, program.text);
+    if (after == p) break;
+    p = after;
+  }
+  return p;
+}
+
+// Compiles the positions from start on until one already compiled or the end;
+// returns the step of start. Loops whose skip target is still to compile go
+// to pending.
+int CompileFrom(Program& program, TemplateKind kind, const char* text, int textLength, int start,
+                std::vector<std::pair<int, int>>& pending) {
+  int first = -1;
+  int previous = -1;
+  int p = start;
+  for (;;) {
+    int known = program.stepAt[static_cast<size_t>(p)];
+    if (known >= 0) {
+      if (previous >= 0) program.steps[static_cast<size_t>(previous)].next = known;
+      return first >= 0 ? first : known;
+    }
+    int s = static_cast<int>(program.steps.size());
+    program.steps.emplace_back();
+    program.stepAt[static_cast<size_t>(p)] = s;
+    if (previous >= 0) program.steps[static_cast<size_t>(previous)].next = s;
+    if (first < 0) first = s;
+    Step step;
+    if (p == textLength) {
+      program.steps[static_cast<size_t>(s)] = step;  // End
+      return first;
+    }
+    size_t tailAt = program.text.size();
+    int following = TakeFixedRun(program, kind, text, textLength, p, p);
+    if (following != p) {
+      step.op = StepOp::Text;
+    } else if (text[p] == '}') {
+      step.op = StepOp::Close;
+      following = p + 1;
+    } else {
+      Macro m = ReadMacro(kind, text, textLength, p);
+      following = m.next;
+      switch (m.kind) {
+        case MacroKind::Field:
+          step.op = FieldOp(kind, m.value);
+          step.value = m.value;
+          step.pad = m.pad;
+          step.width = m.width;
+          break;
+        case MacroKind::WholeName:
+          step.op = m.shortName ? StepOp::WholeShortName : StepOp::WholeLongName;
+          break;
+        case MacroKind::DescriptionLine: step.op = StepOp::DescriptionLine; break;
+        case MacroKind::AreaLoop:
+        case MacroKind::FileLoop:
+          step.op = m.kind == MacroKind::AreaLoop ? StepOp::AreaLoop : StepOp::FileLoop;
+          step.shortName = m.shortName;
+          pending.emplace_back(s, m.skipTo);
+          break;
+        case MacroKind::Swallow:
+        case MacroKind::LineBreak: break;  // fixed output, taken above
+      }
+      following = TakeFixedRun(program, kind, text, textLength, following, -1);
+    }
+    step.tailAt = static_cast<uint32_t>(tailAt);
+    step.tailLength = static_cast<uint32_t>(program.text.size() - tailAt);
+    program.steps[static_cast<size_t>(s)] = step;
+    previous = s;
+    p = following;
+  }
+}
+
+void CompileTemplate(Program& program, TemplateKind kind, const char* text) {
+  int textLength = StringLength(text);
+  program.steps.clear();
+  program.text.clear();
+  program.stepAt.assign(static_cast<size_t>(textLength) + 1, -1);
+  std::vector<std::pair<int, int>> pending;
+  program.entry = CompileFrom(program, kind, text, textLength, 0, pending);
+  while (!pending.empty()) {
+    std::pair<int, int> loop = pending.back();
+    pending.pop_back();
+    int target = CompileFrom(program, kind, text, textLength, loop.second, pending);
+    program.steps[static_cast<size_t>(loop.first)].skipTo = target;
+  }
+}
+
+// Appends a field of width pad characters, to be filled through field; false
+// when memory runs out.
+inline bool PutField(OutBuffer& out, const Step& step, Field& field) {
+  if (!ReserveOut(out, step.width)) return false;
+  field.at = out.data + out.used;
+  field.width = step.width;
+  std::memset(field.at, static_cast<unsigned char>(step.pad), step.width);
+  out.used += step.width;
+  return true;
+}
+
+inline bool Append(OutBuffer& out, const char* text, size_t length) {
+  if (!ReserveOut(out, length)) return false;
+  if (length > 0) std::memcpy(out.data + out.used, text, length);
+  out.used += length;
+  return true;
+}
+
+// A header or footer field; the area name is written whole, a shorter one
+// padded to the width.
+bool PutOtherField(Expansion& e, const Step& step) {
+  OutBuffer& out = *e.out;
+  size_t start = out.used;
+  Field field;
+  if (!PutField(out, step, field)) return false;
+  bool wholeAreaName = false;
+  FillField(e, step.value, field, wholeAreaName);
+  if (!wholeAreaName) return true;
+  const char* areaName = e.area->nameCount > 0 && e.area->names[0] ? e.area->names[0] : "";
+  uint32_t length = static_cast<uint32_t>(StringLength(areaName));
+  out.used = start;
+  if (!Append(out, areaName, length)) return false;
+  if (length >= step.width) return true;
+  if (!ReserveOut(out, step.width - length)) return false;
+  std::memset(out.data + out.used, static_cast<unsigned char>(step.pad), step.width - length);
+  out.used += step.width - length;
+  return true;
+}
+
+bool AppendWholeName(Expansion& e, bool shortName) {
+  const FileRecord& f = *e.file;
+  OutBuffer& out = *e.out;
+  if (!shortName) {
+    e.longNamePos = f.longNameLength;
+    return Append(out, f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
+  }
+  e.shortNamePos = f.shortNameLength;
+  if (f.shortNameLength == 0)
+    return Append(out, f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
+  return Append(out, f.shortName, f.shortNameLength);
+}
+
+// Runs a compiled template once, appending to e.out; stops early only when
+// memory runs out.
+void Run(Expansion& e, const Program& program) {
+  OutBuffer& out = *e.out;
+  if (out.data == nullptr && !GrowOut(out, 1)) return;  // the steps write through a real pointer
+  const Step* steps = program.steps.data();
+  const char* fixed = program.text.data();
+  const FileRecord* f = e.file;
+  int loopStart = -1;   // the step of the active loop's header
+  int footerArea = -1;  // the list footer's current area
   uint32_t passStartD = 0, passStartL = 0, passStartS = 0;
   if (e.kind == TemplateKind::ListFooter) {
     footerArea = NextListedArea(-1);
     SetFooterArea(e, footerArea);
   }
 
-  int i = 0;
-  while (i < textLength) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') { ++i; continue; }
-    if (c == '}') {
-      if (loopStart < 0) { e.out += c; ++i; continue; }
-      if (e.kind == TemplateKind::ListFooter) {
-        footerArea = NextListedArea(footerArea);
-        SetFooterArea(e, footerArea);
-      } else if (e.descriptionPos == passStartD && e.longNamePos == passStartL &&
-                 e.shortNamePos == passStartS) {
-        // A pass that took no text would repeat forever: the loop ends here.
-        loopStart = -1;
-        ++i;
-        continue;
-      }
-      i = loopStart;
-      loopStart = -1;
-      continue;
-    }
-    if (c != '%') {  // a run of plain characters, copied as it stands
-      int end = PlainRunEnd(e, text, textLength, i);
-      e.out.append(text + i, static_cast<size_t>(end - i));
-      i = end;
-      continue;
-    }
-
-    const Macro m = MacroAt(e, text, textLength, i);
-    switch (m.kind) {
-      case MacroKind::Swallow: break;
-      case MacroKind::Field: ExpandField(e, m); break;
-      case MacroKind::WholeName: AppendWholeName(e, m.shortName); break;
-      case MacroKind::DescriptionLine: AppendDescriptionLine(e); break;
-      case MacroKind::LineBreak: e.out += "\r\n"; break;
-      case MacroKind::AreaLoop:
-        if (footerArea < 0) {
-          i = m.skipTo;
-          continue;
-        }
-        loopStart = i;
+  int s = program.entry;
+  for (;;) {
+    const Step& step = steps[s];
+    Field field;
+    switch (step.op) {
+      case StepOp::End: return;
+      case StepOp::Text: break;
+      // The fields of a file line, each padded first and then filled.
+      case StepOp::FileNumber:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, e.fileNumber);
         break;
-      case MacroKind::FileLoop:
-        if (!FileLoopHasText(e, m.shortName)) {
+      case StepOp::FileSize:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, Kilobytes(f->size));
+        break;
+      case StepOp::FileDay:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, f->fileDate & 31u);
+        break;
+      case StepOp::FileMonth:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, (f->fileDate >> 5) & 15u);
+        break;
+      case StepOp::FileYear:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, 1980u + (f->fileDate >> 9));
+        break;
+      case StepOp::FileHour:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, f->fileTime >> 11);
+        break;
+      case StepOp::FileMinute:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, (f->fileTime >> 5) & 63u);
+        break;
+      case StepOp::FileSecond:
+        if (!PutField(out, step, field)) return;
+        PutNumber(field, (f->fileTime & 31u) * 2u);
+        break;
+      case StepOp::FileDescription:
+        if (!PutField(out, step, field)) return;
+        TakeDescriptionPiece(e, field.at, field.width);
+        break;
+      case StepOp::FileLongName:
+        if (!PutField(out, step, field)) return;
+        TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
+        break;
+      case StepOp::FileShortName: {
+        if (!PutField(out, step, field)) return;
+        bool useLong = f->shortNameLength == 0;
+        TakeNamePiece(useLong ? f->longName : f->shortName, useLong ? f->longNameLength : f->shortNameLength,
+                      e.shortNamePos, field);
+        break;
+      }
+      case StepOp::Close:
+        if (loopStart < 0) {
+          if (!Append(out, "}", 1)) return;
+          break;
+        }
+        if (e.kind == TemplateKind::ListFooter) {
+          footerArea = NextListedArea(footerArea);
+          SetFooterArea(e, footerArea);
+        } else if (e.descriptionPos == passStartD && e.longNamePos == passStartL &&
+                   e.shortNamePos == passStartS) {
+          // A pass that took no text would repeat forever: the loop ends here.
           loopStart = -1;
-          i = m.skipTo;
+          break;
+        }
+        s = loopStart;
+        loopStart = -1;
+        continue;
+      case StepOp::AreaLoop:
+        if (footerArea < 0) {
+          s = step.skipTo;
           continue;
         }
-        loopStart = i;
+        loopStart = s;
+        break;
+      case StepOp::FileLoop:
+        if (!FileLoopHasText(e, step.shortName)) {
+          loopStart = -1;
+          s = step.skipTo;
+          continue;
+        }
+        loopStart = s;
         passStartD = e.descriptionPos;
         passStartL = e.longNamePos;
         passStartS = e.shortNamePos;
         break;
+      case StepOp::WholeLongName:
+      case StepOp::WholeShortName:
+        if (!AppendWholeName(e, step.op == StepOp::WholeShortName)) return;
+        break;
+      case StepOp::DescriptionLine:
+        if (!AppendDescriptionLine(e)) return;
+        break;
+      case StepOp::OtherField:
+        if (!PutOtherField(e, step)) return;
+        break;
     }
-    i = m.next;
+    // On to the next step, through the tail.
+    if (!ReserveOut(out, step.tailLength)) return;
+    std::memcpy(out.data + out.used, fixed + step.tailAt, step.tailLength);
+    out.used += step.tailLength;
+    s = step.next;
   }
 }
 
-void WriteOut(const std::string& text) {
-  if (listHandle == -1 || text.empty()) return;
+void WriteOut(const char* text, size_t size) {
+  if (listHandle == -1 || size == 0) return;
   // Large outputs go in pieces; each piece is one write.
   size_t done = 0;
-  while (done < text.size()) {
-    size_t piece = text.size() - done;
+  while (done < size) {
+    size_t piece = size - done;
     if (piece > 1u << 30) piece = 1u << 30;
-    int written = FileWrite(listHandle, text.data() + done, static_cast<int>(piece));
+    int written = FileWrite(listHandle, text + done, static_cast<int>(piece));
     if (written <= 0) return;
     done += static_cast<size_t>(written);
   }
@@ -487,14 +709,23 @@ void WriteOut(const std::string& text) {
 
 const char* Safe(const char* t) { return t ? t : ""; }
 
-// The file lines of one file, appended to what e.out already holds.
-void WalkFileLine(Expansion& e, const char* templateText, const FileRecord& file,
-                  uint32_t fileNumber) {
-  e.kind = TemplateKind::FileLines;
+// Compiles and runs a template once; the output as a string.
+std::string ExpandOnce(Expansion& e, const char* templateText) {
+  Program program;
+  CompileTemplate(program, e.kind, Safe(templateText));
+  OutBuffer out;
+  e.out = &out;
+  Run(e, program);
+  std::string text = out.used > 0 ? std::string(out.data, out.used) : std::string();
+  FreeOut(out);
+  e.out = nullptr;
+  return text;
+}
+
+void StartFileLine(Expansion& e, const FileRecord& file, uint32_t fileNumber) {
   e.file = &file;
   e.fileNumber = fileNumber;
   e.descriptionPos = e.longNamePos = e.shortNamePos = 0;
-  Walk(e, Safe(templateText));
 }
 
 }  // namespace
@@ -505,8 +736,7 @@ std::string ExpandListHeaderText(const char* templateText, const DateRecord& dat
   e.kind = TemplateKind::ListHeader;
   e.date = &date;
   e.time = &time;
-  Walk(e, Safe(templateText));
-  return e.out;
+  return ExpandOnce(e, templateText);
 }
 
 std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& area,
@@ -515,22 +745,21 @@ std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& are
   e.kind = TemplateKind::AreaHeader;
   e.area = &area;
   e.areaNumber = areaNumber;
-  Walk(e, Safe(templateText));
-  return e.out;
+  return ExpandOnce(e, templateText);
 }
 
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
                                uint32_t fileNumber) {
   Expansion e;
-  WalkFileLine(e, templateText, file, fileNumber);
-  return e.out;
+  e.kind = TemplateKind::FileLines;
+  StartFileLine(e, file, fileNumber);
+  return ExpandOnce(e, templateText);
 }
 
 std::string ExpandAreaFooterText(const char* templateText) {
   Expansion e;
   e.kind = TemplateKind::AreaFooter;
-  Walk(e, Safe(templateText));
-  return e.out;
+  return ExpandOnce(e, templateText);
 }
 
 std::string ExpandListFooterText(const char* templateText) {
@@ -542,8 +771,7 @@ std::string ExpandListFooterText(const char* templateText) {
     e.sumKilobytes += Kilobytes(a->totalSize);
     e.sumFiles += a->fileCount;
   }
-  Walk(e, Safe(templateText));
-  return e.out;
+  return ExpandOnce(e, templateText);
 }
 
 void ExpandListHeader(const char* templateText) {
@@ -551,42 +779,56 @@ void ExpandListHeader(const char* templateText) {
   TimeRecord time{};
   GetDate(&date);
   GetTime(&time);
-  WriteOut(ExpandListHeaderText(templateText, date, time));
+  std::string text = ExpandListHeaderText(templateText, date, time);
+  WriteOut(text.data(), text.size());
 }
 
 void ExpandAreaHeader(const char* templateText) {
   if (currentArea < 0 || currentArea >= areaItemCount || !areaItems[currentArea]) return;
-  WriteOut(ExpandAreaHeaderText(templateText, *areaItems[currentArea], ListedOrdinal(currentArea)));
+  std::string text = ExpandAreaHeaderText(templateText, *areaItems[currentArea], ListedOrdinal(currentArea));
+  WriteOut(text.data(), text.size());
 }
 
 void ExpandFileLines(const char* templateText) {
   if (currentArea < 0 || currentArea >= areaItemCount || !areaItems[currentArea]) return;
   uint32_t count = areaItems[currentArea]->fileCount;
   if (count > areaFilesHeld) count = areaFilesHeld;  // the records LoadAreaFiles read
-  // The lines of many files go out together, in writes of about kOutputChunk
-  // bytes; everything is written when the call returns.
-  static Expansion e;  // keeps its output buffer from call to call
-  static MacroCache macros;
-  e.out.clear();
-  StartMacroCache(macros, StringLength(Safe(templateText)));
-  e.cache = &macros;
+  // The template is compiled once for the area. The lines of many files go
+  // out together, in writes of about kOutputChunk bytes; everything is written
+  // when the call returns.
+  static Program program;
+  static OutBuffer out;  // kept from call to call
+  CompileTemplate(program, TemplateKind::FileLines, Safe(templateText));
+  out.used = 0;
+  out.failed = false;
+  Expansion e;
+  e.kind = TemplateKind::FileLines;
+  e.out = &out;
   for (uint32_t i = 0; i < count; ++i) {
     if (escPressed) {
       AskAbort(LangEntry(19));
       if (abortRequested == 1) break;
     }
     if (!areaFiles || !areaFiles[i]) break;
-    WalkFileLine(e, templateText, *areaFiles[i], i + 1);
-    if (e.out.size() >= kOutputChunk) {
-      WriteOut(e.out);
-      e.out.clear();
+    StartFileLine(e, *areaFiles[i], i + 1);
+    Run(e, program);
+    if (out.failed) break;
+    if (out.used >= kOutputChunk) {
+      WriteOut(out.data, out.used);
+      out.used = 0;
     }
   }
-  WriteOut(e.out);
-  e.out.clear();
-  if (e.out.capacity() > 4 * kOutputChunk) e.out.shrink_to_fit();  // after a huge description
+  WriteOut(out.data, out.used);
+  out.used = 0;
+  if (out.capacity > 4 * kOutputChunk) FreeOut(out);  // after a huge description
 }
 
-void ExpandAreaFooter(const char* templateText) { WriteOut(ExpandAreaFooterText(templateText)); }
+void ExpandAreaFooter(const char* templateText) {
+  std::string text = ExpandAreaFooterText(templateText);
+  WriteOut(text.data(), text.size());
+}
 
-void ExpandListFooter(const char* templateText) { WriteOut(ExpandListFooterText(templateText)); }
+void ExpandListFooter(const char* templateText) {
+  std::string text = ExpandListFooterText(templateText);
+  WriteOut(text.data(), text.size());
+}

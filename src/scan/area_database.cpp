@@ -3,6 +3,7 @@
 #include "scan/area_database.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "config/config.h"
@@ -148,32 +149,141 @@ void AttachStoredHeads() {
   FileClose(handle);
 }
 
+// The records of a load in block: chunks kept from load to load, each
+// holding many records. A record with the longest strings still fits in one.
+constexpr size_t kRecordChunkBytes = 1 << 20;
+
+struct RecordChunk {
+  RecordChunk* next;
+  size_t used;
+};
+
+constexpr size_t kRecordChunkHead = (sizeof(RecordChunk) + 15) & ~static_cast<size_t>(15);
+static_assert(sizeof(FileRecord) + 255 + 255 + 65535 + 3 + kRecordChunkHead < kRecordChunkBytes);
+
+RecordChunk* firstChunk = nullptr;
+RecordChunk* chunkInUse = nullptr;  // null: none taken since the last release
+bool heldInBlock = false;           // the held records were read by LoadAreaFilesInBlock
+
+// bytes from the chunks, aligned for a FileRecord; nullptr when memory runs out.
+void* TakeChunkBytes(size_t bytes) {
+  bytes = (bytes + alignof(FileRecord) - 1) & ~(alignof(FileRecord) - 1);
+  if (chunkInUse == nullptr) {
+    if (firstChunk == nullptr) {
+      firstChunk = static_cast<RecordChunk*>(std::malloc(kRecordChunkBytes));
+      if (firstChunk == nullptr) return nullptr;
+      firstChunk->next = nullptr;
+    }
+    chunkInUse = firstChunk;
+    chunkInUse->used = kRecordChunkHead;
+  }
+  if (kRecordChunkBytes - chunkInUse->used < bytes) {
+    if (chunkInUse->next == nullptr) {
+      RecordChunk* added = static_cast<RecordChunk*>(std::malloc(kRecordChunkBytes));
+      if (added == nullptr) return nullptr;
+      added->next = nullptr;
+      chunkInUse->next = added;
+    }
+    chunkInUse = chunkInUse->next;
+    chunkInUse->used = kRecordChunkHead;
+  }
+  void* taken = reinterpret_cast<char*>(chunkInUse) + chunkInUse->used;
+  chunkInUse->used += bytes;
+  return taken;
+}
+
+// A record from its stored head and its three strings (stored one after the
+// other), in its own allocation or the chunks; nullptr when memory runs out.
+FileRecord* MakeFileRecord(const uint8_t* head, const char* strings, bool inBlock) {
+  uint32_t longLength = head[12];
+  uint32_t shortLength = head[13];
+  uint32_t descriptionLength = Read16(head + 14);
+  size_t bytes = sizeof(FileRecord) + longLength + shortLength + descriptionLength + 3;
+  void* memory = inBlock ? TakeChunkBytes(bytes) : std::malloc(bytes);
+  if (memory == nullptr) return nullptr;
+  FileRecord* record = new (memory) FileRecord;
+  char* longName = static_cast<char*>(memory) + sizeof(FileRecord);
+  char* shortName = longName + longLength + 1;
+  char* description = shortName + shortLength + 1;
+  std::memcpy(longName, strings, longLength);
+  longName[longLength] = 0;
+  std::memcpy(shortName, strings + longLength, shortLength);
+  shortName[shortLength] = 0;
+  std::memcpy(description, strings + longLength + shortLength, descriptionLength);
+  description[descriptionLength] = 0;
+  record->longName = longName;
+  record->shortName = shortName;
+  record->description = description;
+  record->longNameLength = static_cast<uint8_t>(longLength);
+  record->shortNameLength = static_cast<uint8_t>(shortLength);
+  record->descriptionLength = static_cast<uint16_t>(descriptionLength);
+  record->fileTime = Read16(head);
+  record->fileDate = Read16(head + 2);
+  record->reservedTime = Read16(head + 4);
+  record->reservedDate = Read16(head + 6);
+  record->size = Read32(head + 8);
+  record->inBlock = inBlock ? 1 : 0;
+  return record;
+}
+
+uint32_t StoredStringBytes(const uint8_t* head) {
+  return static_cast<uint32_t>(head[12]) + head[13] + Read16(head + 14);
+}
+
 // Reads one record at the reader's position; nullptr when it is not whole.
-FileRecord* ReadFileRecord(DatabaseReader* reader) {
+FileRecord* ReadFileRecord(DatabaseReader* reader, bool inBlock) {
+  // A record wholly in the reader's buffer is made from there.
+  const uint8_t* at = reader->buffer + reader->bufferIndex;
+  uint32_t buffered = static_cast<uint32_t>(reader->bufferLength - reader->bufferIndex);
+  uint32_t left = reader->end - reader->position;
+  if (buffered >= kFileRecordHeadSize) {
+    uint32_t bytes = kFileRecordHeadSize + StoredStringBytes(at);
+    if (bytes <= buffered && bytes <= left) {
+      FileRecord* record =
+          MakeFileRecord(at, reinterpret_cast<const char*>(at) + kFileRecordHeadSize, inBlock);
+      if (record == nullptr) return nullptr;
+      reader->bufferIndex += static_cast<int>(bytes);
+      reader->position += bytes;
+      return record;
+    }
+  }
   uint8_t head[kFileRecordHeadSize];
   if (ReaderTake(reader, head, kFileRecordHeadSize) == -1) return nullptr;
-  int longLength = head[12];
-  int shortLength = head[13];
-  int descriptionLength = Read16(head + 14);
-  if (static_cast<uint32_t>(longLength + shortLength + descriptionLength) >
-      reader->end - reader->position) {
-    return nullptr;
-  }
+  uint32_t stringBytes = StoredStringBytes(head);
+  if (stringBytes > reader->end - reader->position) return nullptr;
   // The three strings are read together, then copied into a record of the right size.
   static char strings[255 + 255 + 65535];
-  if (ReaderTake(reader, strings, static_cast<uint32_t>(longLength + shortLength + descriptionLength)) ==
-      -1) {
-    return nullptr;
+  if (ReaderTake(reader, strings, stringBytes) == -1) return nullptr;
+  return MakeFileRecord(head, strings, inBlock);
+}
+
+int LoadAreaFilesAs(int databaseHandle, int areaIndex, bool inBlock) {
+  ReleaseAreaFiles();
+  if (areaIndex < 0 || areaIndex >= areaItemCount || databaseHandle == -1) return -1;
+  AreaRecord* area = areaItems[areaIndex];
+  DatabaseReader* reader = &databaseReader;
+  uint32_t wanted = area->fileCount;
+  int started = ReaderStart(reader, databaseHandle, area->blockOffset);
+  // Every record takes at least its head, so the file bounds how many can be there.
+  uint32_t room = started == -1 ? 0 : (reader->end - reader->position) / kFileRecordHeadSize;
+  if (ReserveAreaFiles(wanted < room ? wanted : room) == -1) started = -1;
+  heldInBlock = inBlock;
+  uint32_t total = 0;
+  uint32_t loaded = 0;
+  while (started != -1 && loaded < wanted) {
+    if (loaded == areaFilesCapacity && ReserveAreaFiles(loaded + 1) == -1) break;
+    FileRecord* record = ReadFileRecord(reader, inBlock);
+    if (record == nullptr) break;
+    areaFiles[loaded++] = record;
+    areaFilesHeld = loaded;
+    total = AddAreaSize(total, record->size);
   }
-  FileRecord* sized = NewFileRecord(strings, longLength, strings + longLength, shortLength,
-                        strings + longLength + shortLength, descriptionLength);
-  if (sized == nullptr) return nullptr;
-  sized->fileTime = Read16(head);
-  sized->fileDate = Read16(head + 2);
-  sized->reservedTime = Read16(head + 4);
-  sized->reservedDate = Read16(head + 6);
-  sized->size = Read32(head + 8);
-  return sized;
+  if (loaded < wanted) {
+    ReportDamage(kLangAreaDatabaseDamaged);
+  }
+  area->fileCount = loaded;
+  area->totalSize = total;
+  return started == -1 && wanted > 0 ? -1 : static_cast<int>(loaded);
 }
 
 }  // namespace
@@ -195,39 +305,26 @@ int ReserveAreaFiles(uint32_t count) {
 }
 
 void ReleaseAreaFiles() {
-  for (uint32_t i = 0; i < areaFilesHeld; ++i) {
-    FreeFileRecord(areaFiles[i]);
-    areaFiles[i] = nullptr;
+  if (heldInBlock) {
+    // Records in the chunks have nothing of their own to free.
+    if (areaFilesHeld > 0) std::memset(areaFiles, 0, sizeof(FileRecord*) * areaFilesHeld);
+  } else {
+    for (uint32_t i = 0; i < areaFilesHeld; ++i) {
+      FreeFileRecord(areaFiles[i]);
+      areaFiles[i] = nullptr;
+    }
   }
   areaFilesHeld = 0;
+  heldInBlock = false;
+  chunkInUse = nullptr;  // the chunks stay for the next load in block
 }
 
 int LoadAreaFiles(int databaseHandle, int areaIndex) {
-  ReleaseAreaFiles();
-  if (areaIndex < 0 || areaIndex >= areaItemCount || databaseHandle == -1) return -1;
-  AreaRecord* area = areaItems[areaIndex];
-  DatabaseReader* reader = &databaseReader;
-  uint32_t wanted = area->fileCount;
-  int started = ReaderStart(reader, databaseHandle, area->blockOffset);
-  // Every record takes at least its head, so the file bounds how many can be there.
-  uint32_t room = started == -1 ? 0 : (reader->end - reader->position) / kFileRecordHeadSize;
-  if (ReserveAreaFiles(wanted < room ? wanted : room) == -1) started = -1;
-  uint32_t total = 0;
-  uint32_t loaded = 0;
-  while (started != -1 && loaded < wanted) {
-    if (loaded == areaFilesCapacity && ReserveAreaFiles(loaded + 1) == -1) break;
-    FileRecord* record = ReadFileRecord(reader);
-    if (record == nullptr) break;
-    areaFiles[loaded++] = record;
-    areaFilesHeld = loaded;
-    total = AddAreaSize(total, record->size);
-  }
-  if (loaded < wanted) {
-    ReportDamage(kLangAreaDatabaseDamaged);
-  }
-  area->fileCount = loaded;
-  area->totalSize = total;
-  return started == -1 && wanted > 0 ? -1 : static_cast<int>(loaded);
+  return LoadAreaFilesAs(databaseHandle, areaIndex, false);
+}
+
+int LoadAreaFilesInBlock(int databaseHandle, int areaIndex) {
+  return LoadAreaFilesAs(databaseHandle, areaIndex, true);
 }
 
 FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
@@ -252,7 +349,10 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
   return record;
 }
 
-void FreeFileRecord(FileRecord* record) { std::free(record); }
+void FreeFileRecord(FileRecord* record) {
+  if (record != nullptr && record->inBlock) return;  // freed with its chunk
+  std::free(record);
+}
 
 const char* AreaFirstName(int areaIndex) {
   if (areaIndex < 0 || areaIndex >= areaItemCount) return "";

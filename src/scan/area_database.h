@@ -24,7 +24,8 @@ struct AreaRecord {
 };
 
 // The 16-byte stored head, then the three strings (kept zero-terminated).
-// A record and its strings are one allocation; FreeFileRecord releases both.
+// A record and its strings are one allocation (or a piece of a block, see
+// LoadAreaFilesInBlock); FreeFileRecord releases both.
 struct FileRecord {
   uint16_t fileTime = 0;
   uint16_t fileDate = 0;
@@ -38,6 +39,7 @@ struct FileRecord {
   char* shortName = nullptr;
   char* description = nullptr;
   uint8_t seen = 0;  // SCAN: found again in the directory; never stored
+  uint8_t inBlock = 0;  // read by LoadAreaFilesInBlock: not an allocation of its own
 };
 
 extern AreaRecord* areaItems[kAreaCapacity];
@@ -54,6 +56,10 @@ void LoadAreaDatabase();
 // -1 when nothing could be read. A block damaged part-way keeps the records
 // read whole; the area's fileCount and totalSize then describe what was read.
 int LoadAreaFiles(int databaseHandle, int areaIndex);
+// The same for a reader that only reads the records until ReleaseAreaFiles
+// (BUILD): they are read into large blocks kept from load to load instead of
+// one allocation each, and FreeFileRecord leaves them alone.
+int LoadAreaFilesInBlock(int databaseHandle, int areaIndex);
 // Makes room for count slots in areaFiles (keeping their contents); -1 when
 // memory runs out.
 int ReserveAreaFiles(uint32_t count);

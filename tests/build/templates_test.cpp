@@ -112,6 +112,38 @@ TEST(Templates, FileLineTextMacros) {
   for (const auto& c : cases) EXPECT_EQ(ExpandFileLineText(c.text, f.record, 7), c.expected) << c.text;
 }
 
+// Where a loop goes back to, and where one that does not run goes on: just
+// after the first "}" of its body, even inside a macro or plain text.
+TEST(Templates, LoopJumpsLandWhereTheTextSays) {
+  TestFile full("Some Long Name.txt", "SOMELO~1.TXT", "one\r\n\r\n\ttwo\n\rthree", 2048);
+  TestFile empty("", "", "", 0);
+  struct Case {
+    const char* text;
+    std::string withText, withoutText;
+  } cases[] = {
+      {"%FOR(COMM||LFILE){%COMM&32&04|}}tail", "one | two|thre|e   |    |}tail", "}tail"},
+      {"%FOR(COMM||LFILE){%LF}ILE&32&04}x", "    x", "ILE&32&04}x"},
+      {"%FOR(COMM||LFILE){%FOR(COMM||LFILE){%COMM&32&03|}-}=", "one| tw|o  |thr|ee |   |-}=", "-}="},
+      {"a\r\nb%FOR(COMM||LFILE){\n%COMM&32&05\r}c", "abone   two three     c", "abc"},
+      {"%FOR(COMM||LFILE){%LFILE&32&10}%FOR(COMM||SFILE){%COMM&32&20}!",
+       "Some Long Name.txt            one                 "
+       " two                three                                   !",
+       "!"},
+      {"ab%FOR(COMM||LFILE){%LFILE&32&07", "abSome Lo", "ab"},
+      {"%FOR(COMM||LFILE){a}b}c%FOR(COMM||LFILE){%ENTER}d", "ab}c\r\nd", "b}cd"},
+      {"x%FOR(COMM||LFILE)y", "x", "x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExpandFileLineText(c.text, full.record, 1), c.withText) << c.text;
+    EXPECT_EQ(ExpandFileLineText(c.text, empty.record, 1), c.withoutText) << c.text;
+  }
+  TestAreas areas({"FIRST", "SKIPPED", "SECOND"}, {3, 9, 1}, {2048, 999999, 1000}, {1, 0, 1});
+  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NU}MB&32&02}x"), "    MB&32&02}x");
+  EXPECT_EQ(ExpandListFooterText("}%FOR(AREA){%AREA&32&07|}{}"), "}FIRST  |SECOND |{}");
+  areas.areas[0].listed = areas.areas[2].listed = 0;
+  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NU}MB&32&02}x"), "MB&32&02}x");
+}
+
 TEST(Templates, ShortNameFallsBackToLongName) {
   TestFile f("README.TXT", "", "", 10);
   EXPECT_EQ(ExpandFileLineText("%SFILE|%SFILE&32&04|", f.record, 1), "README.TXT|READ|");

@@ -195,4 +195,77 @@ TEST_F(AreaDatabaseTest, DamagedDatabasesAreReadUpToTheDamage) {
   }
 }
 
+std::string Le16(uint32_t v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+std::string Le32(uint32_t v) { return Le16(v & 0xFFFF) + Le16(v >> 16); }
+
+// One stored file record: its 16-byte head, then the three strings.
+std::string StoredRecord(const std::string& longName, const std::string& shortName,
+                         const std::string& description, uint32_t size, uint32_t stamp) {
+  return Le16(stamp & 0xFFFF) + Le16(stamp >> 16) + Le16(0) + Le16(kReservedDate) + Le32(size) +
+         static_cast<char>(longName.size()) + static_cast<char>(shortName.size()) +
+         Le16(static_cast<uint32_t>(description.size())) + longName + shortName + description;
+}
+
+std::vector<std::string> HeldRecords() {
+  std::vector<std::string> held;
+  for (uint32_t i = 0; i < areaFilesHeld; ++i) {
+    const FileRecord& r = *areaFiles[i];
+    std::string text =
+        StoredRecord(std::string(r.longName, r.longNameLength), std::string(r.shortName, r.shortNameLength),
+                     std::string(r.description, r.descriptionLength), r.size,
+                     r.fileTime | static_cast<uint32_t>(r.fileDate) << 16);
+    // The strings are kept zero-terminated.
+    text += std::to_string(r.longName[r.longNameLength] | r.shortName[r.shortNameLength] |
+                           r.description[r.descriptionLength]);
+    held.push_back(text);
+  }
+  return held;
+}
+
+// BUILD reads an area's records into shared blocks: the same records as one
+// allocation each, over records that straddle the reader's 64 KiB buffer and
+// blocks, longest strings, and a block cut short.
+TEST_F(AreaDatabaseTest, RecordsReadInBlockEqualRecordsReadOneByOne) {
+  AddArea({"a/*.*", "A"});
+  std::string records;
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < 3000; ++i, ++count) {
+    records += StoredRecord("file" + std::to_string(i) + ".txt", i % 3 ? "" : "FILE~1.TXT", "short\tone",
+                            i * 977, 0x2A6B1234u + i);
+  }
+  for (uint32_t i = 0; i < 40; ++i, ++count) {
+    std::string description(i == 0 ? 65535 : 1000 + i * 1531, static_cast<char>('a' + i % 26));
+    description[i % 7] = '\0';
+    records += StoredRecord(std::string(255, static_cast<char>('A' + i % 26)), std::string(i % 13, 'S'),
+                            description, i, i);
+  }
+  const std::string heads =
+      Le16(1) + Le32(count) + Le32(0) + Le32(0) + '\x01' + '\x01' + '\x01' + '\x05' + "Aa/*.*";
+  std::string database = heads + records;
+  database.replace(2 + 8, 4, Le32(static_cast<uint32_t>(heads.size())));
+  for (bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "cut inside the last record" : "whole");
+    dir.Write("areas.dat", cut ? database.substr(0, database.size() - 100) : database);
+    LoadAreaDatabase();
+    int handle = FileOpen("areas.dat");
+    ASSERT_NE(handle, -1);
+    int oneByOne = LoadAreaFiles(handle, 0);
+    EXPECT_EQ(oneByOne, static_cast<int>(cut ? count - 1 : count));
+    std::vector<std::string> expected = HeldRecords();
+    uint32_t total = areaItems[0]->totalSize;
+    for (int round = 0; round < 2; ++round) {  // the second reads into the blocks the first left
+      areaItems[0]->fileCount = count;
+      EXPECT_EQ(LoadAreaFilesInBlock(handle, 0), oneByOne);
+      EXPECT_EQ(areaItems[0]->fileCount, static_cast<uint32_t>(oneByOne));
+      EXPECT_EQ(areaItems[0]->totalSize, total);
+      EXPECT_TRUE(HeldRecords() == expected);
+      FreeFileRecord(areaFiles[0]);  // leaves a record of a block alone
+    }
+    ReleaseAreaFiles();
+    EXPECT_EQ(areaFilesHeld, 0u);
+    EXPECT_EQ(areaFiles[0], nullptr);
+    FileClose(handle);
+  }
+}
+
 }  // namespace
