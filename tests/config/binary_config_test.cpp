@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/config_dump.h"
+#include "config/config_fixture.h"
 #include "config/config_files.h"
 #include "support/run_program.h"
 
@@ -60,27 +61,13 @@ std::string Raw(const char (&bytes)[N]) {
   return std::string(bytes, N - 1);
 }
 
-class BinaryConfig : public ::testing::Test {
+class BinaryConfig : public ConfigFixture {
  protected:
-  void SetUp() override {
-    savedMode = Config.visualMode;
-    Config.visualMode = -1;
-  }
-  void TearDown() override {
-    ResetConfig();
-    Config.visualMode = savedMode;
-  }
-  void ParseText(const std::string& text) {
-    dir.Write("kestran2.cfg", text);
-    ASSERT_NE(ParseTextConfig(dir.File("kestran2.cfg").c_str()), -1);
-  }
   int ReadBytes(const std::string& bytes) {
     dir.Write("in.dat", bytes);
     return ReadBinaryConfig(dir.File("in.dat").c_str());
   }
   std::string Dat() const { return dir.File("kestran2.dat"); }
-  ScratchDir dir;
-  int savedMode = 0;
 };
 
 TEST_F(BinaryConfig, WritesTheLayoutByteForByte) {

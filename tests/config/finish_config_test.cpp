@@ -7,6 +7,7 @@
 
 #include "config/config.h"
 #include "config/config_dump.h"
+#include "config/config_fixture.h"
 #include "config/config_log.h"
 #include "config/config_files.h"
 #include "support/run_program.h"
@@ -24,23 +25,7 @@ std::string TosserRecord(const std::string& tag, const std::string& directory, s
   return record.substr(0, size);
 }
 
-class FinishConfigTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    savedMode = Config.visualMode;
-    Config.visualMode = -1;
-  }
-  void TearDown() override {
-    ResetConfig();
-    Config.visualMode = savedMode;
-  }
-  void ParseText(const std::string& text) {
-    dir.Write("kestran2.cfg", text);
-    ASSERT_NE(ParseTextConfig(dir.File("kestran2.cfg").c_str()), -1);
-  }
-  ScratchDir dir;
-  int savedMode = 0;
-};
+class FinishConfigTest : public ConfigFixture {};
 
 // Three records, the second without a tag, the last one short: two areas are
 // appended after the Area lines and only the Area lines count as saved ones.

@@ -5,6 +5,7 @@
 
 #include "config/config.h"
 #include "config/config_dump.h"
+#include "config/config_fixture.h"
 #include "config/config_log.h"
 #include "config/config_files.h"
 #include "core/console.h"
@@ -68,23 +69,7 @@ const ParseCase kParseCases[] = {
     {"empty file", "", ""},
 };
 
-class TextConfig : public ::testing::Test {
- protected:
-  void SetUp() override {
-    savedMode = Config.visualMode;
-    Config.visualMode = -1;  // log only: nothing drawn while testing
-  }
-  void TearDown() override {
-    ResetConfig();
-    Config.visualMode = savedMode;
-  }
-  int Parse(const std::string& text) {
-    dir.Write("kestran2.cfg", text);
-    return ParseTextConfig(dir.File("kestran2.cfg").c_str());
-  }
-  ScratchDir dir;
-  int savedMode = 0;
-};
+class TextConfig : public ConfigFixture {};
 
 TEST_F(TextConfig, GivesTheWordsOfEachCase) {
   for (const ParseCase& c : kParseCases) {

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
+#include "support/console_fixture.h"
 
 namespace {
 
@@ -42,29 +43,14 @@ int ReadAnswer(KeyInput* out, int capacity, int) {
 }
 constexpr KeySource kAnswerSource = {"answer", ReadAnswer, nullptr, nullptr, false};
 
-class AskAbortTest : public ::testing::Test {
+class AskAbortTest : public ConsoleFixture {
  protected:
-  int savedVisual = 0, savedLog = -1;
   void SetUp() override {
-    ClearKeyState();
-    savedVisual = Config.visualMode;
-    savedLog = logHandle;
-    Config.visualMode = 0;  // the console shows into its buffer
-    logHandle = -1;
-    std::memset(consoleBuffer, 0, sizeof consoleBuffer);
-    consoleRow = 5;
-    consoleColumn = 0;
+    StartConsoleAt(5);
     abortRequested = 0;
     promptRow.clear();
     answered = false;
     KeyState.escPressed = 1;
-  }
-  void TearDown() override {
-    Config.visualMode = savedVisual;
-    logHandle = savedLog;
-    RemoveKeyboard();
-    SetKeySource(nullptr);
-    ClearKeyState();
   }
   void Ask(uint8_t make) {
     answer[0] = make;

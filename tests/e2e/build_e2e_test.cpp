@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/run_program.h"
@@ -136,9 +134,7 @@ TEST_F(BuildRun, AFailedRenameLeavesTheOldFinalList) {
   ProgramResult r = Run("FileList NONE " + work + " final.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   EXPECT_EQ(dir.Read("final.txt"), "the old list");
-  std::ifstream in(work, std::ios::binary);
-  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(kept, kListA);
+  EXPECT_EQ(ReadFileBytes(work), kListA);
   unlink(work.c_str());
 }
 

@@ -16,17 +16,6 @@
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  std::string bytes;
-  if (in == nullptr) return bytes;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-  std::fclose(in);
-  return bytes;
-}
-
 class ScanCasesE2e : public ::testing::Test {
  protected:
   ScratchDir dir;
@@ -34,7 +23,7 @@ class ScanCasesE2e : public ::testing::Test {
   std::string logFile = "kestran2.log";
 
   void SetUp() override {
-    dir.Write("english.lng", ReadWhole(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
     RunShell("mkdir -p " + ShellQuote(dir.File("tmp")));
   }
   // The configuration: the common settings, then the given lines (CP866).

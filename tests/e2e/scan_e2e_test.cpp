@@ -13,23 +13,13 @@ class ScanE2ETest : public ::testing::Test {
  protected:
   ScratchDir dir;
   void SetUp() override {
-    dir.Write("english.lng", ScratchDirRead(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
     dir.Write("kestran2.cfg",
               "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nLengFile english.lng\n"
               "LogFile kestran2.log\nVisual NONE\n"
               "Unpack .ZIP .Z?? unzip -o -qq %ARCHIVE %FILE\n"
               "Area files/*.* MAIN\nArea more/*.* MORE\n"
               "Comment ARCH %1S\nComment ELSE Plain\n");
-  }
-  static std::string ScratchDirRead(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
-    std::string bytes;
-    if (in == nullptr) return bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
-    std::fclose(in);
-    return bytes;
   }
   void Zip(const std::string& archive, const std::string& diz) {
     dir.Write("pack/file_id.diz", diz);

@@ -474,21 +474,16 @@ TEST_F(DamagedImagesTest, ShippedPicturesLoadWithTheirSizes) {
 
 namespace {
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Start-up loads the cursor file of the configuration; whatever the file holds,
 // the run goes on.
 TEST(ImagesE2e, StartUpGoesOnWhateverTheCursorFileHolds) {
-  std::string shipped = ReadWhole(std::string(KESTRAN_DATA_DIR) + "/kestran2.cur");
+  std::string shipped = ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/kestran2.cur");
   ASSERT_FALSE(shipped.empty());
   const std::string files[] = {shipped, "", Bytes("\xFF\x00\x00\x10\x10", 5),
                                Bytes("\x01\x00\x00\x40\x40", 5) + Bytes(300, 'x')};
   for (const std::string& cursor : files) {
     ScratchDir dir;
-    dir.Write("english.lng", ReadWhole(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
     dir.Write("mouse.cur", cursor);
     dir.Write("kestran2.cfg",
               "LengFile english.lng\r\nLogFile run.log\r\nVisual NONE\r\nAreaInfo files.dat\r\n"

@@ -10,15 +10,9 @@
 #include "graphics/video.h"
 #include "graphics_fixture.h"
 #include "platform/display.h"
+#include "support/run_program.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return in ? content.str() : std::string();
-}
 
 // Compares the top-left width x height pixels of the last frame with the reference.
 void ExpectFrameMatches(const std::string& name, int width, int height) {
@@ -33,12 +27,12 @@ void ExpectFrameMatches(const std::string& name, int width, int height) {
   for (int y = 0; y < height; ++y)
     area.insert(area.end(), frame + y * frameWidth, frame + y * frameWidth + width);
   ASSERT_EQ(WritePngFile(actual.c_str(), area.data(), width, height), 0);
-  std::string expected = ReadFile(reference);
+  std::string expected = ReadFileBytes(reference);
   if (expected.empty()) {
     ASSERT_EQ(WritePngFile(reference.c_str(), area.data(), width, height), 0);
     FAIL() << "no reference image; wrote " << reference << ": look at it, then commit it";
   }
-  EXPECT_TRUE(ReadFile(actual) == expected)
+  EXPECT_TRUE(ReadFileBytes(actual) == expected)
       << "the frame differs from " << reference << "; see " << actual;
 }
 

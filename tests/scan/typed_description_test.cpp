@@ -10,36 +10,25 @@
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "scan/describe.h"
+#include "support/console_fixture.h"
 
 namespace {
 
-class TypedDescription : public ::testing::Test {
+class TypedDescription : public ConsoleFixture {
  protected:
   char* savedEntry = nullptr;
   int savedCount = 0;
   char prompt[32] = "Description: %1S";
 
-  int savedVisual = 0, savedLog = -1;
   void SetUp() override {
-    ClearKeyState();
-    savedVisual = Config.visualMode;
-    savedLog = logHandle;
-    Config.visualMode = 0;  // the console shows into its buffer
-    logHandle = -1;
-    std::memset(consoleBuffer, 0, sizeof consoleBuffer);
-    consoleRow = 3;
-    consoleColumn = 0;
+    StartConsoleAt(3);
     savedEntry = LangTable[20];
     savedCount = langCount;
     LangTable[20] = prompt;
     if (langCount < 21) langCount = 21;
   }
   void TearDown() override {
-    Config.visualMode = savedVisual;
-    logHandle = savedLog;
-    RemoveKeyboard();
-    SetKeySource(nullptr);
-    ClearKeyState();
+    ConsoleFixture::TearDown();
     LangTable[20] = savedEntry;
     langCount = savedCount;
   }

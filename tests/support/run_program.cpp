@@ -37,12 +37,14 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const 
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string ScratchDir::Read(const std::string& name) const {
-  std::ifstream in(fs::path(path) / name, std::ios::binary);
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
 }
+
+std::string ScratchDir::Read(const std::string& name) const { return ReadFileBytes((fs::path(path) / name).string()); }
 
 bool ScratchDir::Exists(const std::string& name) const { return fs::exists(fs::path(path) / name); }
 

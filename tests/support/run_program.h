@@ -8,6 +8,9 @@ struct ProgramResult {
   std::string output;  // stdout and stderr together
 };
 
+// The bytes of a file anywhere, "" when it cannot be read.
+std::string ReadFileBytes(const std::string& path);
+
 // A fresh directory under the system temp dir, removed by the destructor.
 struct ScratchDir {
   std::string path;

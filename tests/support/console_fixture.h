@@ -1,0 +1,33 @@
+// A test of something that asks on the console: the console shows into its buffer
+// from the given row, nothing is logged, and the keyboard starts and ends empty.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "config/config.h"
+#include "core/console.h"
+#include "input/key_source.h"
+#include "input/keyboard.h"
+
+class ConsoleFixture : public ::testing::Test {
+ protected:
+  void StartConsoleAt(int row) {
+    ClearKeyState();
+    savedVisual = Config.visualMode;
+    savedLog = logHandle;
+    Config.visualMode = 0;  // the console shows into its buffer
+    logHandle = -1;
+    std::memset(consoleBuffer, 0, sizeof consoleBuffer);
+    consoleRow = row;
+    consoleColumn = 0;
+  }
+  void TearDown() override {
+    Config.visualMode = savedVisual;
+    logHandle = savedLog;
+    RemoveKeyboard();
+    SetKeySource(nullptr);
+    ClearKeyState();
+  }
+  int savedVisual = 0, savedLog = -1;
+};
