@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/dir_search.h"
 #include "platform/strings.h"
@@ -44,8 +45,32 @@ bool IsShortName(const char* name) {
   return length >= 1 && length <= 3;
 }
 
+namespace {
+
+std::string Folded(const std::string& name) {
+  std::string out = name;
+  for (char& c : out) c = static_cast<char>(FoldCase(static_cast<uint8_t>(c)));
+  return out;
+}
+
+// stem, "~", number and the extension; numbers of two digits and more take room
+// from the stem so the name stays at 8 characters.
+std::string NumberedAlias(const std::string& stem, int number, const std::string& extension) {
+  char digits[12];
+  FormatDecimal(digits, number);
+  size_t room = 8 - 1 - std::strlen(digits);
+  std::string alias = stem.substr(0, room) + "~" + digits;
+  if (!extension.empty()) alias += "." + extension;
+  return alias;
+}
+
+}  // namespace
+
 void MakeShortNames(std::vector<DirEntry>* entries) {
-  std::unordered_map<std::string, int> used;  // six-character stem -> aliases made
+  // Every name of the directory, long or short, is taken: an alias never equals one.
+  std::unordered_set<std::string> taken;
+  for (const DirEntry& entry : *entries) taken.insert(Folded(entry.name));
+  std::unordered_map<std::string, int> lastNumber;  // six-character stem -> last number used
   for (DirEntry& entry : *entries) {
     const char* name = entry.name.c_str();
     if (IsShortName(name)) {
@@ -55,14 +80,14 @@ void MakeShortNames(std::vector<DirEntry>* entries) {
     const char* dot = std::strrchr(name, '.');
     size_t baseLength = dot != nullptr ? static_cast<size_t>(dot - name) : entry.name.size();
     std::string stem = ValidCapitals(name, baseLength, 6);
+    if (stem.empty()) stem = "_";  // a name of no valid character still gets a stem
     std::string extension = dot != nullptr ? ValidCapitals(dot + 1, std::strlen(dot + 1), 3) : "";
-    int number = ++used[stem];
-    char digits[12];
-    FormatDecimal(digits, number);
-    // Numbers of two digits and more take room from the stem to stay at 8.
-    size_t room = 8 - 1 - std::strlen(digits);
-    std::string alias = stem.substr(0, room) + "~" + digits;
-    if (!extension.empty()) alias += "." + extension;
+    int& number = lastNumber[stem];
+    std::string alias;
+    do {
+      alias = NumberedAlias(stem, ++number, extension);
+    } while (taken.count(alias) != 0);
+    taken.insert(alias);
     entry.shortName = alias;
   }
 }

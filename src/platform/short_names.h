@@ -12,5 +12,8 @@ bool IsShortName(const char* name);
 // Gives every entry that needs one its alias: the first six valid characters
 // of the base name in capitals, "~", a number from 1 among the entries that
 // share those six characters in their order, "." and the first three valid
-// characters of the extension in capitals.
+// characters of the extension in capitals ("_" stands for a stem of no valid
+// character). A number whose alias equals a name of the directory (long or
+// short, any case) or an alias given before is passed over, so aliases are
+// unique within the directory.
 void MakeShortNames(std::vector<DirEntry>* entries);

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/short_names.h"
+#include "platform/strings.h"
 #include "support/run_program.h"
 
 namespace {
@@ -390,6 +392,31 @@ TEST(ShortNamesTest, AliasesNumberedInOrder) {
   for (size_t i = 0; i < 7; ++i) EXPECT_EQ(entries[i].shortName, expected[i]) << names[i];
   EXPECT_EQ(entries[12].shortName, "PROGRA~9");
   EXPECT_EQ(entries[13].shortName, "PROGR~10");  // two digits take room from the stem
+}
+
+// Aliases are unique in their directory: never a real name, never one given before.
+TEST(ShortNamesTest, AliasesAreUniqueInTheirDirectory) {
+  std::vector<DirEntry> entries;
+  for (char group : {'A', 'B'}) {
+    for (int i = 0; i < 10; ++i) entries.push_back({std::string("LongF") + group + " file " + std::to_string(i) + ".txt", ""});
+  }
+  entries.push_back({"progra~1.txt", ""});  // a real name that looks like an alias
+  entries.push_back({"Program Files.txt", ""});
+  entries.push_back({"+++.txt", ""});
+  entries.push_back({"+ +", ""});
+  MakeShortNames(&entries);
+  EXPECT_EQ(entries[9].shortName, "LONGF~10.TXT");
+  EXPECT_EQ(entries[19].shortName, "LONGF~11.TXT");
+  EXPECT_EQ(entries[20].shortName, "");
+  EXPECT_EQ(entries[21].shortName, "PROGRA~2.TXT");
+  EXPECT_EQ(entries[22].shortName, "_~1.TXT");
+  EXPECT_EQ(entries[23].shortName, "_~2");  // the count runs on per stem
+  std::set<std::string> seen;
+  for (const DirEntry& entry : entries) {
+    std::string shown = entry.shortName.empty() ? entry.name : entry.shortName;
+    for (char& c : shown) c = static_cast<char>(FoldCase(static_cast<uint8_t>(c)));
+    EXPECT_TRUE(seen.insert(shown).second) << shown;
+  }
 }
 
 }  // namespace
