@@ -1,11 +1,12 @@
 // Builds a language file from its text source (data/lang/*.txt): for every
 // message one length byte and its CP866 text, in index order.
-// Usage: make_lang <source.txt> <output.lng>
+// Usage: make_lang <source.txt> <output.lng>, or make_lang - <output.lng> for the
+// built-in English texts alone (english.lng).
 //
 // A source line is an index, a blank and the text in double quotes (UTF-8, \"
 // a quote, \\ a backslash); "#" lines and empty lines are skipped. Indices run
-// from 0 without gaps. Messages the source does not have yet are filled with the
-// English texts of message_ids.h, so every shipped file holds all of them. The
+// from 0 without gaps. Messages the source does not have (yet) are filled with
+// the English texts of message_ids.h, so every shipped file holds all of them. The
 // output is written under a temporary name and renamed, so a failed run leaves
 // no partial file behind.
 #include <cstdio>
@@ -109,9 +110,6 @@ int ReadSource(const char* path, std::vector<std::string>* texts) {
     }
   }
   std::fclose(in);
-  if (status == 0 && texts->size() < static_cast<size_t>(kLangFirstExtra)) {
-    status = Fail(path, lineNumber, "the messages 0-26 must all be there");
-  }
   return status;
 }
 
@@ -149,7 +147,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> texts;
-  if (ReadSource(argv[1], &texts) != 0) return 1;
+  if (std::string(argv[1]) != "-" && ReadSource(argv[1], &texts) != 0) return 1;
   if (AppendFallbacks(&texts) != 0) return 1;
   return WriteOutput(argv[2], texts);
 }

@@ -56,3 +56,13 @@ void NoteDamagedTosserRecord(const char* areaFile, int recordNumber) {
 void NoteTextTooLong(const char* key) { Show(kLangTextTooLong, key); }
 
 void NoteBinaryNotWritten(const char* binaryFile) { Show(kLangConfigNotWritten, binaryFile); }
+
+void NoteMissingLanguageEntries(const char* languageFile, int first, int last) {
+  char range[32];
+  FormatDecimal(range, first);
+  if (last > first) {
+    StringAppend(range, "-");
+    FormatDecimal(range + StringLength(range), last);
+  }
+  Hold(kLangEntriesMissing, languageFile, range);
+}

@@ -15,3 +15,6 @@ void NoteDamagedTosserRecord(const char* areaFile, int recordNumber);
 void NoteTextTooLong(const char* key);
 // COMPILE: kestran2.dat could not be written.
 void NoteBinaryNotWritten(const char* binaryFile);
+// Start-up: the language file holds only the entries before first; the English
+// texts of first .. last are shown in their place.
+void NoteMissingLanguageEntries(const char* languageFile, int first, int last);

@@ -1,8 +1,9 @@
-// Indices of the language table's messages. Entries 0-26 are the messages every
-// language file holds; the entries from kLangFirstExtra on were added later, so an
-// older or a user's language file may lack them: LangEntry then shows the English
-// text of kLangFallbacks. To add a message, give it the next index here and a row
-// in kLangFallbacks (in index order); the build appends the English text to the
+// Indices of the language table's messages and their built-in English texts.
+// A language file may hold fewer entries than the program uses (an old or a
+// hand-made one): LangEntry then shows the English text of kLangFallbacks, and
+// start-up logs which entries the file lacks. english.lng is made from these
+// texts. To add a message, give it the next index here and a row in
+// kLangFallbacks (in index order); the build appends the English text to the
 // shipped language files that do not translate it yet.
 #pragma once
 
@@ -39,7 +40,7 @@ constexpr int kLangCompileUnreadable = 24;
 constexpr int kLangCompileWriting = 25;
 constexpr int kLangCompileWritten = 26;
 
-constexpr int kLangFirstExtra = 27;
+// Entries 27 and later were added after the first language files.
 constexpr int kLangTempPathNotSet = 27;        // SCAN refuses to run
 constexpr int kLangTempPathUnsafe = 28;        // %1S path
 constexpr int kLangConfigOverCapacity = 29;    // %1S key, %2S line number
@@ -65,6 +66,7 @@ constexpr int kLangDatabaseNotReplaced = 48;   // %1S AreaTemp file, %2S AreaInf
 constexpr int kLangPathTooLong = 49;           // %1S path of a skipped directory entry
 constexpr int kLangNameTooLong = 50;           // %1S path of a skipped file
 constexpr int kLangAreaHeadsDamaged = 51;      // %1S file
+constexpr int kLangEntriesMissing = 52;        // %1S language file, %2S entries ("38-51")
 
 struct LangFallback {
   int index;
@@ -72,6 +74,36 @@ struct LangFallback {
 };
 
 inline constexpr LangFallback kLangFallbacks[] = {
+    {kLangUsageIntro, "Usage:%ENTER"},
+    {kLangUsageScan,
+     "    scan the file areas: describe new files, drop vanished ones%ENTER"
+     "                  and bring the area database up to date%ENTER"},
+    {kLangUsageBuild, "    write the file lists from the area database and the templates%ENTER"},
+    {kLangUsageCompile, "  turn the text configuration kestran2.cfg into kestran2.dat%ENTER"},
+    {kLangUsageGraph, "    edit the configuration in the graphical editor%ENTER"},
+    {kLangUsageLng, "    edit the language file%ENTER"},
+    {kLangUsageParam, "          run the words of the Param line of the configuration%ENTER"},
+    {kLangUsageExamples,
+     "%ENTERSCAN, BUILD and COMPILE can be combined; they run in the order given.%ENTERExamples:%ENTER"},
+    {kLangUsagePressKey, "Press any key."},
+    {kLangScanArea, "Scanning area %1S%HOME"},
+    {kLangScanNewFile, "%1S: new file %2S%ENTER"},
+    {kLangScanAreaDone, "%1S: done%ENTER"},
+    {kLangScanStopped, "%1S: scan stopped, the area database is unchanged%ENTER"},
+    {kLangBuildList, "Building file list %1S%ENTER"},
+    {kLangBuildArea, "%1S: area %2S%HOME"},
+    {kLangBuildPack, "%1S: packing into %2S%HOME"},
+    {kLangBuildListDone, "%1S: done%ENTER"},
+    {kLangBuildStopped, "%1S: build stopped, the list was deleted%ENTER"},
+    {kLangAskStopScan, "Stop scanning? (Y/N)"},
+    {kLangAskStopBuild, "Stop building? (Y/N)"},
+    {kLangTypeDescription, "Description: %1S"},
+    {kLangConsoleStart, "Press Esc to stop SCAN or BUILD.%ENTER%ENTER"},
+    {kLangCompileReading, "Reading %1S%HOME"},
+    {kLangCompileRead, "%1S read%ENTER"},
+    {kLangCompileUnreadable, "%1S cannot be read: the configuration is unchanged%ENTER"},
+    {kLangCompileWriting, "Writing %1S%HOME"},
+    {kLangCompileWritten, "%1S written%ENTER"},
     {kLangTempPathNotSet, "TempPath is not set: SCAN needs a temporary directory and does not run%ENTER"},
     {kLangTempPathUnsafe, "TempPath %1S is not safe to empty: it is not used%ENTER"},
     {kLangConfigOverCapacity, "%1S in line %2S: lines or words beyond its capacity were ignored%ENTER"},
@@ -97,6 +129,16 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangPathTooLong, "Skipped %1S: the path is too long%ENTER"},
     {kLangNameTooLong, "Skipped %1S: the name is longer than 255 characters%ENTER"},
     {kLangAreaHeadsDamaged, "The area database %1S is damaged: the area heads after the damage are ignored%ENTER"},
+    {kLangEntriesMissing, "The language file %1S lacks the entries %2S: their English texts are shown%ENTER"},
 };
 
-constexpr int kLangFallbackCount = static_cast<int>(sizeof kLangFallbacks / sizeof kLangFallbacks[0]);
+// Entries 0 .. kLangMessageCount-1, one row each in index order.
+constexpr int kLangMessageCount = static_cast<int>(sizeof kLangFallbacks / sizeof kLangFallbacks[0]);
+
+constexpr bool FallbacksInIndexOrder() {
+  for (int i = 0; i < kLangMessageCount; ++i) {
+    if (kLangFallbacks[i].index != i) return false;
+  }
+  return true;
+}
+static_assert(FallbacksInIndexOrder(), "kLangFallbacks holds one row per message, in index order");

@@ -100,10 +100,7 @@ void Expand(Output* out, const char* format, const char* const* args, int argCou
 }
 
 const char* FallbackText(int index) {
-  for (const LangFallback& entry : kLangFallbacks) {
-    if (entry.index == index) return entry.text;
-  }
-  return "";
+  return index >= 0 && index < kLangMessageCount ? kLangFallbacks[index].text : "";
 }
 
 void FreeLangTable() {

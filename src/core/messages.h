@@ -27,8 +27,8 @@ char* FormatMessage(char* output, const char* format, Args... args) {
   return FormatMessageArgs(output, kMessageBufferSize, format, list, sizeof...(Args));
 }
 
-// Entry index of the language table; when the file did not hold it, the English
-// text of message_ids.h for the later messages, else "".
+// Entry index of the language table; when the file did not hold it, the built-in
+// English text of message_ids.h, else "".
 const char* LangEntry(int index);
 // Reads the language file into LangTable (replacing what was there): -1 when it
 // cannot be opened (the table is then unchanged), else langCount. A record cut

@@ -6,8 +6,10 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
+#include "config/config_notices.h"
 #include "core/banner.h"
 #include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "graphics/cursor.h"
 #include "graphics/font.h"
@@ -88,6 +90,7 @@ int LoadLanguage(int row) {
   const char* path = Config.lengFile ? Config.lengFile : "";
   if (LoadLangTable(path) != -1) {
     WriteStatus(21, row, kStatusOk);
+    if (langCount < kLangMessageCount) NoteMissingLanguageEntries(path, langCount, kLangMessageCount - 1);
     return 0;
   }
   WriteStatus(21, row, kStatusError);

@@ -125,10 +125,12 @@ TEST_F(LangTableTest, MissingEntryShowsFallbackOrNothing) {
   dir.Write("short.lng", "\x02" "hi");
   ASSERT_EQ(LoadLangTable(Path("short.lng").c_str()), 1);
   EXPECT_STREQ(LangEntry(0), "hi");
-  EXPECT_STREQ(LangEntry(9), "");
+  EXPECT_STREQ(LangEntry(kLangScanArea), "Scanning area %1S%HOME");
   EXPECT_STREQ(LangEntry(-1), "");
   EXPECT_STREQ(LangEntry(kLangCapacity + 5), "");
-  EXPECT_EQ(std::string(LangEntry(kLangTempPathNotSet)), kLangFallbacks[0].text);
+  EXPECT_STREQ(LangEntry(kLangMessageCount), "");
+  // Every message the program uses has a text of its own.
+  for (int i = 1; i < kLangMessageCount; ++i) EXPECT_GT(StringLength(LangEntry(i)), 0) << i;
   EXPECT_NE(std::string(LangEntry(kLangTempPathNotSet)).find("TempPath"), std::string::npos);
 }
 
@@ -186,7 +188,7 @@ class ShippedLanguageTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedLanguageTest, HoldsEveryMessage) {
   std::string path = std::string(KESTRAN_DATA_DIR) + "/" + GetParam();
-  ASSERT_EQ(LoadLangTable(path.c_str()), kLangFirstExtra + kLangFallbackCount);
+  ASSERT_EQ(LoadLangTable(path.c_str()), kLangMessageCount);
   for (int i = 0; i < langCount; ++i) EXPECT_GT(StringLength(LangTable[i]), 0) << i;
   // The one-row prompts carry no line break.
   for (int i : {kLangAskStopScan, kLangAskStopBuild, kLangTypeDescription, kLangLanguageNotSaved}) {

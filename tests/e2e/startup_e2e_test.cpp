@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_ids.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
 
@@ -71,6 +72,28 @@ TEST(StartUpE2e, FatalStartUpErrorsEndWithExitCodeOne) {
   ProgramResult missing = RunKestran(noLanguage.path, {"SCAN"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.output.find("missing.lng"), std::string::npos) << missing.output;
+}
+
+// An old or hand-made language file: the entries it lacks speak English, and
+// start-up names the file and the entries once.
+TEST(StartUpE2e, AShortLanguageFileFallsBackToEnglishAndIsNamedOnce) {
+  Site site;
+  std::string bytes;
+  for (int i = 0; i < 10; ++i) {
+    std::string e = "ENTRY" + std::to_string(i) + "%ENTER";
+    bytes += static_cast<char>(e.size()) + e;
+  }
+  site.dir.Write("lang.lng", bytes);
+  ProgramResult run = site.Run({"SCAN", "BUILD", "COMPILE"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  std::string log = site.Log();
+  EXPECT_EQ(Count(log, "The language file lang.lng lacks the entries 10-" +
+                           std::to_string(kLangMessageCount - 1) + ": their English texts are shown"),
+            1)
+      << log;
+  EXPECT_NE(log.find("MAIN: done"), std::string::npos) << log;
+  EXPECT_NE(log.find("Building file list list.txt"), std::string::npos) << log;
+  EXPECT_NE(log.find("kestran2.dat written"), std::string::npos) << log;
 }
 
 TEST(StartUpE2e, NoWordAndNoParamShowsTheUsageScreen) {
