@@ -10,6 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/primitives.h"
 #include "graphics/video.h"
+#include "input/key_source.h"
 #include "input/keyboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -206,8 +207,18 @@ void ShowVesa() {
   PresentFrame();
 }
 
+// The graphics screen in a window that is also the keyboard while it is open.
+void OpenGraphicsScreen(int mode) {
+  if (InitGraphics(mode) == 0) TakeWindowKeyboard();
+}
+
+void CloseGraphicsScreen() {
+  CloseGraphics();
+  GiveBackWindowKeyboard();
+}
+
 void OpenTextScreen() {
-  if (guiActive) CloseGraphics();  // leave the editor's graphics mode
+  if (guiActive) CloseGraphicsScreen();  // leave the editor's graphics mode
   VideoState.savedMode = VideoGetMode();
   VideoSetMode(kTextModeNumber);
   LoadTextFont(Config.fontFile);
@@ -217,18 +228,18 @@ void OpenTextScreen() {
 void CloseTextScreen() {
   VideoSetMode(VideoState.savedMode);
   TextCursorShape(12, 14);
-  if (guiActive) InitGraphics(kModeEditor);  // back to the editor's mode
+  if (guiActive) OpenGraphicsScreen(kModeEditor);  // back to the editor's mode
 }
 
 // VESA console: the 640 x 400 graphics screen, or inside the editor its own
 // screen, where the "COMMAND" panel frame (DrawWindowFrame from (96, 80) to
 // (745, 505)) is drawn once the widget toolkit provides it.
 void OpenVesaScreen() {
-  if (!guiActive) InitGraphics(kModeConsole);
+  if (!guiActive) OpenGraphicsScreen(kModeConsole);
 }
 
 void CloseVesaScreen() {
-  if (!guiActive) CloseGraphics();
+  if (!guiActive) CloseGraphicsScreen();
 }
 
 // A row still in progress when the console closes goes to standard output too.

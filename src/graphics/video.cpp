@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "graphics/text_window.h"
-#include "input/key_source.h"
 #include "platform/display.h"
 #include "platform/strings.h"
 #include "platform/terminal.h"
@@ -77,24 +76,6 @@ void SetWholeScreenRectangles() {
   VideoState.clipBottom = VideoState.viewBottom = bottom;
 }
 
-// While the display is open the window is the keyboard; the source chosen before
-// it is given back when the display closes (the default one as the default, so
-// that it is chosen afresh).
-const KeySource* keySourceBeforeWindow = nullptr;
-
-void TakeWindowKeyboard() {
-  const KeySource* active = ActiveKeySource();
-  if (active == WindowKeySource()) return;
-  keySourceBeforeWindow = active == TerminalKeySource() ? nullptr : active;
-  SetKeySource(WindowKeySource());
-}
-
-void GiveBackKeyboard() {
-  if (ActiveKeySource() != WindowKeySource()) return;
-  SetKeySource(keySourceBeforeWindow);
-  keySourceBeforeWindow = nullptr;
-}
-
 }  // namespace
 
 int InitGraphics(int mode) {
@@ -103,7 +84,10 @@ int InitGraphics(int mode) {
     std::fprintf(stderr, "kestran2: video mode %Xh is not supported\n", mode);
     return -1;
   }
-  if (VideoState.backBuffer != nullptr) ReleaseBuffers();  // initialisations do not nest
+  // Initialisations do not nest: a second one replaces the mode, and closing
+  // returns to the mode from before the first.
+  bool replacing = VideoState.backBuffer != nullptr;
+  if (replacing) ReleaseBuffers();
   if (DisplayOpen(info.xResolution, info.yResolution) != 0) {
     TerminalRestore();  // the message must reach a usable terminal
     std::fprintf(stderr, "kestran2: cannot show the %d x %d graphics screen: %s\n"
@@ -121,8 +105,7 @@ int InitGraphics(int mode) {
     return -1;
   }
   SetTextScreenPresenter(WindowTextPresenter);  // the window now holds the screen
-  TakeWindowKeyboard();
-  VideoState.savedMode = VideoGetMode();
+  if (!replacing) VideoState.savedMode = VideoGetMode();
   VideoSetMode(mode);
   VideoState.currentMode = mode;
   VideoState.modeInfo = info;
@@ -140,10 +123,7 @@ void CloseGraphics() {
   ReleaseBuffers();
   DisplayClose();
   // A window kept open shows the text screen from now on; else the terminal does.
-  if (!DisplayIsOpen()) {
-    SetTextScreenPresenter(nullptr);
-    GiveBackKeyboard();
-  }
+  if (!DisplayIsOpen()) SetTextScreenPresenter(nullptr);
   VideoSetMode(VideoState.savedMode);
 }
 

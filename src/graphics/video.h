@@ -42,6 +42,8 @@ extern uint8_t videoPalette[1024];
 // supported (then nothing is set up and the primitives draw nothing). When a window
 // is needed and none can be opened the program ends with a message and exit code 1.
 int InitGraphics(int mode);
+// Whoever opens the window also makes it the keyboard (TakeWindowKeyboard in
+// input/key_source.h) and gives it back after CloseGraphics.
 // Releases the buffers and the display and returns to savedMode.
 void CloseGraphics();
 // The packed pixel value of (red, green, blue), each 0-255, in the current mode;

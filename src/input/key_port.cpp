@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "input/keyboard.h"
+#include "input/scan_codes.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ const KeySource* attached = nullptr;
 // The attached source's escapeWaiting, for the keyboard thread.
 std::atomic<bool (*)()> attachedEscape{nullptr};
 std::atomic<bool> ended{true};
-std::atomic<bool> ticking{false};
+std::atomic<void (*)()> tick{nullptr};
 
 std::thread keyboardThread;
 std::atomic<bool> stopThread{false};
@@ -42,6 +42,11 @@ void ReadInto(const KeySource* source, int timeoutMs) {
   }
 }
 
+void RunTick() {
+  void (*work)() = tick;
+  if (work) work();
+}
+
 void ThreadLoop(const KeySource* source) {
   while (!stopThread) {
     if (source && !ended) {
@@ -50,7 +55,7 @@ void ThreadLoop(const KeySource* source) {
       std::unique_lock<std::mutex> lock(portMutex);
       portChanged.wait_for(lock, std::chrono::milliseconds(kTickMs), [] { return stopThread.load(); });
     }
-    if (ticking) TimerHook();
+    RunTick();
   }
 }
 
@@ -65,7 +70,7 @@ void StopThread() {
 // The thread runs while a threaded source is attached or the timer ticks.
 void UpdateThread() {
   const KeySource* threadSource = attached && attached->anyThread ? attached : nullptr;
-  bool wanted = threadSource || ticking;
+  bool wanted = threadSource || tick.load() != nullptr;
   StopThread();
   if (!wanted) return;
   if (!exitHandlerSet) {
@@ -168,11 +173,11 @@ bool SourceEscapeWaiting() {
 void SourcePump(int timeoutMs) {
   if (!attached || attached->anyThread || ended) return;
   ReadInto(attached, timeoutMs);
-  if (ticking) TimerHook();
+  RunTick();
 }
 
-void SetTimerTicking(bool on) {
-  if (ticking == on) return;
-  ticking = on;
+void SetTimerTick(void (*work)()) {
+  if (tick == work) return;
+  tick = work;
   UpdateThread();
 }

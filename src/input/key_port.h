@@ -32,5 +32,6 @@ bool SourceEscapeWaiting();
 // on what came at once, so an Esc among the bytes drops the presses typed before
 // it before anyone handles them.
 void SourcePump(int timeoutMs);
-// Runs TimerHook on the keyboard thread about every 20 ms while on.
-void SetTimerTicking(bool on);
+// Runs work on the keyboard thread about every 20 ms (and after each pump of a
+// source the main flow reads); null stops it.
+void SetTimerTick(void (*work)());

@@ -46,6 +46,13 @@ void ScriptKeyCodes(const uint8_t* codes, int count);
 
 // The window (SDL or headless display) as a keyboard: the set-1 codes its events
 // became, read by the main flow, which also pumps the window's events. The
-// graphics screen registers it while the display is open. On the headless
+// opener of the window registers it while the display is open. On the headless
 // display only scripted codes come: once they are read the source has ended.
 const KeySource* WindowKeySource();
+// Makes the window the keyboard; the source chosen before it is kept to be given
+// back (the default one as the default, so that it is chosen afresh). Does
+// nothing while the window already is the keyboard.
+void TakeWindowKeyboard();
+// Gives the keyboard back to the source chosen before TakeWindowKeyboard, unless
+// the window is still open (a window kept open stays the keyboard).
+void GiveBackWindowKeyboard();

@@ -77,9 +77,9 @@ void TimerHook() {
     KeyState.escPressed = 1;
 }
 
-void InstallTimerHook() { SetTimerTicking(true); }
+void InstallTimerHook() { SetTimerTick(TimerHook); }
 
-void RemoveTimerHook() { SetTimerTicking(false); }
+void RemoveTimerHook() { SetTimerTick(nullptr); }
 
 void WaitForAnyKey() {
   constexpr int kPollMs = 20;

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "input/scan_codes.h"
+
 // One process-wide record, zero at start. The fields are single bytes that the
 // keyboard thread may write (escPressed) while the main flow reads and clears them.
 struct KeyStateRecord {
@@ -19,10 +21,6 @@ extern KeyStateRecord KeyState;
 // The Escape latch by its own name, as SCAN and BUILD test it.
 inline std::atomic<uint8_t>& escPressed = KeyState.escPressed;
 
-// Scan codes the program polls.
-constexpr uint8_t kScanEsc = 0x01, kScanBackspace = 0x0E, kScanEnter = 0x1C, kScanCtrl = 0x1D,
-                  kScanLeftShift = 0x2A, kScanRightShift = 0x36, kScanAlt = 0x38,
-                  kScanCapsLock = 0x3A, kScanY = 0x15, kScanN = 0x31, kScanX = 0x2D;
 
 // The handler's work for one byte from the keyboard: key table, lastScan, lastChar
 // (from the layout active before the byte) and the layout switching rules. typed,

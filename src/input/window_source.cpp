@@ -44,3 +44,20 @@ constexpr KeySource kWindowSource = {"window", ReadWindow, nullptr, nullptr, fal
 }  // namespace
 
 const KeySource* WindowKeySource() { return &kWindowSource; }
+
+namespace {
+const KeySource* keySourceBeforeWindow = nullptr;
+}  // namespace
+
+void TakeWindowKeyboard() {
+  const KeySource* active = ActiveKeySource();
+  if (active == WindowKeySource()) return;
+  keySourceBeforeWindow = active == TerminalKeySource() ? nullptr : active;
+  SetKeySource(WindowKeySource());
+}
+
+void GiveBackWindowKeyboard() {
+  if (DisplayIsOpen() || ActiveKeySource() != WindowKeySource()) return;
+  SetKeySource(keySourceBeforeWindow);
+  keySourceBeforeWindow = nullptr;
+}

@@ -1,7 +1,7 @@
 // Child processes for the archivers and the DOS shell. An archiver gets the
 // words of its line as arguments (never a shell), a standard input that says
-// "y" to every question, and no terminal; its output is kept so that a failure
-// can be logged with the program's last words.
+// "y" to every question, and no terminal; its output is kept so that the caller
+// can report a failure with the program's last words.
 #include "platform/run_command.h"
 
 #include <fcntl.h>
@@ -17,9 +17,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -27,8 +24,7 @@ namespace {
 
 constexpr int kMaxArguments = 64;
 constexpr int kArgumentStorage = 65536;
-constexpr int kOutputTail = 4096;  // bytes of the child's output kept for the log
-constexpr int kLoggedLines = 5;    // last output lines logged after a failure
+constexpr int kOutputTail = kCommandOutputBytes;
 constexpr int kPollMilliseconds = 20;
 
 // The end of the child's output, as the host wrote it.
@@ -49,22 +45,22 @@ void KeepOutput(OutputTail* tail, const char* data, int count) {
   tail->length = keep + count;
 }
 
-// One log line for the failure (program as configured, CP866; status as the
-// host words it), then the last output lines.
-void LogFailure(const char* program, const char* statusHost, const OutputTail* tail) {
-  static char status[256];
-  static char shown[kOutputTail + 1];
-  static char line[kMessageBufferSize];
-  HostToCp866Shown(statusHost, status, sizeof status);
-  ConsoleWrite(FormatMessage(line, LangEntry(kLangProgramFailed), program, status), 12);
+// Fills report for a failed run: the program (CP866), the status (as the host
+// words it) and the last non-empty lines of the output.
+void ReportFailure(CommandReport* report, const char* program, const char* statusHost,
+                   const OutputTail* tail) {
+  report->failed = true;
+  snprintf(report->program, sizeof report->program, "%s", program);
+  HostToCp866Shown(statusHost, report->status, sizeof report->status);
+  report->lineCount = 0;
   if (!tail) return;
 
-  // Find where the last kLoggedLines non-empty lines begin.
-  int starts[kLoggedLines];
-  int ends[kLoggedLines];
+  // Find where the last kCommandReportLines non-empty lines begin.
+  int starts[kCommandReportLines];
+  int ends[kCommandReportLines];
   int found = 0;
   int end = tail->length;
-  while (end > 0 && found < kLoggedLines) {
+  while (end > 0 && found < kCommandReportLines) {
     int begin = end;
     while (begin > 0 && tail->bytes[begin - 1] != '\n' && tail->bytes[begin - 1] != '\r') begin--;
     if (begin < end) {
@@ -79,9 +75,17 @@ void LogFailure(const char* program, const char* statusHost, const OutputTail* t
     int count = ends[i] - starts[i];
     memcpy(hostLine, tail->bytes + starts[i], count);
     hostLine[count] = 0;
-    HostToCp866Shown(hostLine, shown, sizeof shown);
-    ConsoleWrite(FormatMessage(line, LangEntry(kLangProgramOutput), shown), 7);
+    HostToCp866Shown(hostLine, report->lines[report->lineCount], sizeof report->lines[0]);
+    report->lineCount++;
   }
+}
+
+// Clears report for a new run.
+void StartReport(CommandReport* report) {
+  report->failed = false;
+  report->program[0] = 0;
+  report->status[0] = 0;
+  report->lineCount = 0;
 }
 
 // The status as the shell reports it: the exit code, 128 + the signal number,
@@ -235,34 +239,35 @@ int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
 
 }  // namespace
 
-int RunCommand(const char* const* argv) {
+int RunCommand(const char* const* argv, CommandReport* report) {
   static char storage[kArgumentStorage];
   static char* hostArgv[kMaxArguments + 1];
   static char program[kMaxHostPath];
   static OutputTail tail;
   char status[300];
   tail.length = 0;
+  StartReport(report);
   if (!argv || !argv[0]) return -1;
   if (HostArguments(argv, storage, hostArgv) < 0) {
     DescribeStartError("an argument cannot be written in this system's encoding", status, sizeof status);
-    LogFailure(argv[0], status, nullptr);
+    ReportFailure(report, argv[0], status, nullptr);
     return -1;
   }
   int error = FindProgram(hostArgv[0], program, sizeof program);
   if (error != 0) {
     DescribeStartError(strerror(error), status, sizeof status);
-    LogFailure(argv[0], status, nullptr);
+    ReportFailure(report, argv[0], status, nullptr);
     return -1;
   }
 
-  int input[2], output[2], report[2];
+  int input[2], output[2], startReport[2];
   if (MakePipe(input) != 0) return -1;
   if (MakePipe(output) != 0) {
     close(input[0]);
     close(input[1]);
     return -1;
   }
-  if (MakePipe(report) != 0) {
+  if (MakePipe(startReport) != 0) {
     for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
     return -1;
   }
@@ -272,20 +277,20 @@ int RunCommand(const char* const* argv) {
   sigaction(SIGPIPE, &ignore, &previous);
 
   pid_t child = fork();
-  if (child == 0) StartChild(program, hostArgv, input[0], output[1], report[1]);
+  if (child == 0) StartChild(program, hostArgv, input[0], output[1], startReport[1]);
   close(input[0]);
   close(output[1]);
-  close(report[1]);
+  close(startReport[1]);
   int result = -1;
   if (child < 0) {
     DescribeStartError(strerror(errno), status, sizeof status);
-    LogFailure(argv[0], status, nullptr);
+    ReportFailure(report, argv[0], status, nullptr);
     close(input[1]);
     close(output[0]);
   } else {
     int startError = 0;
     ssize_t got;
-    do got = read(report[0], &startError, sizeof startError);
+    do got = read(startReport[0], &startError, sizeof startError);
     while (got < 0 && errno == EINTR);
     int feed = input[1];
     int drain = output[0];
@@ -294,33 +299,34 @@ int RunCommand(const char* const* argv) {
     CloseEnd(&drain);
     if (got == static_cast<ssize_t>(sizeof startError)) {
       DescribeStartError(strerror(startError), status, sizeof status);
-      LogFailure(argv[0], status, nullptr);
+      ReportFailure(report, argv[0], status, nullptr);
     } else if (waitStatus < 0) {
       snprintf(status, sizeof status, "? (lost while waiting for it)");
-    LogFailure(argv[0], status, &tail);
+      ReportFailure(report, argv[0], status, &tail);
     } else {
       if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0) {
         DescribeStatus(waitStatus, status, sizeof status);
-        LogFailure(argv[0], status, &tail);
+          ReportFailure(report, argv[0], status, &tail);
       }
       result = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
     }
   }
-  close(report[0]);
+  close(startReport[0]);
   sigaction(SIGPIPE, &previous, nullptr);
   return result;
 }
 
-int RunShellCommand(const char* commandLine) {
+int RunShellCommand(const char* commandLine, CommandReport* report) {
   static char line[kArgumentStorage];
   char status[300];
   static char shellShown[kMaxHostPath];
   const char* shell = getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
   HostToCp866Shown(shell, shellShown, sizeof shellShown);
+  StartReport(report);
   if (!commandLine || Cp866ToHost(commandLine, line, sizeof line) < 0) {
     DescribeStartError("the command line cannot be written in this system's encoding", status, sizeof status);
-    LogFailure(shellShown, status, nullptr);
+    ReportFailure(report, shellShown, status, nullptr);
     return -1;
   }
   pid_t child = fork();
@@ -333,7 +339,7 @@ int RunShellCommand(const char* commandLine) {
   }
   if (child < 0) {
     DescribeStartError(strerror(errno), status, sizeof status);
-    LogFailure(shellShown, status, nullptr);
+    ReportFailure(report, shellShown, status, nullptr);
     return -1;
   }
   int waitStatus = 0;
@@ -342,6 +348,6 @@ int RunShellCommand(const char* commandLine) {
   }
   if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return 0;
   DescribeStatus(waitStatus, status, sizeof status);
-  LogFailure(shellShown, status, nullptr);
+  ReportFailure(report, shellShown, status, nullptr);
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }

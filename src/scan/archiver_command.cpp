@@ -2,6 +2,7 @@
 // from an area is always exactly one argument.
 #include "scan/archiver_command.h"
 
+#include "core/command_log.h"
 #include "platform/run_command.h"
 #include "platform/strings.h"
 #include "platform/text_screen.h"
@@ -69,7 +70,9 @@ int RunArchiver(const ArchiverArguments& arguments) {
   }
   TextSetCursor(0, 0);
   TextScreenPresent();
-  int result = RunCommand(arguments.argv);
+  static CommandReport report;
+  int result = RunCommand(arguments.argv, &report);
+  LogCommandFailure(report);
   TextCursorShape(1, 0);
   return result;
 }

@@ -5,21 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/message_ids.h"
-#include "core/messages.h"
 #include "scan/scan_sandbox.h"
 #include "support/run_program.h"
 
 namespace {
 
-// The log line's start for a failed program, in the built-in wording that a
-// language file without the entry gets.
-std::string FailurePrefix(const std::string& program) {
-  static char line[kMessageBufferSize];
-  FormatMessage(line, LangEntry(kLangProgramFailed), program.c_str(), "\x01");
-  std::string text = line;
-  return text.substr(0, text.find('\x01'));
-}
+// The start of the log line for a failed program, up to where its status goes.
+std::string FailurePrefix(const std::string& program) { return program + " failed with exit status "; }
 
 std::string LanguageFile() {
   std::vector<std::string> entries(27);

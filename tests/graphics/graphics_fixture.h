@@ -8,6 +8,7 @@
 
 #include "graphics/primitives.h"
 #include "graphics/video.h"
+#include "platform/text_screen.h"
 
 class HeadlessGraphics : public ::testing::Test {
  protected:
@@ -15,7 +16,12 @@ class HeadlessGraphics : public ::testing::Test {
     setenv("KESTRAN_DISPLAY", "headless", 1);
     ASSERT_EQ(InitGraphics(mode), 0);
   }
-  void TearDown() override { CloseGraphics(); }
+  // The video mode from before the test comes back after it.
+  void TearDown() override {
+    CloseGraphics();
+    VideoSetMode(modeBefore);
+  }
+  const int modeBefore = VideoGetMode();
 
   // Every pixel of the screen area that is not 0, in screen coordinates.
   static std::set<std::pair<int, int>> InkedPixels(int width, int height) {

@@ -78,6 +78,16 @@ TEST_F(VideoTest, CloseReturnsToTheModeSavedLast) {
   VideoSetMode(kTextModeNumber);
 }
 
+TEST_F(VideoTest, ASecondModeReplacesTheFirstAndCloseReturnsToTheModeBeforeBoth) {
+  VideoSetMode(kTextModeNumber);
+  Open(kModeConsole);
+  Open(kModeEditor);
+  EXPECT_EQ(ScreenWidth(), 800);
+  CloseGraphics();
+  EXPECT_EQ(VideoGetMode(), kTextModeNumber);
+  EXPECT_EQ(VideoState.backBuffer, nullptr);
+}
+
 TEST_F(VideoTest, UnsupportedModeIsReportedAndNotDrawnInto) {
   setenv("KESTRAN_DISPLAY", "headless", 1);
   testing::internal::CaptureStderr();

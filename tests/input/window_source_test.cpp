@@ -48,9 +48,15 @@ class WindowSourceTest : public ::testing::Test {
     RemoveTimerHook();
     while (installs-- > 0) RemoveKeyboard();
     CloseGraphics();
+    GiveBackWindowKeyboard();
     SetKeySource(nullptr);
     DrainWindow();
     ClearKeyState();
+  }
+  // Opens the graphics window as the console does: it is the keyboard while open.
+  void OpenWindow() {
+    ASSERT_EQ(InitGraphics(kModeConsole), 0);
+    TakeWindowKeyboard();
   }
   void Install() {
     InstallKeyboard();
@@ -59,19 +65,21 @@ class WindowSourceTest : public ::testing::Test {
   int installs = 0;
 };
 
-TEST_F(WindowSourceTest, GraphicsRegisterTheWindowAndGiveTheOldSourceBack) {
+TEST_F(WindowSourceTest, TheOpenWindowIsTheKeyboardAndTheOldSourceComesBack) {
   const KeySource* script = ScriptedKeySource();
   SetKeySource(script);
-  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  OpenWindow();
   EXPECT_EQ(ActiveKeySource(), WindowKeySource());
-  ASSERT_EQ(InitGraphics(kModeEditor), 0);  // a second mode keeps it
-  EXPECT_EQ(ActiveKeySource(), WindowKeySource());
+  TakeWindowKeyboard();  // taken twice, the source from before is still the one kept
+  GiveBackWindowKeyboard();
+  EXPECT_EQ(ActiveKeySource(), WindowKeySource()) << "the window is still open";
   CloseGraphics();
+  GiveBackWindowKeyboard();
   EXPECT_EQ(ActiveKeySource(), script);
 }
 
 TEST_F(WindowSourceTest, KeysPressedInTheWindowReachKeyState) {
-  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  OpenWindow();
   Install();
   // a pressed; Up (E0h 48h) pressed; a released.
   Script({0x1E, 0xE0, 0x48, 0x9E});
@@ -92,7 +100,7 @@ TEST_F(WindowSourceTest, KeysPressedInTheWindowReachKeyState) {
 }
 
 TEST_F(WindowSourceTest, ShiftInTheWindowSwitchesTheLayout) {
-  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  OpenWindow();
   Install();
   Script({kScanLeftShift, 0x1E, 0x9E, kScanLeftShift | 0x80});
   for (int i = 0; i < 2; ++i) KeyboardInterrupt();
@@ -102,7 +110,7 @@ TEST_F(WindowSourceTest, ShiftInTheWindowSwitchesTheLayout) {
 }
 
 TEST_F(WindowSourceTest, EscInTheWindowIsLatchedWithNoOneReading) {
-  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  OpenWindow();
   Install();
   InstallTimerHook();
   Script({0x1E, 0x9E, kScanEsc, kScanEsc | 0x80});
@@ -115,7 +123,7 @@ TEST_F(WindowSourceTest, EscInTheWindowIsLatchedWithNoOneReading) {
 }
 
 TEST_F(WindowSourceTest, EscHeldThroughALongRunIsReleasedWhenRead) {
-  ASSERT_EQ(InitGraphics(kModeConsole), 0);
+  OpenWindow();
   Install();
   // Held with no one reading: the window repeats the press far beyond the queue.
   DisplayQueueKey(kScanEsc, true, false);

@@ -10,37 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "config/config.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
-#include "platform/files.h"
 #include "support/run_program.h"
 
 namespace {
 
-// Runs each test in a scratch directory with the log going to a file there.
+// Runs each test in a scratch directory.
 class RunCommandTest : public ::testing::Test {
  protected:
   ScratchDir scratch;
   char previousDir[4096] = {};
   std::string previousPath;
-  int previousVisual = 0;
+  CommandReport report;
 
   void SetUp() override {
     ASSERT_NE(getcwd(previousDir, sizeof previousDir), nullptr);
     ASSERT_EQ(chdir(scratch.path.c_str()), 0);
     const char* path = getenv("PATH");
     previousPath = path ? path : "";
-    previousVisual = Config.visualMode;
-    Config.visualMode = -1;
-    logHandle = FileCreate(scratch.File("test.log").c_str());
   }
 
   void TearDown() override {
-    FileClose(logHandle);
-    logHandle = -1;
-    Config.visualMode = previousVisual;
     setenv("PATH", previousPath.c_str(), 1);
     ASSERT_EQ(chdir(previousDir), 0);
   }
@@ -52,31 +41,17 @@ class RunCommandTest : public ::testing::Test {
     return scratch.File(name);
   }
 
-  std::string Log() { return scratch.Read("test.log"); }
+  int RunArgs(const std::vector<std::string>& words) {
+    std::vector<const char*> argv;
+    for (const auto& w : words) argv.push_back(w.c_str());
+    argv.push_back(nullptr);
+    return RunCommand(argv.data(), &report);
+  }
+
+  std::vector<std::string> Lines() const {
+    return std::vector<std::string>(report.lines, report.lines + report.lineCount);
+  }
 };
-
-// The start of the log line for a failed program, up to where its status goes,
-// in whatever words the language table has for it.
-std::string FailurePrefix(const std::string& program) {
-  static char line[kMessageBufferSize];
-  FormatMessage(line, LangEntry(kLangProgramFailed), program.c_str(), "\x01");
-  std::string text = line;
-  return text.substr(0, text.find('\x01'));
-}
-
-// The log line (with its line break) that shows one line of a program's output.
-std::string OutputLine(const char* text) {
-  static char line[kMessageBufferSize];
-  std::string shown = FormatMessage(line, LangEntry(kLangProgramOutput), text);
-  return shown.substr(0, shown.find_first_of("\r\n")) + "\r\n";
-}
-
-int RunArgs(const std::vector<std::string>& words) {
-  std::vector<const char*> argv;
-  for (const auto& w : words) argv.push_back(w.c_str());
-  argv.push_back(nullptr);
-  return RunCommand(argv.data());
-}
 
 TEST_F(RunCommandTest, HostileArgumentsReachTheProgramAsSingleArguments) {
   std::string recorder = Script("record", "for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done > " +
@@ -92,7 +67,7 @@ TEST_F(RunCommandTest, HostileArgumentsReachTheProgramAsSingleArguments) {
   for (const auto& h : hostile) expected += h + "\n--\n";
   EXPECT_EQ(scratch.Read("args"), expected);
   for (const char* name : {"pwned1", "pwned2", "pwned3", "pwned4"}) EXPECT_FALSE(scratch.Exists(name)) << name;
-  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(report.failed);
 }
 
 TEST_F(RunCommandTest, ProgramIsLookedUpInPath) {
@@ -108,7 +83,9 @@ TEST_F(RunCommandTest, RelativePathEntriesAreNotSearched) {
   setenv("PATH", ".::bin", 1);
   EXPECT_EQ(RunArgs({"kestran-test-evil"}), -1);
   EXPECT_FALSE(scratch.Exists("pwned"));
-  EXPECT_NE(Log().find(FailurePrefix("kestran-test-evil")), std::string::npos) << Log();
+  EXPECT_TRUE(report.failed);
+  EXPECT_STREQ(report.program, "kestran-test-evil");
+  EXPECT_STREQ(report.status, "127 (not started: No such file or directory)");
 }
 
 TEST_F(RunCommandTest, StandardInputAnswersYes) {
@@ -122,31 +99,32 @@ TEST_F(RunCommandTest, OutputIsCapturedWithoutBlocking) {
   // Much more output than a pipe holds, and a program that never reads its input.
   std::string talker = Script("talk", "i=0; while [ $i -lt 3000 ]; do echo \"line $i of some output\"; i=$((i+1)); done\n");
   EXPECT_EQ(RunArgs({talker}), 0);
-  EXPECT_EQ(Log(), "");
+  EXPECT_FALSE(report.failed);
+  EXPECT_EQ(report.lineCount, 0);
 }
 
-TEST_F(RunCommandTest, FailureLogsStatusAndLastOutputLines) {
+TEST_F(RunCommandTest, FailureReportsStatusAndLastOutputLines) {
   std::string failing = Script("fail", "i=0; while [ $i -lt 20 ]; do echo \"early $i\"; i=$((i+1)); done\n"
                                        "echo 'last but one'\necho 'the last words' >&2\nexit 3\n");
   EXPECT_EQ(RunArgs({failing, "arg"}), 3);
-  std::string log = Log();
-  size_t failed = log.find(FailurePrefix(failing) + "3");
-  ASSERT_NE(failed, std::string::npos) << log;
-  size_t lastButOne = log.find(OutputLine("last but one"));
-  size_t last = log.find(OutputLine("the last words"));
-  ASSERT_NE(lastButOne, std::string::npos) << log;
-  ASSERT_NE(last, std::string::npos) << log;
-  EXPECT_LT(failed, lastButOne);
-  EXPECT_LT(lastButOne, last);
-  EXPECT_EQ(log.find("early 0"), std::string::npos) << "only the last lines are logged";
+  EXPECT_TRUE(report.failed);
+  EXPECT_EQ(report.program, failing);
+  EXPECT_STREQ(report.status, "3");
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"early 17", "early 18", "early 19", "last but one",
+                                                "the last words"}));
 }
 
-TEST_F(RunCommandTest, MissingProgramIsLoggedAndReturns) {
+TEST_F(RunCommandTest, MissingProgramIsReportedAndReturns) {
   EXPECT_EQ(RunArgs({"kestran-no-such-program", "x"}), -1);
-  EXPECT_NE(Log().find(FailurePrefix("kestran-no-such-program")), std::string::npos) << Log();
+  EXPECT_TRUE(report.failed);
+  EXPECT_STREQ(report.program, "kestran-no-such-program");
+  EXPECT_STREQ(report.status, "127 (not started: No such file or directory)");
   EXPECT_EQ(RunArgs({scratch.File("no-such-file")}), -1);
+  EXPECT_TRUE(report.failed);
   scratch.Write("not-executable", "#!/bin/sh\n");
   EXPECT_EQ(RunArgs({scratch.File("not-executable")}), -1);
+  EXPECT_STREQ(report.status, "127 (not started: Permission denied)");
+  EXPECT_EQ(report.lineCount, 0);
 }
 
 TEST_F(RunCommandTest, ChildRunsInTheCurrentDirectory) {
@@ -162,11 +140,14 @@ TEST_F(RunCommandTest, ShellFormRunsTheLineThroughTheShell) {
   const char* shell = getenv("SHELL");
   std::string previousShell = shell ? shell : "";
   unsetenv("SHELL");
-  EXPECT_EQ(RunShellCommand("echo one > a; echo two > b"), 0);
+  EXPECT_EQ(RunShellCommand("echo one > a; echo two > b", &report), 0);
+  EXPECT_FALSE(report.failed);
   EXPECT_EQ(scratch.Read("a"), "one\n");
   EXPECT_EQ(scratch.Read("b"), "two\n");
-  EXPECT_EQ(RunShellCommand("exit 4"), 4);
-  EXPECT_NE(Log().find(FailurePrefix("/bin/sh")), std::string::npos) << Log();
+  EXPECT_EQ(RunShellCommand("exit 4", &report), 4);
+  EXPECT_TRUE(report.failed);
+  EXPECT_STREQ(report.program, "/bin/sh");
+  EXPECT_STREQ(report.status, "4");
   if (!previousShell.empty()) setenv("SHELL", previousShell.c_str(), 1);
 }
 

@@ -13,8 +13,6 @@
 #include "config/config.h"
 #include "config/config_files.h"
 #include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
 #include "core/startup.h"
 #include "platform/files.h"
 #include "scan/scan_state.h"
@@ -22,14 +20,8 @@
 
 namespace {
 
-// The start of the log line for a failed program, up to where its status goes,
-// in whatever words the language table has for it.
-std::string FailurePrefix(const std::string& program) {
-  static char line[kMessageBufferSize];
-  FormatMessage(line, LangEntry(kLangProgramFailed), program.c_str(), "\x01");
-  std::string text = line;
-  return text.substr(0, text.find('\x01'));
-}
+// The start of the log line for a failed program, up to where its status goes.
+std::string FailurePrefix(const std::string& program) { return program + " failed with exit status "; }
 
 const char kUnzipLine[] = "unzip -o -C -j %ARCHIVE %FILE";
 

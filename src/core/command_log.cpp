@@ -1,0 +1,14 @@
+#include "core/command_log.h"
+
+#include "core/console.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+
+void LogCommandFailure(const CommandReport& report) {
+  if (!report.failed) return;
+  static char line[kMessageBufferSize];
+  ConsoleWrite(FormatMessage(line, LangEntry(kLangProgramFailed), report.program, report.status), 12);
+  for (int i = 0; i < report.lineCount; i++) {
+    ConsoleWrite(FormatMessage(line, LangEntry(kLangProgramOutput), report.lines[i]), 7);
+  }
+}
