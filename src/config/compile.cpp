@@ -23,7 +23,7 @@ void Compile() {
     WriteEntry(24, kTextConfig);
     return;
   }
-  FlushConfigNotices();
+  FlushNewConfigNotices();
   WriteEntry(23, kTextConfig);
   WriteEntry(25, kBinaryConfig);
   // Entry 26 says the file was written, so it is shown only when it was.

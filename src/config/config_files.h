@@ -19,3 +19,6 @@ const char* OverlongConfigKey();
 // them back because start-up loads before the log is open; console runs call
 // this once the console is open, and COMPILE after reading kestran2.cfg.
 void FlushConfigNotices();
+// The same, leaving out the lines the last FlushConfigNotices wrote: COMPILE
+// reads the kestran2.cfg that start-up may have read already.
+void FlushNewConfigNotices();

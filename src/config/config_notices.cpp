@@ -16,12 +16,13 @@ namespace {
 // the notices wait here until a console run shows them.
 constexpr int kMaxHeldNotices = 64;
 std::vector<std::string> heldNotices;
+std::vector<std::string> shownNotices;  // what the last FlushConfigNotices wrote
 
-void Hold(int entry, const char* first, const char* second = "") {
+void Hold(int entry, const char* first, const char* second = "", const char* third = "") {
   if (static_cast<int>(heldNotices.size()) >= kMaxHeldNotices) return;
   char line[1024];
-  const char* args[] = {first, second};
-  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 2);
+  const char* args[] = {first, second, third};
+  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 3);
   heldNotices.emplace_back(line);
 }
 
@@ -36,6 +37,16 @@ void ClearConfigNotices() { heldNotices.clear(); }
 
 void FlushConfigNotices() {
   for (const std::string& line : heldNotices) ConsoleWrite(line.c_str(), 12);
+  shownNotices.assign(heldNotices.begin(), heldNotices.end());
+  heldNotices.clear();
+}
+
+void FlushNewConfigNotices() {
+  for (const std::string& line : heldNotices) {
+    bool shown = false;
+    for (const std::string& before : shownNotices) shown = shown || before == line;
+    if (!shown) ConsoleWrite(line.c_str(), 12);
+  }
   heldNotices.clear();
 }
 
@@ -65,4 +76,16 @@ void NoteMissingLanguageEntries(const char* languageFile, int first, int last) {
     FormatDecimal(range + StringLength(range), last);
   }
   Hold(kLangEntriesMissing, languageFile, range);
+}
+
+void NoteConfigLine(int entry, const char* file, int lineNumber, const char* subject) {
+  char number[16];
+  FormatDecimal(number, lineNumber);
+  Hold(entry, file, number, subject);
+}
+
+void NoteNoAreas(const char* file) { Hold(kLangConfigNoAreas, file); }
+
+void NoteNotCompiled(const char* textFile, const char* binaryFile) {
+  Hold(kLangConfigNotCompiled, textFile, binaryFile);
 }

@@ -18,3 +18,10 @@ void NoteBinaryNotWritten(const char* binaryFile);
 // Start-up: the language file holds only the entries before first; the English
 // texts of first .. last are shown in their place.
 void NoteMissingLanguageEntries(const char* languageFile, int first, int last);
+// A line of the text configuration that does not do what it seems to: entry is
+// one of the kLangConfig... diagnostics of message_ids.h, subject its %3S.
+void NoteConfigLine(int entry, const char* file, int lineNumber, const char* subject = "");
+// The configuration read from file has no area at all.
+void NoteNoAreas(const char* file);
+// Start-up read binaryFile although textFile was changed after it.
+void NoteNotCompiled(const char* textFile, const char* binaryFile);

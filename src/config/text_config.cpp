@@ -1,11 +1,15 @@
 // The text configuration kestran2.cfg: words, brace groups, comments, and the
-// dispatch of each line to its key.
+// dispatch of each line to its key. Blanks and tabs separate words; lines that
+// cannot do what they seem to (an unknown key, an indented line, a brace never
+// closed) are noted with their physical line.
 #include <string>
 #include <vector>
 
 #include "config/config.h"
+#include "config/config_checks.h"
 #include "config/config_files.h"
 #include "config/config_notices.h"
+#include "core/message_ids.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -24,6 +28,10 @@ struct TextParser {
   bool lastWasCr = false;
   std::vector<std::string> words;  // the current line
   int keyLine = 1;                 // line on which the current line's key stands
+  bool indented = false;           // the current line starts with a blank or a tab
+  int braceLine = 0;               // line of the outermost "{" still open
+  const char* path = "";
+  int fileListLines[kListCapacity] = {};  // physical line of each FileList entry
   bool noticed[kListKeyCount + 1] = {};  // one log line per key and load; last: Param
 };
 
@@ -49,10 +57,12 @@ void Advance(TextParser& p) {
 
 bool IsLineBreak(int c) { return c == '\n' || c == '\r'; }
 
-bool EndsWord(int c) { return c == ' ' || c == '#' || IsLineBreak(c); }
+bool IsBlank(int c) { return c == ' ' || c == '\t'; }
+
+bool EndsWord(int c) { return IsBlank(c) || c == '#' || IsLineBreak(c); }
 
 void SkipBlanks(TextParser& p) {
-  while (p.c == ' ') Advance(p);
+  while (IsBlank(p.c)) Advance(p);
 }
 
 // Takes one word. While inside braces the blanks, line breaks and "#" are part
@@ -63,6 +73,7 @@ void ReadWord(TextParser& p, std::string& word) {
     if (p.c == '{') {
       p.depth++;
       if (p.depth == 1) {
+        p.braceLine = p.lineNumber;
         Advance(p);
         while (p.c == ' ' || IsLineBreak(p.c)) Advance(p);
         continue;  // a "{" right here is a nested brace and stays
@@ -140,13 +151,17 @@ void AddListEntry(TextParser& p, int keyIndex) {
   } else {
     for (int k = count; k < listKey.maxWords; k++) line.w[k] = NewConfigText("");
   }
+  if (listKey.list == &ConfigRecord::fileLists) p.fileListLines[list.count] = p.keyLine;
   list.count++;
   if (listKey.list == &ConfigRecord::areas) Config.areaLineCount++;
 }
 
 void DispatchLine(TextParser& p) {
   const char* key = p.words[0].c_str();
-  if (key[0] == 0) return;  // indented lines and comment lines
+  if (key[0] == 0) {  // indented lines and comment lines
+    if (p.indented && p.words.size() > 1) NoteConfigLine(kLangConfigIndentedLine, p.path, p.keyLine);
+    return;
+  }
   for (const SingleKey& single : kSingleKeys) {
     if (CompareNoCase(key, single.key) == 0) return SetSingle(single, p);
   }
@@ -154,6 +169,7 @@ void DispatchLine(TextParser& p) {
   for (int i = 0; i < kListKeyCount; i++) {
     if (CompareNoCase(key, kListKeys[i].key) == 0) return AddListEntry(p, i);
   }
+  NoteConfigLine(kLangConfigUnknownKey, p.path, p.keyLine, key);
 }
 
 void ParseLines(TextParser& p) {
@@ -165,11 +181,13 @@ void ParseLines(TextParser& p) {
     SkipBlanks(p);
     SkipComment(p);
     if (p.c == kEnd || IsLineBreak(p.c)) {
+      if (p.c == kEnd && p.depth > 0) NoteConfigLine(kLangConfigBraceOpen, p.path, p.braceLine);
       DispatchLine(p);
       p.words.clear();
       while (IsLineBreak(p.c)) Advance(p);
-      if (p.c == kEnd) return;
+      if (p.c == kEnd) break;
       p.keyLine = p.lineNumber;
+      p.indented = IsBlank(p.c);
     }
   }
 }
@@ -183,10 +201,12 @@ int ParseTextConfig(const char* path) {
   ResetConfig();
   TextParser* parser = new TextParser;
   parser->handle = handle;
+  parser->path = path;
   Fetch(*parser);
   ParseLines(*parser);
-  delete parser;
   FinishConfig();
+  CheckConfigMeaning(path, parser->fileListLines);
+  delete parser;
   FileClose(handle);
   return 0;
 }

@@ -67,6 +67,14 @@ constexpr int kLangPathTooLong = 49;           // %1S path of a skipped director
 constexpr int kLangNameTooLong = 50;           // %1S path of a skipped file
 constexpr int kLangAreaHeadsDamaged = 51;      // %1S file
 constexpr int kLangEntriesMissing = 52;        // %1S language file, %2S entries ("38-51")
+// Configuration diagnostics: %1S file, %2S physical line.
+constexpr int kLangConfigUnknownKey = 53;      // %3S key
+constexpr int kLangConfigIndentedLine = 54;
+constexpr int kLangConfigBraceOpen = 55;       // %2S line of the "{"
+constexpr int kLangConfigNoAreas = 56;         // %1S file only
+constexpr int kLangConfigFormatUnused = 57;    // %3S format name
+constexpr int kLangConfigNoSuchArea = 58;      // %3S selector
+constexpr int kLangConfigNotCompiled = 59;     // %1S "kestran2.cfg", %2S "kestran2.dat"
 
 struct LangFallback {
   int index;
@@ -130,6 +138,15 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangNameTooLong, "Skipped %1S: the name is longer than 255 characters%ENTER"},
     {kLangAreaHeadsDamaged, "The area database %1S is damaged: the area heads after the damage are ignored%ENTER"},
     {kLangEntriesMissing, "The language file %1S lacks the entries %2S: their English texts are shown%ENTER"},
+    {kLangConfigUnknownKey, "%1S, line %2S: unknown key %3S: the line is ignored%ENTER"},
+    {kLangConfigIndentedLine,
+     "%1S, line %2S: the line starts with a blank or a tab: it is ignored (only the first line may)%ENTER"},
+    {kLangConfigBraceOpen, "%1S, line %2S: this { is never closed: the rest of the file became one word%ENTER"},
+    {kLangConfigNoAreas, "%1S: no Area line and no areas from Tosser files: there is nothing to scan or list%ENTER"},
+    {kLangConfigFormatUnused,
+     "%1S, line %2S: the FileList format %3S names no BegList, BegArea, CntArea, EndArea or EndList line%ENTER"},
+    {kLangConfigNoSuchArea, "%1S, line %2S: the FileList selects %3S, which names no area%ENTER"},
+    {kLangConfigNotCompiled, "%1S is newer than %2S; run COMPILE%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

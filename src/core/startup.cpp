@@ -58,6 +58,8 @@ int ReadConfiguration() {
   WriteStatus(0, 3, "Reading configuration file: kestran2.dat");
   if (ReadBinaryConfig("kestran2.dat") != -1) {
     WriteStatus(40, 3, kStatusOk);
+    // An edit of kestran2.cfg that was never compiled is not what runs.
+    if (FileIsNewer("kestran2.cfg", "kestran2.dat")) NoteNotCompiled("kestran2.cfg", "kestran2.dat");
     return 4;
   }
   WriteStatus(40, 3, kStatusError);

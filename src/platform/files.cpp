@@ -172,6 +172,16 @@ int FileDelete(const char* path) {
   return unlink(host) == 0 ? 0 : -1;
 }
 
+bool FileIsNewer(const char* path, const char* other) {
+  char host[kMaxHostPath];
+  char otherHost[kMaxHostPath];
+  struct stat info, otherInfo;
+  if (!HostPath(path, host) || !HostPath(other, otherHost)) return false;
+  if (stat(host, &info) != 0 || stat(otherHost, &otherInfo) != 0) return false;
+  if (info.st_mtim.tv_sec != otherInfo.st_mtim.tv_sec) return info.st_mtim.tv_sec > otherInfo.st_mtim.tv_sec;
+  return info.st_mtim.tv_nsec > otherInfo.st_mtim.tv_nsec;
+}
+
 void FileSetAttributes(const char*, uint8_t) {
   // Permissions on a multi-user host belong to the files' owners: nothing to change.
 }

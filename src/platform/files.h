@@ -64,6 +64,8 @@ int FileSeek(int handle, uint32_t position);
 uint32_t FileTell(int handle);
 uint32_t FileLength(int handle);  // leaves the position at 0; 4 GiB or more: 4294967295
 int FileDelete(const char* path);
+// True when both files exist and path was modified later than other.
+bool FileIsNewer(const char* path, const char* other);
 void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on POSIX
 // Replaces newPath in one step when it exists; -1 when the rename failed.
 int FileRename(const char* oldPath, const char* newPath);

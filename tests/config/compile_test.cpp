@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kBase[] = "LengFile english.lng\nLogFile run.log\nVisual NONE\n";
+const char kBase[] = "LengFile english.lng\nLogFile run.log\nVisual NONE\nArea /files/*.* FILES\n";
 
 class CompileTest : public ::testing::Test {
  protected:
@@ -93,7 +93,7 @@ TEST_F(CompileTest, LogsWhatTheTextFileLostToTheCapacities) {
   ProgramResult run = RunKestran(dir.path, {"COMPILE"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(dir.Read("run.log").find("Reading kestran2.cfg\r\n"
-                                     "CutComm in line 5: lines or words beyond its capacity were "
+                                     "CutComm in line 6: lines or words beyond its capacity were "
                                      "ignored\r\nkestran2.cfg read\r\n"),
             std::string::npos)
       << dir.Read("run.log");

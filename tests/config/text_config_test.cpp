@@ -21,8 +21,9 @@ struct ParseCase {
 
 const ParseCase kParseCases[] = {
     {"runs of blanks separate like one", "AreaInfo  a.dat", "AreaInfo=a.dat\n"},
-    {"a tab does not separate", "AreaInfo\ta.dat", ""},
-    {"tab inside a word", "Pack zip\tx b", "Pack[0](2)=zip\tx|b\n"},
+    {"a tab separates like a blank", "AreaInfo\ta.dat", "AreaInfo=a.dat\n"},
+    {"tabs and blanks between words", "Pack zip\t x \t\tb", "Pack[0](3)=zip|x|b\n"},
+    {"a tab inside braces stays", "AreaInfo {a\tb}", "AreaInfo=a\tb\n"},
     {"brace group over three lines",
      "BegList fmt {\n   one\n  two\r\nthree}\nLogFile k.log",
      "LogFile=k.log\nBegList[0]=fmt|one\n  two\r\nthree\n"},
@@ -109,8 +110,53 @@ TEST_F(TextConfig, ResetEmptiesEverything) {
 // brace groups too.
 TEST_F(TextConfig, ExcessNamesThePhysicalLine) {
   CapturedLog log(dir);
-  ASSERT_NE(Parse("AreaInfo a\r\nBegList f {x\ry\nz}\rCutComm a\n\nCutComm b c"), -1);
+  ASSERT_NE(Parse("AreaInfo a\r\nBegList f {x\ry\nz}\rCutComm a\n\nCutComm b c\nArea /a/*.* A"), -1);
   EXPECT_EQ(log.Text(), "CutComm in line 7: lines or words beyond its capacity were ignored\r\n");
+}
+
+// A configuration that does not do what it says: one log line each, naming the
+// file ("CFG" below) and the physical line; what is loaded does not change.
+struct DiagnosticCase {
+  const char* name;
+  std::string text;
+  std::string log;
+};
+
+const DiagnosticCase kDiagnosticCases[] = {
+    {"a sound configuration says nothing",
+     "Area /a/*.* A B\nFileList NONE l l B f\nFileList NONE m m ALL@7 f\nFileList NONE n n b@30 f\n"
+     "CntArea f x\n  # an indented comment\n \t \n#[ a block\n comment ]\nLogFile x",
+     ""},
+    {"unknown key", "Area /a/*.* A\nLogFlie x.log", "CFG, line 2: unknown key LogFlie: the line is ignored"},
+    {"indented with blanks", "Area /a/*.* A\n  LogFile x",
+     "CFG, line 2: the line starts with a blank or a tab: it is ignored (only the first line may)"},
+    {"indented with a tab, lines counted after a brace group", "Area /a/*.* A\nBegList f {x\r\ny}\n\tLogFile x",
+     "CFG, line 4: the line starts with a blank or a tab: it is ignored (only the first line may)"},
+    {"a brace never closed", "Area /a/*.* A\n\nCntArea f {x\nLogFile y\n",
+     "CFG, line 3: this { is never closed: the rest of the file became one word"},
+    {"no area", "LogFile x\nTosser ALLFIX /no/such/fareas.fix",
+     "CFG: no Area line and no areas from Tosser files: there is nothing to scan or list"},
+    {"a format without template lines", "Area /a/*.* A\nCntArea long x\n\nFileList NONE l l ALL short",
+     "CFG, line 4: the FileList format short names no BegList, BegArea, CntArea, EndArea or EndList line"},
+    {"a selector that names no area", "Area /a/*.* A B\nEndList f x\nFileList NONE l l SOFT f\nFileList NONE l l SOFT@7 f",
+     "CFG, line 3: the FileList selects SOFT, which names no area\r\n"
+     "CFG, line 4: the FileList selects SOFT@7, which names no area"},
+};
+
+TEST_F(TextConfig, DiagnosticsNameTheFileAndTheLine) {
+  for (const DiagnosticCase& c : kDiagnosticCases) {
+    CapturedLog log(dir);
+    ASSERT_NE(Parse(c.text), -1) << c.name;
+    std::string expected = c.log;
+    for (size_t at = expected.find("CFG"); at != std::string::npos; at = expected.find("CFG", at + 1)) {
+      expected.replace(at, 3, dir.File("kestran2.cfg"));
+    }
+    if (!expected.empty()) expected += "\r\n";
+    EXPECT_EQ(log.Text(), expected) << c.name;
+  }
+  // What is loaded stays as it was without the diagnostics.
+  ParseText("Area /a/*.* A\n  LogFile x\nLogFlie y\nAreaInfo {a.dat");
+  EXPECT_EQ(DumpConfig(), "AreaInfo=a.dat\nArea[0](2)=/a/*.*|A\n");
 }
 
 // More than 100 entries, 10 or 5 words, 99 Param words: the excess is ignored

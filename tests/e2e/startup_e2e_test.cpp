@@ -2,6 +2,7 @@
 // the temporary directory, and the screen in a real terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -94,6 +95,24 @@ TEST(StartUpE2e, AShortLanguageFileFallsBackToEnglishAndIsNamedOnce) {
   EXPECT_NE(log.find("MAIN: done"), std::string::npos) << log;
   EXPECT_NE(log.find("Building file list list.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("kestran2.dat written"), std::string::npos) << log;
+}
+
+// COMPILE logs what the text file got wrong, once though the file is read twice;
+// a kestran2.cfg changed after kestran2.dat is named at start-up.
+TEST(StartUpE2e, ConfigurationDiagnosticsAndAnUncompiledEdit) {
+  Site site("LogFlie other.log\r\n");
+  ProgramResult compile = site.Run({"COMPILE"});
+  EXPECT_EQ(compile.exitCode, 0) << compile.output;
+  const std::string unknown = "kestran2.cfg, line 9: unknown key LogFlie: the line is ignored";
+  EXPECT_EQ(Count(site.Log(), unknown), 1) << site.Log();
+  const std::string stale = "kestran2.cfg is newer than kestran2.dat; run COMPILE";
+  EXPECT_EQ(site.Log().find(stale), std::string::npos) << site.Log();
+
+  fs::path cfg = fs::path(site.dir.path) / "kestran2.cfg";
+  fs::last_write_time(cfg, fs::last_write_time(fs::path(site.dir.path) / "kestran2.dat") + std::chrono::seconds(2));
+  ProgramResult scan = site.Run({"SCAN"});
+  EXPECT_EQ(scan.exitCode, 0) << scan.output;
+  EXPECT_EQ(Count(site.Log(), stale), 1) << site.Log();
 }
 
 TEST(StartUpE2e, NoWordAndNoParamShowsTheUsageScreen) {
