@@ -22,7 +22,10 @@ void AskAbort(const char* prompt) {
     return;
   }
   ++consoleRow;
-  ConsoleWrite(FormatMessage(messageBuffer, prompt ? prompt : ""), 1);
+  FormatMessage(messageBuffer, prompt ? prompt : "");
+  consoleColumn = ConsoleQuestionColumn(messageBuffer);
+  ConsoleWrite(messageBuffer, 1);
+  ConsoleShowRow();
   // Y and N by scan code, whatever the layout; a keyboard that goes away answers N.
   while (!KeyState.keyDown[kScanY] && !KeyState.keyDown[kScanN] && KeyboardAvailable()) {
     KeyboardWait(kPollMs);

@@ -252,6 +252,18 @@ void FlushPendingRow() {
 
 }  // namespace
 
+int ConsoleQuestionColumn(const char* question) {
+  int shown = Config.visualMode == kVisualText ? TextScreenShownColumns() : kColumns;
+  int column = consoleColumn < 0 ? 0 : consoleColumn;
+  return column + LineLength(question ? question : "") > shown ? 0 : column;
+}
+
+void ConsoleShowRow() {
+  if (Config.visualMode == kVisualNone || !WritesPlainLines()) return;
+  KeepRowInBuffer();
+  EmitRow();
+}
+
 void ConsoleWrite(const char* text, uint8_t attribute) {
   if (text) {
     WriteLog(text);

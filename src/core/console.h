@@ -21,3 +21,10 @@ void ConsoleWrite(const char* text, uint8_t attribute);
 void ConsoleOpen();
 void ConsoleClose();
 void AskAbort(const char* prompt);
+// The column a one-row question (the text up to its first line break) starts at
+// on the write row: the write column, unless the question would not be seen whole
+// from there; then column 0, so that no question waits unseen past the right edge.
+int ConsoleQuestionColumn(const char* question);
+// Where no screen shows the console, the row at the write position goes to
+// standard output now as a plain line: a question waiting for its answer.
+void ConsoleShowRow();

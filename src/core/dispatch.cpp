@@ -100,16 +100,20 @@ void RunConsole(int count, char** words) {
   ConsoleClose();
 }
 
-void RunFace(int count, char** words) {
+// The face the words choose; returns the exit status.
+int RunFace(int count, char** words) {
   if (count == 2 && IsWord(words[1], "GRAPH")) {
     guiActive = 1;
-    RunGraphicalEditor();
+    int status = RunGraphicalEditor();
     guiActive = 0;
-  } else if (count == 2 && IsWord(words[1], "LNG")) {
+    return status;
+  }
+  if (count == 2 && IsWord(words[1], "LNG")) {
     EditLanguage();
   } else {
     RunConsole(count, words);
   }
+  return 0;
 }
 
 bool PrintsInformation(int argc, char** argv) {
@@ -145,7 +149,7 @@ int KestranMain(int argc, char** argv) {
     count = Config.paramCount;
     words = Config.params;
   }
-  RunFace(count, words);
+  int status = RunFace(count, words);
   RemoveTempDirectory();
-  return 0;
+  return status;
 }

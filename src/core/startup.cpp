@@ -33,8 +33,10 @@ void WriteStatus(int column, int row, const char* text) {
   TextScreenPresent();
 }
 
-// The pause after an error status: the sysop has time to read it. It reads no key.
+// The pause after an error status: the sysop has time to read it. It reads no
+// key, and where no screen shows the status (cron, a pipe) there is none.
 void ErrorPause() {
+  if (!TextScreenIsShown()) return;
   TextScreenPresent();
   SleepMilliseconds(ErrorPauseMilliseconds());
 }

@@ -50,6 +50,9 @@ struct Capabilities {
   const char* cursorShow = nullptr;
   const char* keypadOn = nullptr;
   const char* keypadOff = nullptr;
+  // The keypad strings with their padding carried out, ready for write() (the
+  // restore also runs in signal handlers).
+  std::string keypadOnBytes, keypadOffBytes;
 };
 Capabilities caps;
 
@@ -73,6 +76,22 @@ const char* Capability(const char* name) {
   char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
   return value;
+}
+
+// Capability strings go through tputs, which carries out or drops their padding
+// ("$<5>" in a vt100's strings); written as they stand, it would show on the screen.
+std::string* capabilityOutput = nullptr;
+
+int AppendCapabilityByte(int c) {
+  capabilityOutput->push_back(static_cast<char>(c));
+  return c;
+}
+
+void Put(std::string* out, const char* sequence) {
+  if (!sequence) return;
+  capabilityOutput = out;
+  tputs(sequence, 1, AppendCapabilityByte);
+  capabilityOutput = nullptr;
 }
 
 // Once per process, whichever thread asks first (keys may be read by a thread).
@@ -104,6 +123,8 @@ void ProbeOnce() {
   caps.cursorShow = Capability("cnorm");
   caps.keypadOn = Capability("smkx");
   caps.keypadOff = Capability("rmkx");
+  Put(&caps.keypadOnBytes, caps.keypadOn);
+  Put(&caps.keypadOffBytes, caps.keypadOff);
 }
 
 void Probe() { std::call_once(probeOnce, ProbeOnce); }
@@ -118,9 +139,7 @@ void WriteAll(int fd, const char* data, size_t length) {
   }
 }
 
-void Put(std::string* out, const char* sequence) {
-  if (sequence) *out += sequence;
-}
+void WriteBytes(const std::string& bytes) { WriteAll(STDOUT_FILENO, bytes.data(), bytes.size()); }
 
 void PutMove(std::string* out, int row, int column) { Put(out, tiparm(caps.move, row, column)); }
 
@@ -189,7 +208,7 @@ void PrepareRestoreBytes(const uint8_t* cells) {
   std::string out;
   Put(&out, caps.reset);
   Put(&out, caps.cursorShow);
-  if (keyboardOn) Put(&out, caps.keypadOff);
+  if (keyboardOn) out += caps.keypadOffBytes;
   int shownRows = caps.height < 25 ? caps.height : 25;
   int last = -1;
   for (int row = 0; row < shownRows; ++row) {
@@ -301,11 +320,14 @@ void TerminalPresent(const uint8_t* cells, int cursorColumn, int cursorRow, bool
   PrepareRestoreBytes(cells);
 }
 
+int TerminalShownColumns() {
+  Probe();
+  return caps.width < 80 ? caps.width : 80;
+}
+
 void TerminalRestore() {
   if (keyboardOn) {
-    if (!restorePending && caps.keypadOff && isatty(STDOUT_FILENO)) {
-      WriteAll(STDOUT_FILENO, caps.keypadOff, std::strlen(caps.keypadOff));
-    }
+    if (!restorePending && isatty(STDOUT_FILENO)) WriteBytes(caps.keypadOffBytes);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
     keyboardOn = 0;
   }
@@ -565,16 +587,12 @@ void TerminalKeyboardOn() {
   Probe();
   BuildKeyTable();
   InstallHandlers();
-  if (caps.usable && isatty(STDOUT_FILENO) && caps.keypadOn) {
-    WriteAll(STDOUT_FILENO, caps.keypadOn, std::strlen(caps.keypadOn));
-  }
+  if (caps.usable && isatty(STDOUT_FILENO)) WriteBytes(caps.keypadOnBytes);
 }
 
 void TerminalKeyboardOff() {
   if (!keyboardOn) return;
-  if (caps.usable && isatty(STDOUT_FILENO) && caps.keypadOff) {
-    WriteAll(STDOUT_FILENO, caps.keypadOff, std::strlen(caps.keypadOff));
-  }
+  if (caps.usable && isatty(STDOUT_FILENO)) WriteBytes(caps.keypadOffBytes);
   tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
   keyboardOn = 0;
 }

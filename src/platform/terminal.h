@@ -11,6 +11,8 @@ bool TerminalHasKeyboard();
 // Draws the 80 x 25 cells (character, attribute) with CP866 shown as Unicode.
 // Opens the terminal screen on first use; the picture stays after the program ends.
 void TerminalPresent(const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible);
+// The columns of the text screen the terminal shows: 80, or fewer on a narrower one.
+int TerminalShownColumns();
 // Gives the terminal back in a usable state (also called from signal and exit handlers).
 void TerminalRestore();
 

@@ -90,6 +90,10 @@ void TextScreenPresent() {
 
 bool TextScreenIsShown() { return ActivePresenter() != nullptr; }
 
+int TextScreenShownColumns() {
+  return ActivePresenter() == PresentToTerminal ? TerminalShownColumns() : kTextColumns;
+}
+
 void SetTextScreenPresenter(TextScreenPresenter presenter) { chosenPresenter = presenter; }
 
 void SetVideoModeHandler(VideoModeHandler handler) { modeHandler = handler; }

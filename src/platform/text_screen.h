@@ -30,6 +30,8 @@ extern uint8_t textFontGlyphs[256 * 16];  // glyph c's rows at c * 16, top row f
 void TextScreenPresent();
 // True when a presenter shows the text screen somewhere (terminal or window).
 bool TextScreenIsShown();
+// How many columns of each row are seen: 80, fewer in a narrower terminal.
+int TextScreenShownColumns();
 
 // Cursor state as the presenters draw it.
 struct TextCursorState {

@@ -33,8 +33,10 @@ void TypeDescription(char* output, int capacity) {
   if (!KeyboardAvailable()) return;
   int length = 0;
   ++consoleRow;
-  const int promptColumn = consoleColumn;
+  FormatMessage(messageBuffer, LangEntry(kPromptMessage), "");
+  const int promptColumn = ConsoleQuestionColumn(messageBuffer);
   ShowPrompt(output, promptColumn);
+  ConsoleShowRow();
   // Ends on Enter, or when the keyboard goes away (what was typed is kept).
   while (!KeyState.keyDown[kScanEnter] && KeyboardAvailable()) {
     KeyboardWait(kPollMs);
@@ -55,6 +57,7 @@ void TypeDescription(char* output, int capacity) {
     }
   }
   KeyState.keyDown[kScanEnter] = 0;
+  ConsoleShowRow();  // what was typed, where the prompt was shown as a plain line
   BlankRowFrom(consoleRow, 0);
   --consoleRow;
   ConsoleWrite("", 0);

@@ -157,6 +157,27 @@ TEST(StartUpE2e, DispatchOfCommandWords) {
   }
 }
 
+// The error pause is there for a person to read the status line; where no
+// screen shows it (a pipe, cron) there is none. A minute's pause would outlast
+// the time limit and end the run with 124.
+TEST(StartUpE2e, WithoutAScreenThereIsNoErrorPause) {
+  Site site;  // kestran2.cfg only: the binary file's error comes first
+  int status = RunShell("cd " + ShellQuote(site.dir.path) + " && KESTRAN_PAUSE_MS=60000 timeout 20 " +
+                        ShellQuote(KESTRAN_BINARY) + " BUILD </dev/null >out.txt 2>&1");
+  EXPECT_EQ(status, 0) << site.dir.Read("out.txt");
+  EXPECT_NE(site.Log().find("BUILDING list.txt"), std::string::npos) << site.Log();
+}
+
+// Until the graphical editor is built in, GRAPH says so and fails: a script
+// that starts it sees that nothing ran.
+TEST(StartUpE2e, GraphWithoutTheEditorSaysSoAndFails) {
+  Site site;
+  ProgramResult run = site.Run({"graph"});
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("GRAPH"), std::string::npos) << run.output;
+  EXPECT_FALSE(site.dir.Exists("tmp"));
+}
+
 TEST(StartUpE2e, TheLogIsAppendedToRunAfterRun) {
   Site site;
   site.dir.Write("run.log", "earlier line\r\n");

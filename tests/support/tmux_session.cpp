@@ -28,17 +28,22 @@ std::string Read(const std::string& command) {
 
 bool TmuxSession::Available() { return RunShell("command -v tmux >/dev/null 2>&1") == 0; }
 
-bool TmuxSession::Start(const std::string& command) {
+bool TmuxSession::Start(const std::string& command, int columns, int rows) {
   static int counter = 0;
   server = "kestran-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
   statusFile = (std::filesystem::temp_directory_path() / (server + ".status")).string();
   // After the command the pane stays as it left it: its exit status goes to a
   // file and a sleep keeps the pane (a dead pane would get tmux's own notice).
   std::string wrapped = command + "; echo $? >" + ShellQuote(statusFile) + "; exec sleep 120";
-  std::string line = "tmux -u -L " + server + " -f /dev/null new-session -d -s main -x 80 -y 25 " +
-                     ShellQuote(wrapped);
+  std::string line = "tmux -u -L " + server + " -f /dev/null new-session -d -s main -x " +
+                     std::to_string(columns) + " -y " + std::to_string(rows) + " " + ShellQuote(wrapped);
   started = RunShell(line) == 0;
   return started;
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  RunShell("tmux -L " + server + " resize-window -t main -x " + std::to_string(columns) + " -y " +
+           std::to_string(rows));
 }
 
 void TmuxSession::SendKeys(const std::string& keys, bool literal) {

@@ -1,5 +1,5 @@
-// A detached tmux session of 80 x 25 on a private server, for tests that need a
-// real terminal: start a command in it, send keys, read the screen.
+// A detached tmux session (80 x 25 unless told) on a private server, for tests
+// that need a real terminal: start a command in it, send keys, read the screen.
 #pragma once
 #include <string>
 
@@ -9,9 +9,11 @@ struct TmuxSession {
   bool started = false;
 
   static bool Available();  // tmux is installed
-  // Starts command (a shell command line) in a new 80 x 25 session; the pane
-  // keeps the command's last picture after it ends.
-  bool Start(const std::string& command);
+  // Starts command (a shell command line) in a new session of that size; the
+  // pane keeps the command's last picture after it ends.
+  bool Start(const std::string& command, int columns = 80, int rows = 25);
+  // Resizes the terminal, as a user drags the window (the program gets SIGWINCH).
+  void Resize(int columns, int rows);
   void SendKeys(const std::string& keys, bool literal = false);
   std::string Capture(bool withColours = false);  // the visible screen, one line per row
   bool WaitForText(const std::string& text, int timeoutMs);

@@ -1,0 +1,103 @@
+// The real kestran2 binary in real terminals (tmux) of several kinds and sizes,
+// and with its output piped while the keyboard is a terminal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/tmux_session.h"
+
+namespace {
+
+constexpr int kWaitMs = 15000;
+
+std::string Row(const std::string& screen, int row) {
+  size_t start = 0;
+  for (int i = 0; i < row && start != std::string::npos; ++i) {
+    start = screen.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  size_t end = screen.find('\n', start);
+  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+class TerminalsE2e : public ::testing::Test {
+ protected:
+  ScratchDir dir;
+  void SetUp() override {
+    if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+    RunShell("cp " + ShellQuote(std::string(KESTRAN_DATA_DIR) + "/english.lng") + " " +
+             ShellQuote(dir.File("english.lng")));
+  }
+  void Configure(const std::string& extra) {
+    dir.Write("kestran2.cfg", "LengFile english.lng\nLogFile run.log\nVisual TEXT\nTempPath tmp\n"
+                              "AreaInfo areas.dat\nAreaTemp areas.tmp\n" + extra);
+  }
+  // The program in dir; environment settings before it, redirections after it.
+  std::string Command(const std::string& settings, const std::string& rest) {
+    return "cd " + ShellQuote(dir.path) + " && " + settings + " KESTRAN_PAUSE_MS=10 " +
+           ShellQuote(KESTRAN_BINARY) + rest;
+  }
+};
+
+// Every kind of terminal shows the start-up screen as it is meant to read, with no
+// padding of its terminal strings ("$<5>") among the characters; a terminal that
+// cannot show a screen gets plain lines.
+TEST_F(TerminalsE2e, TheStartUpScreenReadsTheSameOnEveryKindOfTerminal) {
+  dir.Write("kestran2.cfg", "LengFile missing.lng\n");
+  for (const char* term : {"xterm-256color", "linux", "vt100", "screen"}) {
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(Command(std::string("TERM=") + term, "")));
+    ASSERT_EQ(tmux.WaitForExit(kWaitMs), 1) << term;
+    std::string screen = tmux.Capture();
+    EXPECT_EQ(screen.find("$<"), std::string::npos) << term << "\n" << screen;
+    EXPECT_EQ(Row(screen, 0).rfind("KESTRAN 2.0", 0), 0u) << term << "\n" << screen;
+    EXPECT_EQ(Row(screen, 3), "Reading configuration file: kestran2.dat - Error - Pause") << term;
+    EXPECT_EQ(Row(screen, 4), "Trying to read text configuration file: kestran2.cfg - OK") << term;
+    EXPECT_EQ(Row(screen, 5), "Reading lenguage file - Error - Pause") << term;
+  }
+  TmuxSession dumb;
+  ASSERT_TRUE(dumb.Start(Command("TERM=dumb", "")));
+  ASSERT_EQ(dumb.WaitForExit(kWaitMs), 1);
+  std::string screen = dumb.Capture();
+  EXPECT_EQ(screen.find("$<"), std::string::npos) << screen;
+  EXPECT_EQ(Row(screen, 0), "kestran2: cannot read the language file \"missing.lng\"") << screen;
+}
+
+// Where the screen is not shown but keys can be typed (output into a pipe, a
+// terminal that cannot address its cursor), the prompt and the question after
+// Esc are plain lines, so the run never seems to hang.
+TEST_F(TerminalsE2e, WithoutAScreenTheQuestionsArePlainLines) {
+  Configure("Area files/*.* MAIN\n");
+  dir.Write("files/a.dat", "a");
+  dir.Write("files/b.dat", "b");
+  dir.Write("files/c.dat", "c");
+  struct Case {
+    const char* settings;
+    const char* rest;
+  } cases[] = {{"", " SCAN | cat"}, {"TERM=dumb", " SCAN"}};
+  for (const Case& c : cases) {
+    std::remove(dir.File("areas.dat").c_str());
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start(Command(c.settings, c.rest)));
+    ASSERT_TRUE(tmux.WaitForText("Description:", kWaitMs)) << c.rest << "\n" << tmux.Capture();
+    tmux.SendKeys("Hi", true);
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("Description: Hi", kWaitMs)) << c.rest << "\n" << tmux.Capture();
+    tmux.SendKeys("Escape");
+    // Long enough that a loaded machine reads Esc alone, not Esc-Enter as Alt+Enter.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kWaitMs)) << c.rest << "\n" << tmux.Capture();
+    tmux.SendKeys("y", true);
+    EXPECT_EQ(tmux.WaitForExit(kWaitMs), 0) << c.rest;
+    EXPECT_NE(dir.Read("run.log").find("MAIN: scan stopped"), std::string::npos) << dir.Read("run.log");
+  }
+}
+
+}  // namespace
