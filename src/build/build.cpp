@@ -5,6 +5,7 @@
 #include "build/pack_list.h"
 #include "build/templates.h"
 #include "config/config.h"
+#include "core/command_status.h"
 #include "core/console.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -39,16 +40,34 @@ bool AreaIsSelected(const AreaRecord& area, const char* selector) {
   return false;
 }
 
-// Finishes a written list: packed by its packer lines or renamed to its final name.
-void FinishList(const char* packer, const char* listFile, const char* finalFile) {
-  if (CompareNoCase(packer, "NONE") != 0) {
-    PackList(packer, listFile, finalFile);
-    return;
-  }
-  if (CompareNoCase(listFile, finalFile) == 0) return;
+// Finishes a written list: packed by its packer lines or renamed to its final
+// name. -1 when the final file was not made (the list is then kept, and said so).
+int FinishList(const char* packer, const char* listFile, const char* finalFile) {
+  if (CompareNoCase(packer, "NONE") != 0) return PackList(packer, listFile, finalFile);
+  if (CompareNoCase(listFile, finalFile) == 0) return 0;
   // The rename replaces the old list in one step, so a rename that fails leaves
   // the old final list as it was (no delete first).
-  if (FileRename(listFile, finalFile) == -1) ShowMessage(kLangPackFailedListKept, 12, listFile, finalFile);
+  if (FileRename(listFile, finalFile) == -1) {
+    ShowMessage(kLangPackFailedListKept, 12, listFile, finalFile);
+    return -1;
+  }
+  return 0;
+}
+
+// A list whose file name is its final name is written beside it and renamed
+// over it at the end, so that a failed or stopped build keeps the old list.
+bool WrittenInPlace(const char* packer, const char* listFile, const char* finalFile) {
+  return CompareNoCase(packer, "NONE") == 0 && CompareNoCase(listFile, finalFile) == 0;
+}
+
+// The written list file closed; the reason of a failed write or close, 0 when
+// the whole list is in the file.
+int CloseList() {
+  int error = listWriteError;
+  if (FileClose(listHandle) == -1 && error == 0) error = LastFileError() != 0 ? LastFileError() : -1;
+  listHandle = -1;
+  listWriteError = 0;
+  return error;
 }
 
 // Writes one list; returns false when the user stopped the build.
@@ -60,10 +79,21 @@ bool BuildOneList(const ConfigLine& fileList) {
   const char* format = Word(fileList, 4);
 
   ShowMessage(13, 15, listFile);
-  listHandle = FileCreate(listFile);
+  static char target[kMaxHostPath];
+  static char writtenFile[kMaxHostPath];
+  bool inPlace = WrittenInPlace(packer, listFile, finalFile);
+  if (inPlace) {
+    listHandle = ReplacementTarget(listFile, target, sizeof target) == 0
+                     ? FileCreateReplacement(target, writtenFile, sizeof writtenFile)
+                     : -1;
+  } else {
+    listHandle = StringLength(listFile) < kMaxHostPath ? FileCreate(StringCopy(writtenFile, listFile)) : -1;
+  }
+  listWriteError = 0;
   if (listHandle == -1) {
     // Nothing could be written: say so and go on with the next list.
     ShowMessage(kLangListNotCreated, 12, listFile);
+    MarkCommandFailed();
     return true;
   }
   int database = Config.areaInfo ? FileOpen(Config.areaInfo) : -1;
@@ -89,22 +119,36 @@ bool BuildOneList(const ConfigLine& fileList) {
     ReleaseAreaFiles();
 
     if (abortRequested == 1) {
-      FileClose(listHandle);
-      listHandle = -1;
+      CloseList();
       FileClose(database);
       ShowMessage(17, 7, listFile);
-      FileDelete(listFile);
+      FileDelete(writtenFile);
       abortRequested = 0;
       return false;
     }
   }
 
   ExpandEachOfFormat(Config.endLists, format, ExpandListFooter);
-  FileClose(listHandle);
-  listHandle = -1;
+  int error = CloseList();
   if (database != -1) FileClose(database);
+  if (error != 0) {
+    // A cut list is never packed or put in the old one's place.
+    FileDelete(writtenFile);
+    ShowMessage(kLangListNotWritten, 12, listFile, FileErrorText(error));
+    MarkCommandFailed();
+    return true;
+  }
+  if (inPlace && FileRename(writtenFile, target) == -1) {
+    FileDelete(writtenFile);
+    ShowMessage(kLangListNotWritten, 12, listFile, FileErrorText(LastFileError()));
+    MarkCommandFailed();
+    return true;
+  }
   ShowMessage(15, 15, listFile, finalFile);
-  FinishList(packer, listFile, finalFile);
+  if (FinishList(packer, listFile, finalFile) == -1) {
+    MarkCommandFailed();
+    return true;
+  }
   ShowMessage(16, 7, listFile);
   return true;
 }

@@ -19,7 +19,7 @@ bool FileExists(const char* path) {
 
 }  // namespace
 
-void PackList(const char* packer, const char* listFile, const char* finalFile) {
+int PackList(const char* packer, const char* listFile, const char* finalFile) {
   bool ranAny = false;
   bool allSucceeded = true;
   for (int i = 0; i < Config.packs.count; ++i) {
@@ -35,13 +35,14 @@ void PackList(const char* packer, const char* listFile, const char* finalFile) {
     ranAny = true;
     if (RunArchiver(arguments) != 0) allSucceeded = false;
   }
-  if (!ranAny) return;  // no packer line matched: the list stays under its name
+  if (!ranAny && allSucceeded) return 0;  // no packer line matched: the list stays under its name
   // The list is deleted only once the archive is surely there; a failed packer
   // must never cost the sysop the list.
-  if (allSucceeded && FileExists(finalFile)) {
+  if (ranAny && allSucceeded && FileExists(finalFile)) {
     FileDelete(listFile);
-    return;
+    return 0;
   }
   FormatMessage(messageBuffer, LangEntry(kLangPackFailedListKept), listFile, finalFile);
   ConsoleWrite(messageBuffer, 12);
+  return -1;
 }

@@ -12,6 +12,7 @@
 #include "scan/area_database.h"
 
 int listHandle = -1;
+int listWriteError = 0;
 int currentArea = 0;
 
 namespace {
@@ -695,14 +696,18 @@ void Run(Expansion& e, const Program& program) {
 }
 
 void WriteOut(const char* text, size_t size) {
-  if (listHandle == -1 || size == 0) return;
+  if (listHandle == -1 || size == 0 || listWriteError != 0) return;
   // Large outputs go in pieces; each piece is one write.
   size_t done = 0;
   while (done < size) {
     size_t piece = size - done;
     if (piece > 1u << 30) piece = 1u << 30;
     int written = FileWrite(listHandle, text + done, static_cast<int>(piece));
-    if (written <= 0) return;
+    if (written <= 0) {
+      listWriteError = LastFileError();
+      if (listWriteError == 0) listWriteError = -1;
+      return;
+    }
     done += static_cast<size_t>(written);
   }
 }

@@ -11,6 +11,9 @@ struct DateRecord;
 struct TimeRecord;
 
 extern int listHandle;   // the list file being written
+// 0, or the reason (LastFileError) of the first write to listHandle that
+// failed; whoever sets listHandle clears it. Output after a failure is dropped.
+extern int listWriteError;
 extern int currentArea;  // index into areaItems of the area being written
 
 void ExpandListHeader(const char* templateText);

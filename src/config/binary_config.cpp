@@ -94,9 +94,10 @@ void SerializeConfig(BinaryWriter& out) {
   for (const ListSection& section : kSectionsAfterParam) PutList(out, section);
 }
 
+// 0, or the reason the file could not be written whole.
 int WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
   int handle = FileCreate(path);
-  if (handle == -1) return -1;
+  if (handle == -1) return LastFileError() != 0 ? LastFileError() : -1;
   int written = 0;
   int total = static_cast<int>(bytes.size());
   while (written < total) {
@@ -104,8 +105,14 @@ int WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
     if (got <= 0) break;
     written += got;
   }
-  int closed = FileClose(handle);
-  return written == total && closed != -1 ? 0 : -1;
+  // On the disk before it takes the old file's place.
+  bool whole = written == total && FileCommit(handle) == 0;
+  int error = whole ? 0 : LastFileError();
+  if (FileClose(handle) == -1 && whole) {
+    whole = false;
+    error = LastFileError();
+  }
+  return whole ? 0 : (error != 0 ? error : -1);
 }
 
 // ---- reading ---------------------------------------------------------------
@@ -246,17 +253,19 @@ int ReadBinaryConfig(const char* path) {
 
 // The file is written under a temporary name beside the old one and renamed
 // into place, so a failed write leaves the old file as it was.
-int WriteBinaryConfig(const char* path) {
+int WriteBinaryConfig(const char* path, int* error) {
+  int ignored = 0;
+  if (error == nullptr) error = &ignored;
+  *error = 0;
   BinaryWriter out;
   SerializeConfig(out);
   if (out.badKey != nullptr) return -1;
   char temporary[1024];
   if (StringLength(path) + 5 > static_cast<int>(sizeof temporary)) return -1;
   StringAppend(StringCopy(temporary, path), ".new");
-  if (WriteWholeFile(temporary, out.bytes) == -1) {
-    FileDelete(temporary);
-    return -1;
-  }
-  FileRename(temporary, path);
-  return 0;
+  *error = WriteWholeFile(temporary, out.bytes);
+  if (*error == 0 && FileRename(temporary, path) == -1) *error = LastFileError() != 0 ? LastFileError() : -1;
+  if (*error == 0) return 0;
+  FileDelete(temporary);
+  return -1;
 }

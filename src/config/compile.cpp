@@ -3,6 +3,7 @@
 
 #include "config/config_files.h"
 #include "config/config_notices.h"
+#include "core/command_status.h"
 #include "core/console.h"
 #include "core/messages.h"
 
@@ -21,6 +22,7 @@ void Compile() {
   WriteEntry(22, kTextConfig);
   if (ParseTextConfig(kTextConfig) == -1) {
     WriteEntry(24, kTextConfig);
+    MarkCommandFailed();
     return;
   }
   FlushNewConfigNotices();
@@ -30,10 +32,13 @@ void Compile() {
   const char* overlongKey = OverlongConfigKey();
   if (overlongKey != nullptr) {
     NoteTextTooLong(overlongKey);
+    MarkCommandFailed();
     return;
   }
-  if (WriteBinaryConfig(kBinaryConfig) == -1) {
-    NoteBinaryNotWritten(kBinaryConfig);
+  int error = 0;
+  if (WriteBinaryConfig(kBinaryConfig, &error) == -1) {
+    NoteBinaryNotWritten(kBinaryConfig, error);
+    MarkCommandFailed();
     return;
   }
   WriteEntry(26, kBinaryConfig);

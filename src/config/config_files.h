@@ -8,8 +8,9 @@ void FinishConfig();
 int ParseTextConfig(const char* path);   // -1 when the file cannot be opened
 int ReadBinaryConfig(const char* path);  // -1 when missing, wrong signature or damaged
 // -1 when Config cannot be stored (see OverlongConfigKey) or the file cannot
-// be written; the old file is then left as it was.
-int WriteBinaryConfig(const char* path);
+// be written or put in place; the old file is then left as it was, and error
+// (when given) gets the reason (LastFileError, 0 for content that cannot be stored).
+int WriteBinaryConfig(const char* path, int* error = nullptr);
 // The key of the first text too long for its field in kestran2.dat (255 bytes,
 // 65535 for template and comment formats), or of a list beyond its capacity;
 // null when everything can be stored.

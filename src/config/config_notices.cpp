@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
+#include "platform/files.h"
 #include "platform/strings.h"
 
 namespace {
@@ -66,7 +67,13 @@ void NoteDamagedTosserRecord(const char* areaFile, int recordNumber) {
 
 void NoteTextTooLong(const char* key) { Show(kLangTextTooLong, key); }
 
-void NoteBinaryNotWritten(const char* binaryFile) { Show(kLangConfigNotWritten, binaryFile); }
+void NoteBinaryNotWritten(const char* binaryFile, int error) {
+  // "The old file is kept" only where there is one.
+  int old = FileOpen(binaryFile);
+  if (old != -1) FileClose(old);
+  int entry = old != -1 ? kLangConfigNotWritten : kLangConfigNotWrittenNoOld;
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(entry), binaryFile, FileErrorText(error != 0 ? error : -1)), 12);
+}
 
 void NoteMissingLanguageEntries(const char* languageFile, int first, int last) {
   char range[32];

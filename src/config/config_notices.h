@@ -13,8 +13,8 @@ void NoteIgnoredImports(const char* areaFile);
 void NoteDamagedTosserRecord(const char* areaFile, int recordNumber);
 // COMPILE: a text of key is too long for kestran2.dat, which was not written.
 void NoteTextTooLong(const char* key);
-// COMPILE: kestran2.dat could not be written.
-void NoteBinaryNotWritten(const char* binaryFile);
+// COMPILE: kestran2.dat could not be written, for the reason error (LastFileError).
+void NoteBinaryNotWritten(const char* binaryFile, int error);
 // Start-up: the language file holds only the entries before first; the English
 // texts of first .. last are shown in their place.
 void NoteMissingLanguageEntries(const char* languageFile, int first, int last);

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/config_files.h"
 #include "core/banner.h"
+#include "core/command_status.h"
 #include "core/console.h"
 #include "core/language_editor.h"
 #include "core/message_ids.h"
@@ -67,7 +68,21 @@ int ParseCommands(int count, char** words, Command* commands) {
   return n;
 }
 
-void RunCommand(Command command) {
+const char* CommandWord(Command command) {
+  switch (command) {
+    case Command::Scan:
+      return "SCAN";
+    case Command::Build:
+      return "BUILD";
+    case Command::Compile:
+      return "COMPILE";
+  }
+  return "";
+}
+
+// Runs one command; false when it failed at its job (it has said why).
+bool RunConsoleCommand(Command command) {
+  ClearCommandFailed();
   switch (command) {
     case Command::Scan:
       PrepareForScan();
@@ -80,9 +95,15 @@ void RunCommand(Command command) {
       Compile();
       break;
   }
+  if (!CommandFailed()) return true;
+  FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
+  ConsoleWrite(messageBuffer, 12);
+  return false;
 }
 
-void RunConsole(int count, char** words) {
+// The console commands; the exit status: 0, or 2 when a command failed at its
+// job (the commands after it still ran).
+int RunConsole(int count, char** words) {
   // The words are read before anything runs: COMPILE replaces the Param texts.
   static Command commands[kMaxCommands];
   int n = count > 1 ? ParseCommands(count, words, commands) : -1;
@@ -92,12 +113,16 @@ void RunConsole(int count, char** words) {
   ConsoleWrite(messageBuffer, 7);
   // What start-up's configuration load found is logged now that the console is open.
   FlushConfigNotices();
+  bool allDone = true;
   if (n <= 0) {
     PrintUsage();
   } else {
-    for (int i = 0; i < n; ++i) RunCommand(commands[i]);
+    for (int i = 0; i < n; ++i) {
+      if (!RunConsoleCommand(commands[i])) allDone = false;
+    }
   }
   ConsoleClose();
+  return allDone ? 0 : 2;
 }
 
 // The face the words choose; returns the exit status.
@@ -110,10 +135,9 @@ int RunFace(int count, char** words) {
   }
   if (count == 2 && IsWord(words[1], "LNG")) {
     EditLanguage();
-  } else {
-    RunConsole(count, words);
+    return 0;
   }
-  return 0;
+  return RunConsole(count, words);
 }
 
 bool PrintsInformation(int argc, char** argv) {

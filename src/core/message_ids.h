@@ -75,6 +75,9 @@ constexpr int kLangConfigNoAreas = 56;         // %1S file only
 constexpr int kLangConfigFormatUnused = 57;    // %3S format name
 constexpr int kLangConfigNoSuchArea = 58;      // %3S selector
 constexpr int kLangConfigNotCompiled = 59;     // %1S "kestran2.cfg", %2S "kestran2.dat"
+constexpr int kLangCommandFailed = 60;         // %1S command word
+constexpr int kLangListNotWritten = 61;        // %1S list file, %2S reason
+constexpr int kLangConfigNotWrittenNoOld = 62; // %1S file, %2S reason
 
 struct LangFallback {
   int index;
@@ -124,7 +127,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangTosserRecordDamaged, "%1S: damaged record %2S skipped%ENTER"},
     {kLangAreaDatabaseDamaged, "The area database %1S is damaged: reading stopped there%ENTER"},
     {kLangTosserAreasIgnored, "%1S: areas beyond the 100 of the area list were ignored%ENTER"},
-    {kLangConfigNotWritten, "%1S could not be written: the old file is kept%ENTER"},
+    {kLangConfigNotWritten, "%1S could not be written (%2S): the old file is kept%ENTER"},
     {kLangListNotCreated, "The list file %1S could not be created: this list is skipped%ENTER"},
     {kLangPackFailedListKept, "%2S was not made: the list is kept as %1S%ENTER"},
     {kLangScanNoAreaInfo, "AreaInfo is not set: SCAN has no area database to write and does not run%ENTER"},
@@ -147,6 +150,9 @@ inline constexpr LangFallback kLangFallbacks[] = {
      "%1S, line %2S: the FileList format %3S names no BegList, BegArea, CntArea, EndArea or EndList line%ENTER"},
     {kLangConfigNoSuchArea, "%1S, line %2S: the FileList selects %3S, which names no area%ENTER"},
     {kLangConfigNotCompiled, "%1S is newer than %2S; run COMPILE%ENTER"},
+    {kLangCommandFailed, "%1S did not do all its work: the lines above say why%ENTER"},
+    {kLangListNotWritten, "The list %1S was not written (%2S): the old list is kept%ENTER"},
+    {kLangConfigNotWrittenNoOld, "%1S could not be written (%2S)%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

@@ -164,10 +164,12 @@ int LoadLangTable(const char* path) {
 
 int SaveLangTable(const char* path) {
   if (!path || !path[0]) return -1;
-  char* newPath = static_cast<char*>(std::malloc(StringLength(path) + 5u));
-  StringCopy(newPath, path);
-  StringAppend(newPath, ".new");
-  int handle = FileCreate(newPath);
+  // A language file reached through a symbolic link: its file is replaced and
+  // the link stays; the new file keeps the old one's permission bits.
+  static char target[kMaxHostPath];
+  static char newPath[kMaxHostPath];
+  if (ReplacementTarget(path, target, sizeof target) != 0) return -1;
+  int handle = FileCreateReplacement(target, newPath, sizeof newPath);
   bool written = handle != -1;
   for (int i = 0; written && i < langCount; ++i) {
     int length = StringLength(LangTable[i]);
@@ -175,17 +177,9 @@ int SaveLangTable(const char* path) {
     uint8_t lengthByte = static_cast<uint8_t>(length);
     written = WriteAll(handle, &lengthByte, 1) && WriteAll(handle, LangTable[i], length);
   }
+  if (written && FileCommit(handle) != 0) written = false;
   if (handle != -1 && FileClose(handle) != 0) written = false;
-  if (written) {
-    FileRename(newPath, path);
-    // The new file is gone from its name only when the rename took place.
-    int left = FileOpen(newPath);
-    if (left != -1) {
-      FileClose(left);
-      written = false;
-    }
-  }
+  if (written && FileRename(newPath, target) != 0) written = false;
   if (!written && handle != -1) FileDelete(newPath);
-  std::free(newPath);
   return written ? 0 : -1;
 }

@@ -193,6 +193,51 @@ int FileRename(const char* oldPath, const char* newPath) {
   return rename(oldHost, newHost) == 0 ? 0 : -1;
 }
 
+int ReplacementTarget(const char* path, char* target, int size) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host) || size <= 0) return -1;
+  struct stat info;
+  if (lstat(host, &info) != 0 || !S_ISLNK(info.st_mode)) {
+    if (StringLength(path) >= size) return -1;
+    StringCopy(target, path);
+    return 0;
+  }
+  // A link: the file at its end, or for a dangling one the name it points to.
+  char resolved[kMaxHostPath];
+  if (realpath(host, resolved) == nullptr) {
+    std::string link = host;
+    char pointed[kMaxHostPath];
+    ssize_t n = readlink(host, pointed, sizeof pointed - 1);
+    if (n <= 0) return -1;
+    pointed[n] = 0;
+    std::string whole = pointed;
+    if (pointed[0] != '/') {
+      size_t slash = link.rfind('/');
+      whole = (slash == std::string::npos ? std::string() : link.substr(0, slash + 1)) + pointed;
+    }
+    if (whole.size() >= sizeof resolved) return -1;
+    std::memcpy(resolved, whole.c_str(), whole.size() + 1);
+  }
+  return HostToCp866(resolved, target, size) < 0 ? -1 : 0;
+}
+
+int FileCreateReplacement(const char* target, char* temporary, int size) {
+  if (StringLength(target) + 5 > size) return -1;
+  StringAppend(StringCopy(temporary, target), ".new");
+  // A link left under the ".new" name is removed, never written through.
+  char newHost[kMaxHostPath];
+  struct stat left;
+  if (HostPath(temporary, newHost) && lstat(newHost, &left) == 0 && S_ISLNK(left.st_mode)) unlink(newHost);
+  int handle = FileCreate(temporary);
+  if (handle == -1) return -1;
+  char host[kMaxHostPath];
+  struct stat info;
+  if (HostPath(target, host) && stat(host, &info) == 0 && S_ISREG(info.st_mode)) {
+    fchmod(handle, info.st_mode & 07777);
+  }
+  return handle;
+}
+
 void DirMake(const char* path) {
   char host[kMaxHostPath];
   if (HostPath(path, host)) mkdir(host, 0777);
@@ -221,6 +266,17 @@ int DirGetCurrent(char* buffer, int size) {
     return -1;
   }
   return 0;
+}
+
+int LastFileError() { return errno; }
+
+const char* FileErrorText(int error) {
+  if (error == 0) return "";
+  if (error < 0) return "the write was not completed";
+  // The C library's texts are ASCII, so they are CP866 as they stand.
+  static char text[128];
+  const char* message = strerror_r(error, text, sizeof text);
+  return message ? message : "";
 }
 
 void GetDate(DateRecord* date) {

@@ -69,6 +69,14 @@ bool FileIsNewer(const char* path, const char* other);
 void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on POSIX
 // Replaces newPath in one step when it exists; -1 when the rename failed.
 int FileRename(const char* oldPath, const char* newPath);
+// Replacing a file whole: the new content goes to target + ".new", which is then
+// renamed to target. ReplacementTarget gives the file that path names, the end
+// of its symbolic links, so that a link stays a link and its file is replaced.
+// FileCreateReplacement creates (truncates) the ".new" file, with the permission
+// bits of target when target exists, and puts its name into temporary.
+// Both: -1 when a name does not fit into size bytes (or the create failed).
+int ReplacementTarget(const char* path, char* target, int size);
+int FileCreateReplacement(const char* target, char* temporary, int size);
 void DirMake(const char* path);
 int DirRemove(const char* path);
 void DirChange(const char* path);
@@ -121,6 +129,11 @@ int UnpackedFileOpen(const char* path);
 // the listings without directories, so the usual pair of listings over one
 // directory reports each name once. Null (the default) reports nothing.
 extern void (*unlistableNameHook)(const char* nameShown);
+
+// The reason the last failed file or directory operation gave, as a short
+// English text ("No space left on device"); 0 / "" when nothing failed.
+int LastFileError();
+const char* FileErrorText(int error);
 
 void GetDate(DateRecord* date);
 void GetTime(TimeRecord* time);

@@ -49,7 +49,7 @@ TEST_F(CompileTest, WithoutTheTextFileShows22And24AndKeepsTheBinaryFile) {
   std::string binary = BinaryOf(std::string(kBase) + "AreaInfo old.dat\n");
   dir.Write("kestran2.dat", binary);
   ProgramResult run = RunKestran(dir.path, {"COMPILE"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 2) << run.output;
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("Reading kestran2.cfg\r\n"
                      "kestran2.cfg cannot be read: the configuration is unchanged\r\n"),
@@ -78,7 +78,7 @@ TEST_F(CompileTest, RefusesATextTooLongAndSaysWhichKey) {
   dir.Write("kestran2.dat", binary);
   dir.Write("kestran2.cfg", std::string(kBase) + "CntArea f {" + std::string(70000, 'x') + "}\n");
   ProgramResult run = RunKestran(dir.path, {"COMPILE"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 2) << run.output;
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("Writing kestran2.dat\r\nCntArea: the text is too long for kestran2.dat\r\n"),
             std::string::npos)

@@ -117,7 +117,7 @@ TEST_F(BuildRun, RenameRules) {
 
 TEST_F(BuildRun, AFinalNameThatCannotBeTakenKeepsTheListAndSaysSo) {
   ProgramResult r = Run("FileList NONE work.txt nodir/final.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(r.exitCode, 2) << r.output;
   EXPECT_EQ(dir.Read("work.txt"), kListA);
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("nodir/final.txt was not made: the list is kept as work.txt"), std::string::npos) << log;
@@ -132,7 +132,7 @@ TEST_F(BuildRun, AFailedRenameLeavesTheOldFinalList) {
   std::string work = "/dev/shm/kestran-build-test-" + std::to_string(getpid()) + ".txt";
   dir.Write("final.txt", "the old list");
   ProgramResult r = Run("FileList NONE " + work + " final.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(r.exitCode, 2) << r.output;
   EXPECT_EQ(dir.Read("final.txt"), "the old list");
   EXPECT_EQ(ReadFileBytes(work), kListA);
   unlink(work.c_str());
@@ -155,7 +155,7 @@ TEST_F(BuildRun, FailingPackerKeepsTheList) {
       "FileList BAD bad.txt bad.zip ALL A\n"
       "FileList GONE gone.txt gone.zip ALL A\n",
       {"COMPILE", "SCAN", "BUILD"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(r.exitCode, 2) << r.output;
   EXPECT_EQ(dir.Read("bad.txt"), kListA);
   EXPECT_EQ(dir.Read("gone.txt"), kListA);
   std::string log = dir.Read("run.log");
@@ -166,9 +166,11 @@ TEST_F(BuildRun, FailingPackerKeepsTheList) {
 TEST_F(BuildRun, ListThatCannotBeCreatedIsReportedAndTheNextIsBuilt) {
   ProgramResult r = Run("FileList NONE nodir/x.txt nodir/x.txt ALL A\nFileList NONE ok.txt ok.txt ALL A\n",
                         {"COMPILE", "SCAN", "BUILD"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
+  ASSERT_EQ(r.exitCode, 2) << r.output;
   EXPECT_EQ(dir.Read("ok.txt"), kListA);
-  EXPECT_NE(dir.Read("run.log").find("The list file nodir/x.txt could not be created"), std::string::npos);
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("The list file nodir/x.txt could not be created"), std::string::npos) << log;
+  EXPECT_NE(log.find("BUILD did not do all its work: the lines above say why"), std::string::npos) << log;
 }
 
 TEST_F(BuildRun, WithoutDatabaseOnlyListHeadersAndFooters) {
