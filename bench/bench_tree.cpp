@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "config/config_files.h"
 #include "core/console.h"
@@ -44,6 +45,27 @@ void MakeTree(const std::string& directory, int files, int subdirectories) {
   }
 }
 
+// A files.bbs in each directory of a tree MakeTree made, one entry per file
+// (names with blanks quoted), every third with a continuation line.
+void MakeFilesBbs(const std::string& directory, int files, int subdirectories) {
+  std::vector<std::string> lists(static_cast<size_t>(subdirectories) + 1);
+  for (int i = 0; i < files; ++i) {
+    size_t list = (subdirectories > 0 && i % 5 != 0) ? static_cast<size_t>(i % subdirectories) + 1 : 0;
+    std::string name = NameFor(i);
+    std::string& text = lists[list];
+    text.append(name.find(' ') != std::string::npos ? "\"" + name + "\"" : name);
+    text.append(" [00] Description of file ").append(std::to_string(i)).append("\r\n");
+    if (i % 3 == 0) text.append("                | its second line\r\n");
+  }
+  for (size_t list = 0; list < lists.size(); ++list) {
+    std::string path = directory + (list == 0 ? "" : "/sub" + std::to_string(list - 1)) + "/files.bbs";
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) continue;
+    std::fwrite(lists[list].data(), 1, lists[list].size(), out);
+    std::fclose(out);
+  }
+}
+
 }  // namespace
 
 void PrepareBenchTrees() {
@@ -54,6 +76,11 @@ void PrepareBenchTrees() {
   std::string many = std::string(kBenchRoot) + "/many";
   struct stat info;
   if (stat((big + "/area").c_str(), &info) != 0) MakeTree(big + "/area", 100000, 6);
+  std::string listed = std::string(kBenchRoot) + "/listed";
+  if (stat((listed + "/area/files.bbs").c_str(), &info) != 0) {
+    MakeTree(listed + "/area", 100000, 6);
+    MakeFilesBbs(listed + "/area", 100000, 6);
+  }
   if (stat((many + "/area99").c_str(), &info) != 0) {
     for (int a = 0; a < 100; ++a) MakeTree(many + "/area" + std::to_string(a), 1000, 2);
   }
@@ -65,7 +92,7 @@ ConfigLine BenchLine(std::initializer_list<const char*> words) {
   return line;
 }
 
-void ConfigureBench(const char* tree, int areas, const char* prefix) {
+void ConfigureBench(const char* tree, int areas, const char* prefix, const char* firstRule) {
   PrepareBenchTrees();
   std::string root = std::string(kBenchRoot) + "/" + tree;
   if (chdir(root.c_str()) != 0) return;
@@ -79,6 +106,7 @@ void ConfigureBench(const char* tree, int areas, const char* prefix) {
   // The log a cron run writes: two lines for every new file.
   if (logHandle != -1) FileClose(logHandle);
   logHandle = FileCreate("bench.log");
+  if (firstRule != nullptr) Config.comments.lines[Config.comments.count++] = BenchLine({firstRule, "%1S"});
   Config.comments.lines[Config.comments.count++] = BenchLine({"ELSE", "No description"});
   for (int a = 0; a < areas; ++a) {
     std::string path = std::string(prefix) + (areas > 1 ? std::to_string(a) : "") + "/*.*";

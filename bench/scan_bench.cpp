@@ -1,6 +1,8 @@
 // SCAN on generated trees: one area of 100,000 files and 100 areas of 1,000
 // files. The first SCAN describes every file with a fixed text (no unpacker);
 // the second finds nothing changed. The floor is find(1) listing the same tree.
+// The FILES.BBS pair: the first SCAN of a 100,000-file area whose directories
+// hold a files.bbs of every file, with the rule and (its floor) without it.
 // Each run writes its log, as a run from cron does.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -23,8 +25,9 @@
 
 namespace {
 
-void RunScan(benchmark::State& state, const char* tree, int areas, const char* prefix, bool fresh) {
-  ConfigureBench(tree, areas, prefix);
+void RunScan(benchmark::State& state, const char* tree, int areas, const char* prefix, bool fresh,
+             const char* firstRule = nullptr) {
+  ConfigureBench(tree, areas, prefix, firstRule);
   if (!fresh) {  // make sure a database exists
     LoadAreaDatabase();
     ScanAreas();
@@ -50,6 +53,10 @@ void Floor(benchmark::State& state, const char* tree) {
 void BM_FindFloor100k(benchmark::State& state) { Floor(state, "big/area"); }
 void BM_FirstScan100k(benchmark::State& state) { RunScan(state, "big", 1, "area", true); }
 void BM_SecondScan100k(benchmark::State& state) { RunScan(state, "big", 1, "area", false); }
+void BM_FirstScan100kNoRule(benchmark::State& state) { RunScan(state, "listed", 1, "area", true); }
+void BM_FirstScan100kFilesBbs(benchmark::State& state) {
+  RunScan(state, "listed", 1, "area", true, "FILES.BBS");
+}
 void BM_FindFloor100Areas(benchmark::State& state) { Floor(state, "many"); }
 void BM_FirstScan100Areas(benchmark::State& state) { RunScan(state, "many", 100, "area", true); }
 void BM_SecondScan100Areas(benchmark::State& state) { RunScan(state, "many", 100, "area", false); }
@@ -57,6 +64,8 @@ void BM_SecondScan100Areas(benchmark::State& state) { RunScan(state, "many", 100
 BENCHMARK(BM_FindFloor100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SecondScan100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstScan100k)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FirstScan100kNoRule)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstScan100kFilesBbs)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindFloor100Areas)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SecondScan100Areas)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstScan100Areas)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -10,6 +10,7 @@
 #include "platform/strings.h"
 #include "scan/archiver_command.h"
 #include "scan/describe_sources.h"
+#include "scan/description_lists.h"
 #include "scan/scan_state.h"
 #include "scan/temp_directory.h"
 
@@ -139,9 +140,21 @@ void RuleTextFile(const char* format) {
   FormatMessage(descriptionBuffer, format, workBuffer);
 }
 
+// "FILES.BBS", "DESCRIPT.ION": the entry of the file in that list of its own
+// directory; nothing when the list or the entry is missing.
+void RuleListedDescription(ListFormat list, const char* format) {
+  if (FindListedDescription(list, directoryPath, currentLongName, workBuffer, kDescriptionBufferSize)) {
+    FormatMessage(descriptionBuffer, format, workBuffer);
+  }
+}
+
 // One Comment rule; leaves descriptionBuffer empty when it yields nothing.
 void ApplyRule(const char* kind, const char* format) {
-  if (CompareNoCase(kind, "ARCH") == 0) {
+  if (CompareNoCase(kind, "FILES.BBS") == 0) {
+    RuleListedDescription(ListFormat::kFilesBbs, format);
+  } else if (CompareNoCase(kind, "DESCRIPT.ION") == 0) {
+    RuleListedDescription(ListFormat::kDescriptIon, format);
+  } else if (CompareNoCase(kind, "ARCH") == 0) {
     RuleFileIdDiz(format);
   } else if (CompareNoCase(kind, "RFRT") == 0) {
     RuleInfoFile(format);

@@ -17,6 +17,7 @@
 #include "scan/area_database.h"
 #include "scan/area_database_writer.h"
 #include "scan/database_stream.h"
+#include "scan/description_lists.h"
 #include "scan/scan_state.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
@@ -190,6 +191,8 @@ int ReplaceDatabase(uint32_t expectedLength) {
   return length == expectedLength ? 0 : -1;
 }
 
+void ScanAllAreas();
+
 }  // namespace
 
 void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
@@ -203,6 +206,13 @@ void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
 }
 
 void ScanAreas() {
+  ScanAllAreas();
+  ForgetListedDescriptions();
+}
+
+namespace {
+
+void ScanAllAreas() {
   if (!SettingsUsable()) return;
   ForgetTempDirectoryState();
   int oldHandle = FileOpen(Config.areaInfo);
@@ -256,3 +266,5 @@ void ScanAreas() {
     LoadAreaDatabase();
   }
 }
+
+}  // namespace

@@ -98,7 +98,8 @@ void ScanDirectory() {
   directoryPath[p] = 0;
   for (; result == 0; result = LongFindNext(&search, &record)) {
     const char* name = EntryName(record);
-    if (CompareNoCase(name, "files.bbs") == 0) continue;
+    // Description lists kept beside the files are not files of the area.
+    if (CompareNoCase(name, "files.bbs") == 0 || CompareNoCase(name, "descript.ion") == 0) continue;
     CheckEscape();
     if (abortRequested) break;
     if (StringLength(name) > 255) {
