@@ -96,3 +96,5 @@ void NoteNoAreas(const char* file) { Hold(kLangConfigNoAreas, file); }
 void NoteNotCompiled(const char* textFile, const char* binaryFile) {
   Hold(kLangConfigNotCompiled, textFile, binaryFile);
 }
+
+void NoteUtf8Config(const char* file) { Hold(kLangConfigUtf8, file); }

@@ -25,3 +25,5 @@ void NoteConfigLine(int entry, const char* file, int lineNumber, const char* sub
 void NoteNoAreas(const char* file);
 // Start-up read binaryFile although textFile was changed after it.
 void NoteNotCompiled(const char* textFile, const char* binaryFile);
+// The text configuration was written in UTF-8 and read converted to CP866.
+void NoteUtf8Config(const char* file);

@@ -10,6 +10,7 @@
 #include "config/config_files.h"
 #include "config/config_notices.h"
 #include "core/message_ids.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -18,10 +19,8 @@ namespace {
 constexpr int kEnd = -1;
 
 struct TextParser {
-  int handle = -1;
-  uint8_t buffer[4096];
-  int bufferLength = 0;
-  int bufferPos = 0;
+  std::string text;  // the whole file, CP866
+  size_t pos = 0;
   int c = kEnd;         // current character, kEnd at the end of the file
   int depth = 0;        // brace depth, kept across line ends
   int lineNumber = 1;   // physical line of the current character
@@ -36,16 +35,19 @@ struct TextParser {
 };
 
 void Fetch(TextParser& p) {
-  if (p.bufferPos == p.bufferLength) {
-    p.bufferLength = FileRead(p.handle, p.buffer, sizeof p.buffer);
-    p.bufferPos = 0;
-    if (p.bufferLength <= 0) {
-      p.bufferLength = 0;
-      p.c = kEnd;
-      return;
-    }
-  }
-  p.c = p.buffer[p.bufferPos++];
+  p.c = p.pos < p.text.size() ? static_cast<uint8_t>(p.text[p.pos++]) : kEnd;
+}
+
+// The file's bytes; one written in UTF-8 on the host becomes CP866, as every
+// text inside the program is.
+void ReadWholeFile(int handle, const char* path, std::string* text) {
+  char chunk[16384];
+  int got;
+  while ((got = FileRead(handle, chunk, sizeof chunk)) > 0) text->append(chunk, got);
+  if (!IsMultibyteUtf8(text->data(), static_cast<int>(text->size()))) return;
+  int length = Utf8BytesToCp866(text->data(), static_cast<int>(text->size()), text->data());
+  text->resize(length);
+  NoteUtf8Config(path);
 }
 
 // Consumes the current character; CR, LF and CR LF each end one physical line.
@@ -200,8 +202,8 @@ int ParseTextConfig(const char* path) {
   ClearConfigNotices();
   ResetConfig();
   TextParser* parser = new TextParser;
-  parser->handle = handle;
   parser->path = path;
+  ReadWholeFile(handle, path, &parser->text);
   Fetch(*parser);
   ParseLines(*parser);
   FinishConfig();

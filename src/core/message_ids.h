@@ -78,6 +78,7 @@ constexpr int kLangConfigNotCompiled = 59;     // %1S "kestran2.cfg", %2S "kestr
 constexpr int kLangCommandFailed = 60;         // %1S command word
 constexpr int kLangListNotWritten = 61;        // %1S list file, %2S reason
 constexpr int kLangConfigNotWrittenNoOld = 62; // %1S file, %2S reason
+constexpr int kLangConfigUtf8 = 63;            // %1S file
 
 struct LangFallback {
   int index;
@@ -153,6 +154,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangCommandFailed, "%1S did not do all its work: the lines above say why%ENTER"},
     {kLangListNotWritten, "The list %1S was not written (%2S): the old list is kept%ENTER"},
     {kLangConfigNotWrittenNoOld, "%1S could not be written (%2S)%ENTER"},
+    {kLangConfigUtf8, "%1S is written in UTF-8: it was read converted to code page 866%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

@@ -83,9 +83,10 @@ bool PutUtf8(uint32_t codepoint, char* out, int size, int* length) {
   return true;
 }
 
-// Decodes one UTF-8 character at text; returns its byte count, or 0 when the
-// bytes there are not a valid (shortest-form) UTF-8 character.
-int GetUtf8(const uint8_t* text, uint32_t* codepoint) {
+// Decodes one UTF-8 character at text, of which available bytes may be read;
+// returns its byte count, or 0 when the bytes there are not a valid
+// (shortest-form) UTF-8 character.
+int GetUtf8(const uint8_t* text, uint32_t* codepoint, int available = 4) {
   uint8_t lead = text[0];
   if (lead < 0x80) {
     *codepoint = lead;
@@ -104,7 +105,7 @@ int GetUtf8(const uint8_t* text, uint32_t* codepoint) {
     return 0;
   }
   for (int i = 1; i < count; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
+    if (i >= available || (text[i] & 0xC0) != 0x80) return 0;
     value = (value << 6) | (text[i] & 0x3F);
   }
   if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
@@ -277,4 +278,30 @@ int HostToCp866Shown(const char* text, char* out, int size) {
     return size > 0 ? length : -1;
   }
   return ConvertWithIconv(fromHost, text, out, size, true);
+}
+
+bool IsMultibyteUtf8(const char* bytes, int length) {
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(bytes);
+  bool multibyte = false;
+  for (int at = 0; at < length;) {
+    uint32_t codepoint = 0;
+    int count = GetUtf8(in + at, &codepoint, length - at);
+    if (count == 0) return false;
+    multibyte = multibyte || count > 1;
+    at += count;
+  }
+  return multibyte;
+}
+
+int Utf8BytesToCp866(const char* bytes, int length, char* out) {
+  const uint8_t* in = reinterpret_cast<const uint8_t*>(bytes);
+  int written = 0;
+  for (int at = 0; at < length;) {
+    uint32_t codepoint = 0;
+    int count = GetUtf8(in + at, &codepoint, length - at);
+    int byte = count > 0 ? UnicodeToCp866(codepoint) : -1;
+    out[written++] = static_cast<char>(byte >= 0 ? byte : '?');
+    at += count > 0 ? count : 1;
+  }
+  return written;
 }

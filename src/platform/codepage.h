@@ -30,6 +30,15 @@ int Cp866ToUtf8(const char* text, char* out, int size);
 // drawing or IBM-PC pictures), -1 when code page 866 has none.
 int UnicodeToCp866(uint32_t codepoint);
 
+// True when bytes[0 .. length) is valid UTF-8 holding at least one character of
+// two bytes or more: a text written on a UTF-8 host, not in CP866 (whose
+// Cyrillic letters and pseudo-graphics are almost never valid UTF-8).
+bool IsMultibyteUtf8(const char* bytes, int length);
+// UTF-8 bytes[0 .. length) as CP866 into out (room for length bytes; zero bytes
+// and line breaks stay); a character CP866 lacks becomes "?". Returns the bytes
+// written.
+int Utf8BytesToCp866(const char* bytes, int length, char* out);
+
 // The host codeset in use ("UTF-8", "KOI8-R", ...).
 const char* HostCodeset();
 // Replaces the codeset found from the locale; nullptr goes back to the locale's.

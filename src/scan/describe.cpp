@@ -3,9 +3,12 @@
 // in order, then ask the user.
 #include "scan/describe.h"
 
+#include <cstring>
+
 #include "config/config.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/archiver_command.h"
@@ -91,7 +94,7 @@ void RuleFileIdDiz(const char* format) {
   EnterTempPath();
   int handle = UnpackedFileOpen(kDizName);
   if (handle == -1) return;
-  int length = ReadBounded(handle, workBuffer, kDescriptionBufferSize);
+  int length = ReadDescriptionText(handle, workBuffer, kDescriptionBufferSize);
   FileClose(handle);
   for (int i = 0; i < length; i++) {
     if (workBuffer[i] == '\t' || workBuffer[i] == 0) workBuffer[i] = ' ';
@@ -108,7 +111,7 @@ void RuleInfoFile(const char* format) {
   EnterTempPath();
   int handle = UnpackedFileOpen(infoName);
   if (handle == -1) return;
-  int length = ReadBounded(handle, workBuffer, kDescriptionBufferSize);
+  int length = ReadDescriptionText(handle, workBuffer, kDescriptionBufferSize);
   FileClose(handle);
   static const char kMarker[] = "\x92\x85\x8C";
   int start = 0;
@@ -176,6 +179,37 @@ int ReadBounded(int handle, char* buffer, int capacity) {
     if (got <= 0) break;
     length += got;
   }
+  buffer[length] = 0;
+  return length;
+}
+
+namespace {
+
+// The length of data without a UTF-8 character that the end cuts short.
+int WithoutCutCharacter(const char* data, int length) {
+  for (int back = 1; back <= 4 && back <= length; back++) {
+    uint8_t c = static_cast<uint8_t>(data[length - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    int expected = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    return expected > back ? length - back : length;
+  }
+  return length;
+}
+
+}  // namespace
+
+int ReadDescriptionText(int handle, char* buffer, int capacity) {
+  int length = ReadBounded(handle, buffer, capacity);
+  bool cut = length == capacity - 1;
+  if (length >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0) {
+    CopyMemory8(buffer, buffer + 3, length - 3);  // ascending: the overlap is safe
+    length -= 3;
+  }
+  if (!cut) {
+    while (length > 0 && buffer[length - 1] == 0x1A) length--;
+  }
+  int whole = cut ? WithoutCutCharacter(buffer, length) : length;
+  if (IsMultibyteUtf8(buffer, whole)) length = Utf8BytesToCp866(buffer, whole, buffer);
   buffer[length] = 0;
   return length;
 }

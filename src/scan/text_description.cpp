@@ -1,6 +1,8 @@
 // The ".TXT" rule's source: the first paragraph of a text file, its lines
 // trimmed of frames, rules and punctuation. Reading stops at the first line
 // that looks binary or holds pseudo-graphics, and after 2000 bytes.
+#include <cstring>
+
 #include "platform/files.h"
 #include "scan/describe.h"
 #include "scan/describe_sources.h"
@@ -84,15 +86,20 @@ void ReadTextDescription(const char* path) {
   workBuffer[0] = 0;
   int handle = LongFileOpen(path);
   if (handle == -1) return;
-  // Only the first 2000 bytes can ever be looked at.
-  static char data[kMaxReads + 1];
-  int available = ReadBounded(handle, data, sizeof data);
+  // Only the first 2000 bytes can ever be looked at; a UTF-8 file takes up to
+  // three bytes for each of them.
+  static char data[3 * kMaxReads + 4];
+  int available = ReadDescriptionText(handle, data, sizeof data);
   FileClose(handle);
+  if (available > kMaxReads) available = kMaxReads;
+  // A file with carriage returns ends its lines with them (line feeds are
+  // ignored); one without any was written on Linux and ends them with line feeds.
+  bool crLines = std::memchr(data, '\r', available) != nullptr;
+  char lineEnd = crLines ? '\r' : '\n';
 
   static Paragraph p;
   p = Paragraph();
-  int lastByte = -1;       // the last byte read, for the end-of-file rule
-  int pairCandidate = -1;  // a line break that a following one would pair with
+  int lastByte = -1;  // the last byte read, for the end-of-file rule
   for (int reads = 1;; reads++) {
     if (reads > available) {
       // The end of the file ends the line unless a line break or tab came last.
@@ -100,12 +107,8 @@ void ReadTextDescription(const char* path) {
       p.state = kFinished;
     } else {
       uint8_t c = static_cast<uint8_t>(data[reads - 1]);
-      // A carriage return ends a line, and so does a line feed of a file written
-      // with bare line feeds; the second byte of a CR LF or LF CR pair adds nothing.
-      bool pairEnd = (c == '\n' && pairCandidate == '\r') || (c == '\r' && pairCandidate == '\n');
-      if ((c == '\r' || c == '\n') && !pairEnd) EndLine(&p);
+      if (c == lineEnd) EndLine(&p);
       else if (c != '\r' && c != '\n' && c != '\t' && c != 0 && p.lineLength < kMaxLine) p.line[p.lineLength++] = c;
-      pairCandidate = pairEnd ? -1 : c;
       lastByte = c;
     }
     if (reads == kMaxReads) {

@@ -143,6 +143,32 @@ const DiagnosticCase kDiagnosticCases[] = {
      "CFG, line 4: the FileList selects SOFT@7, which names no area"},
 };
 
+// A kestran2.cfg written on a UTF-8 host is read as CP866; anything else is CP866.
+TEST_F(TextConfig, Utf8FilesAreConvertedToCp866) {
+  struct Case {
+    const char* name;
+    std::string text, dump;
+    bool noted;
+  } cases[] = {
+      {"UTF-8 Cyrillic area", "Area /srv/файлы/*.* ФАЙЛЫ",
+       "Area[0](2)=/srv/\xE4\xA0\xA9\xAB\xEB/*.*|\x94\x80\x89\x8B\x9B\n", true},
+      {"UTF-8 box drawing in a template", "Area /a/*.* A\nEndArea f {═══}",
+       "Area[0](2)=/a/*.*|A\nEndArea[0]=f|\xCD\xCD\xCD\n", true},
+      {"a character CP866 lacks", "Area /a/*.* A\nEndArea f {a€b}", "Area[0](2)=/a/*.*|A\nEndArea[0]=f|a?b\n", true},
+      {"CP866 stays", "Area /srv/\xE4\xA0\xA9\xAB\xEB/*.* A", "Area[0](2)=/srv/\xE4\xA0\xA9\xAB\xEB/*.*|A\n", false},
+      {"CP866 pseudo-graphics stay", "Area /a/*.* A\nEndArea f {\xC4\xC4\xB3}",
+       "Area[0](2)=/a/*.*|A\nEndArea[0]=f|\xC4\xC4\xB3\n", false},
+      {"ASCII only", "Area /a/*.* A", "Area[0](2)=/a/*.*|A\n", false},
+  };
+  for (const Case& c : cases) {
+    CapturedLog log(dir);
+    ASSERT_NE(Parse(c.text), -1) << c.name;
+    EXPECT_EQ(DumpConfig(), c.dump) << c.name;
+    std::string note = dir.File("kestran2.cfg") + " is written in UTF-8: it was read converted to code page 866\r\n";
+    EXPECT_EQ(log.Text(), c.noted ? note : "") << c.name;
+  }
+}
+
 TEST_F(TextConfig, DiagnosticsNameTheFileAndTheLine) {
   for (const DiagnosticCase& c : kDiagnosticCases) {
     CapturedLog log(dir);

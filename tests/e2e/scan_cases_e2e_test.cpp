@@ -62,6 +62,23 @@ TEST_F(ScanCasesE2e, AreasReconfiguredAsRAndPKeepTheirFilesInTheNewOrder) {
   EXPECT_EQ(Descriptions(db.areas[1]), std::vector<std::string>{"First"});
 }
 
+// A sysop on a UTF-8 desktop writes kestran2.cfg in UTF-8: the Cyrillic area
+// directory is found, and a .TXT file written there describes itself in CP866.
+TEST_F(ScanCasesE2e, AUtf8ConfigurationFindsItsCyrillicArea) {
+  dir.Write("файлы/привет.txt", "Привет, мир!\nВторая строка.\n\nДальше\n");
+  dir.Write("файлы/dos.txt", "First line\r\n\nSecond line\r\n\n\x1A");
+  Configure("Comment .TXT %1S\nComment ELSE none\nArea файлы/*.* ФАЙЛЫ\n");
+  StoredDatabase db = Scan();
+  ASSERT_EQ(db.areas.size(), 1u);
+  EXPECT_EQ(db.areas[0].names, std::vector<std::string>{"\x94\x80\x89\x8B\x9B"});
+  EXPECT_EQ(FileNames(db.areas[0]), (std::vector<std::string>{"dos.txt", "\xAF\xE0\xA8\xA2\xA5\xE2.txt"}));
+  EXPECT_EQ(Descriptions(db.areas[0]),
+            (std::vector<std::string>{"First line\r\nSecond line\r\n",
+                                      "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r\n\x82\xE2\xAE\xE0\xA0\xEF "
+                                      "\xE1\xE2\xE0\xAE\xAA\xA0.\r\n"}));
+  EXPECT_NE(dir.Read(logFile).find("kestran2.cfg is written in UTF-8"), std::string::npos) << dir.Read(logFile);
+}
+
 TEST_F(ScanCasesE2e, AStoredPathInAnotherLetterCaseKeepsItsFilesCyrillicIncluded) {
   // CP866 "файлы" in the configuration; the directory on disk in UTF-8.
   struct Case {

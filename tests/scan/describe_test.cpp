@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -190,6 +191,31 @@ TEST_F(DescribeTest, InformationFileSubjectLine) {
   EXPECT_EQ(Describe("release.zip"), "Subject: New release of the tool ");
 }
 
+// Description files written on a UTF-8 host come out in CP866; CP866 and CP437
+// pseudo-graphics stay as they are.
+TEST_F(DescribeTest, DescriptionFilesInUtf8) {
+  AddComment("ARCH", "%1S");
+  AddComment("RFRT", "%1S");
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string text, expected;
+  } cases[] = {
+      {"UTF-8 file_id.diz with a mark and an end-of-file byte", "file_id.diz",
+       "\xEF\xBB\xBFНовая версия\r\n\x1A", "\x8D\xAE\xA2\xA0\xEF \xA2\xA5\xE0\xE1\xA8\xEF"},
+      {"CP866 file_id.diz", "file_id.diz", "\x8D\xAE\xA2\xA0\xEF \xC4\xC4\xB3\r\n", "\x8D\xAE\xA2\xA0\xEF \xC4\xC4\xB3"},
+      {"CP437 frame in file_id.diz", "file_id.diz", "\xC9\xCD\xBB\r\n\xBA Tool \xBA\r\n", "\xC9\xCD\xBB\r\n\xBA Tool \xBA"},
+      {"UTF-8 information file", "notes.inf", "From: sysop\r\nТема: Новая версия\r\n",
+       "\x8D\xAE\xA2\xA0\xEF \xA2\xA5\xE0\xE1\xA8\xEF"},
+  };
+  for (const Case& c : cases) {
+    std::remove(scratch.File("temp/file_id.diz").c_str());
+    std::remove(scratch.File("temp/notes.inf").c_str());
+    scratch.Write(std::string("temp/") + c.file, c.text);
+    EXPECT_EQ(Describe("notes.arj"), c.expected) << c.what;
+  }
+}
+
 TEST_F(DescribeTest, InformationFileWithoutMarkerStartsAtTheTop) {
   AddComment("RFRT", "%1S");
   scratch.Write("temp/NOTES.INF", std::string("\r\n: First\0line\r\nsecond", 22));
@@ -339,6 +365,8 @@ TEST_F(DescribeTest, NoRuleLeavesTheDescriptionEmptyWithoutAKeyboard) {
 // ReadTextDescription: the first paragraph, trimmed of decoration.
 TEST_F(DescribeTest, TextParagraphs) {
   std::string longLine(250, 'w');
+  std::string utf8Tail;
+  for (int i = 0; i < 3000; i++) utf8Tail += "я";
   struct Case {
     const char* what;
     std::string text, expected;
@@ -362,6 +390,15 @@ TEST_F(DescribeTest, TextParagraphs) {
       // Files written on this system end their lines with a bare line feed.
       {"bare line feeds", "=====\n Welcome here!\nRead the rules.\n\nMore text\n", "Welcome here!\r\nRead the rules.\r\n"},
       {"line feed, carriage return pairs", "One line\n\rTwo lines\n\r\n\rThree\n\r", "One line\r\nTwo lines\r\n"},
+      // A file with carriage returns ends its lines with them only.
+      {"CR LF LF line ends", "First line\r\n\nSecond line\r\n\n", "First line\r\nSecond line\r\n"},
+      {"CR LF, then an empty line", "First line\r\n\r\nSecond line\r\n", "First line\r\n"},
+      // Texts written on a UTF-8 host, and DOS leftovers.
+      {"UTF-8 Cyrillic", "  Привет, мир!\n", "\x8F\xE0\xA8\xA2\xA5\xE2, \xAC\xA8\xE0!\r\n"},
+      {"UTF-8 byte-order mark", "\xEF\xBB\xBFHello there\r\n", "Hello there\r\n"},
+      {"UTF-8 cut by the read bound", "Привет!\n\n" + utf8Tail, "\x8F\xE0\xA8\xA2\xA5\xE2!\r\n"},
+      {"DOS end-of-file byte", "Last words\x1A", "Last words\r\n"},
+      {"UTF-8 box frame", "╔═══╗\n║ Inside ║\n╚═══╝\n", "Inside\r\n"},
   };
   for (const auto& c : cases) {
     scratch.Write("t.txt", c.text);
