@@ -189,6 +189,9 @@ int WindowTop() {
 
 void ShowText() {
   CopyMemory8(textScreen, consoleBuffer + WindowTop() * kRowBytes, kVisibleRows * kRowBytes);
+  // The hidden cursor marks the write position: a short terminal shows the rows
+  // around it, the newest lines.
+  TextSetCursor(consoleColumn, consoleRow - WindowTop());
   TextScreenPresent();
 }
 

@@ -51,9 +51,11 @@ void EditLanguage() {
   VideoSetMode(kTextModeNumber);
   LoadTextFont(Config.fontFile);
   TextCursorShape(kCursorStartLine, kCursorEndLine);
+  TextKeepBottomRowShown(true);  // the key bar, on a terminal of fewer than 25 rows
   LangEditorState state;
   DrawEditorBars(state);
   RunEditor(&state);
+  TextKeepBottomRowShown(false);
   VideoSetMode(previousMode);
   RemoveKeyboard();
 }

@@ -8,12 +8,15 @@
 // description plus the common xterm/VT forms, including modifier parameters.
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,10 +59,41 @@ struct Capabilities {
 };
 Capabilities caps;
 
-// What the terminal shows now, so a present only sends changed cells.
+// What the terminal shows now, by terminal row, so a present only sends changed cells.
 uint8_t shownCells[kCells * 2];
 bool shownValid = false;
 bool screenOpened = false;
+
+// The last picture presented, drawn again when the terminal changes its size.
+struct Picture {
+  uint8_t cells[kCells * 2];
+  int cursorColumn = 0, cursorRow = 0;
+  bool cursorVisible = false;
+  bool keepBottomRow = false;
+  bool valid = false;
+};
+Picture lastPicture;
+
+// Which screen rows the terminal shows. One of 25 rows or more shows the screen as
+// it is; a shorter one shows bodyRows rows from viewTop on, following the cursor's
+// row (the console's write position, the edited line), and with keepBottom the
+// screen's last row (a key bar) on its own last row.
+struct View {
+  int rows = 25;  // terminal rows in use
+  int bodyRows = 25;
+  int top = 0;
+  bool keepBottom = false;
+};
+View view;
+
+// Presents come from the main flow, redraws after a resize from whichever thread
+// waits for keys; both draw under this lock.
+std::mutex drawMutex;
+
+// SIGWINCH sets the flag and puts a byte into the pipe, which wakes a wait for
+// keys so that the picture is drawn again at the new size at once.
+volatile sig_atomic_t resizePending = 0;
+int resizePipe[2] = {-1, -1};
 
 // Bytes written by TerminalRestore; prepared in advance because it also runs in
 // signal handlers, where only write() and tcsetattr() may be used.
@@ -94,6 +128,16 @@ void Put(std::string* out, const char* sequence) {
   capabilityOutput = nullptr;
 }
 
+// The terminal's size as it is now; the values stay as they were when it cannot
+// be asked.
+void MeasureSize(int* width, int* height) {
+  winsize size{};
+  int fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDIN_FILENO;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  *width = size.ws_col;
+  *height = size.ws_row;
+}
+
 // Once per process, whichever thread asks first (keys may be read by a thread).
 std::once_flag probeOnce;
 
@@ -110,6 +154,7 @@ void ProbeOnce() {
   if (n > 0) caps.height = n;
   n = tigetnum("cols");
   if (n > 0) caps.width = n;
+  MeasureSize(&caps.width, &caps.height);
   caps.colors = tigetnum("colors");
   caps.autoMargin = tigetflag("am") > 0;
   caps.newlineGlitch = tigetflag("xenl") > 0;
@@ -202,6 +247,24 @@ bool CellIsBlank(const uint8_t* cell) {
   return (cell[0] == 0 || cell[0] == ' ') && (cell[1] >> 4) == 0;
 }
 
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+// Fits the view to the terminal's height and moves it as little as needed to keep
+// the cursor's row in sight.
+void ChooseView(int cursorRow, bool keepBottomRow) {
+  view.rows = caps.height < 25 ? caps.height : 25;
+  view.keepBottom = keepBottomRow && caps.height < 25 && caps.height >= 2;
+  view.bodyRows = view.rows - (view.keepBottom ? 1 : 0);
+  int bodyEnd = view.keepBottom ? 24 : 25;  // the body comes from the rows before it
+  int focus = Clamp(cursorRow, 0, bodyEnd - 1);
+  if (focus < view.top) view.top = focus;
+  if (focus >= view.top + view.bodyRows) view.top = focus - view.bodyRows + 1;
+  view.top = Clamp(view.top, 0, bodyEnd - view.bodyRows);
+}
+
+// The screen row that terminal row t shows.
+int ScreenRowAt(int t) { return view.keepBottom && t == view.rows - 1 ? 24 : view.top + t; }
+
 // Where the terminal's cursor goes when the program ends: the line below the
 // last row that shows something, so the shell's prompt does not cover the picture.
 void PrepareRestoreBytes(const uint8_t* cells) {
@@ -209,11 +272,11 @@ void PrepareRestoreBytes(const uint8_t* cells) {
   Put(&out, caps.reset);
   Put(&out, caps.cursorShow);
   if (keyboardOn) out += caps.keypadOffBytes;
-  int shownRows = caps.height < 25 ? caps.height : 25;
   int last = -1;
-  for (int row = 0; row < shownRows; ++row) {
+  for (int t = 0; t < view.rows; ++t) {
+    const uint8_t* row = cells + ScreenRowAt(t) * 160;
     for (int column = 0; column < 80; ++column) {
-      if (!CellIsBlank(cells + (row * 80 + column) * 2)) last = row;
+      if (!CellIsBlank(row + column * 2)) last = t;
     }
   }
   if (last + 1 < caps.height) {
@@ -235,6 +298,16 @@ void RestoreOnSignal(int signalNumber) {
   raise(signalNumber);
 }
 
+void NoteResize(int) {
+  int saved = errno;
+  resizePending = 1;
+  if (resizePipe[1] >= 0) {
+    ssize_t ignored = write(resizePipe[1], "r", 1);  // a full pipe already wakes the wait
+    (void)ignored;
+  }
+  errno = saved;
+}
+
 void InstallHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
@@ -249,6 +322,20 @@ void InstallHandlers() {
     action.sa_flags = SA_RESETHAND;
     sigaction(signalNumber, &action, nullptr);
   }
+  if (pipe(resizePipe) == 0) {
+    for (int fd : resizePipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  } else {
+    resizePipe[0] = resizePipe[1] = -1;
+  }
+  struct sigaction resize;
+  std::memset(&resize, 0, sizeof resize);
+  resize.sa_handler = NoteResize;
+  sigemptyset(&resize.sa_mask);
+  resize.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &resize, nullptr);
 }
 
 bool OpenScreen() {
@@ -262,38 +349,34 @@ bool OpenScreen() {
   return true;
 }
 
-}  // namespace
-
-bool TerminalIsScreen() {
-  if (!isatty(STDOUT_FILENO)) return false;
-  Probe();
-  return caps.usable;
-}
-
-bool TerminalHasKeyboard() { return isatty(STDIN_FILENO) != 0; }
-
-void TerminalPresent(const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible) {
-  if (!cells || !OpenScreen()) return;
-  std::fflush(stdout);
+// Draws the picture; after a resize (or the first time) the whole of it on a
+// cleared terminal. Called under drawMutex.
+void Draw(const Picture& picture) {
+  if (resizePending) {
+    resizePending = 0;
+    MeasureSize(&caps.width, &caps.height);
+    shownValid = false;
+  }
+  ChooseView(picture.cursorRow, picture.keepBottomRow);
   std::string out;
   if (!shownValid) Put(&out, caps.clear);
-  int shownRows = caps.height < 25 ? caps.height : 25;
   int shownColumns = caps.width < 80 ? caps.width : 80;
   int attribute = -1;
-  for (int row = 0; row < shownRows; ++row) {
+  for (int t = 0; t < view.rows; ++t) {
     bool placed = false;
+    const uint8_t* row = picture.cells + ScreenRowAt(t) * 160;
     for (int column = 0; column < shownColumns; ++column) {
-      const uint8_t* cell = cells + (row * 80 + column) * 2;
-      uint8_t* shown = shownCells + (row * 80 + column) * 2;
+      const uint8_t* cell = row + column * 2;
+      uint8_t* shown = shownCells + (t * 80 + column) * 2;
       bool same = shownValid && shown[0] == cell[0] && shown[1] == cell[1];
       // Writing the terminal's last cell would scroll a terminal without the
       // newline glitch.
-      bool lastCell = row == caps.height - 1 && column == caps.width - 1;
+      bool lastCell = t == caps.height - 1 && column == caps.width - 1;
       if (same || (lastCell && caps.autoMargin && !caps.newlineGlitch)) {
         placed = false;
         continue;
       }
-      if (!placed) PutMove(&out, row, column);
+      if (!placed) PutMove(&out, t, column);
       placed = true;
       if (cell[1] != attribute) {
         attribute = cell[1];
@@ -306,23 +389,56 @@ void TerminalPresent(const uint8_t* cells, int cursorColumn, int cursorRow, bool
       if (column == caps.width - 1) placed = false;
     }
   }
-  if (!shownValid) {
-    // Cells outside the terminal are remembered as shown so they are not resent.
-    std::memcpy(shownCells, cells, sizeof shownCells);
-  }
   shownValid = true;
   Put(&out, caps.reset);
-  bool visible = cursorVisible && cursorRow >= 0 && cursorRow < shownRows && cursorColumn >= 0 &&
-                 cursorColumn < shownColumns;
-  if (visible) PutMove(&out, cursorRow, cursorColumn);
+  int cursorAt = -1;
+  for (int t = 0; t < view.rows; ++t) {
+    if (ScreenRowAt(t) == picture.cursorRow) cursorAt = t;
+  }
+  bool visible = picture.cursorVisible && cursorAt >= 0 && picture.cursorColumn >= 0 &&
+                 picture.cursorColumn < shownColumns;
+  if (visible) PutMove(&out, cursorAt, picture.cursorColumn);
   Put(&out, visible ? caps.cursorShow : caps.cursorHide);
   WriteAll(STDOUT_FILENO, out.data(), out.size());
-  PrepareRestoreBytes(cells);
+  PrepareRestoreBytes(picture.cells);
+}
+
+// After SIGWINCH, while the program waits for a key: the last picture again at
+// the terminal's new size.
+void RedrawAfterResize() {
+  std::lock_guard<std::mutex> lock(drawMutex);
+  if (resizePending && lastPicture.valid && screenOpened && restorePending) Draw(lastPicture);
+}
+
+}  // namespace
+
+bool TerminalIsScreen() {
+  if (!isatty(STDOUT_FILENO)) return false;
+  Probe();
+  return caps.usable;
+}
+
+bool TerminalHasKeyboard() { return isatty(STDIN_FILENO) != 0; }
+
+void TerminalPresent(const uint8_t* cells, int cursorColumn, int cursorRow, bool cursorVisible,
+                     bool keepBottomRow) {
+  if (!cells || !OpenScreen()) return;
+  std::fflush(stdout);
+  std::lock_guard<std::mutex> lock(drawMutex);
+  std::memcpy(lastPicture.cells, cells, sizeof lastPicture.cells);
+  lastPicture.cursorColumn = cursorColumn;
+  lastPicture.cursorRow = cursorRow;
+  lastPicture.cursorVisible = cursorVisible;
+  lastPicture.keepBottomRow = keepBottomRow;
+  lastPicture.valid = true;
+  Draw(lastPicture);
 }
 
 int TerminalShownColumns() {
   Probe();
-  return caps.width < 80 ? caps.width : 80;
+  int width = caps.width, height = caps.height;
+  MeasureSize(&width, &height);
+  return width < 80 ? width : 80;
 }
 
 void TerminalRestore() {
@@ -417,15 +533,39 @@ void BuildKeyTableOnce() {
 
 void BuildKeyTable() { std::call_once(keyTableOnce, BuildKeyTableOnce); }
 
+// Waits up to timeoutMs for input on stdin; a resize meanwhile draws the picture
+// again and the wait goes on. 1 when input (or its end) is there, 0 when none came.
+int WaitForInput(int timeoutMs, short* events) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+  for (;;) {
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {resizePipe[0], POLLIN, 0}};
+    int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    deadline - std::chrono::steady_clock::now())
+                                    .count());
+    int ready = poll(fds, resizePipe[0] >= 0 ? 2 : 1, left < 0 ? 0 : left);
+    if (ready < 0 && errno != EINTR) return 0;
+    if (ready > 0 && fds[0].revents != 0) {
+      *events = fds[0].revents;
+      return 1;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) {
+      char drained[64];
+      while (read(resizePipe[0], drained, sizeof drained) > 0) {
+      }
+    }
+    if (resizePending) RedrawAfterResize();
+    if (left <= 0) return 0;
+  }
+}
+
 // The next input byte, waiting up to timeoutMs; -1 when none came, -2 when the
 // terminal is gone.
 int ReadByte(int timeoutMs) {
   if (pendingStart == pendingEnd) {
     pendingStart = pendingEnd = 0;
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    int ready = poll(&input, 1, timeoutMs < 0 ? 0 : timeoutMs);
-    if (ready <= 0) return -1;
-    if ((input.revents & POLLIN) == 0) return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) ? -2 : -1;
+    short events = 0;
+    if (WaitForInput(timeoutMs, &events) == 0) return -1;
+    if ((events & POLLIN) == 0) return (events & (POLLHUP | POLLERR | POLLNVAL)) ? -2 : -1;
     ssize_t n = read(STDIN_FILENO, pending, sizeof pending);
     if (n == 0) return -2;
     if (n < 0) return errno == EINTR || errno == EAGAIN ? -1 : -2;

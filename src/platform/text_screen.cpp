@@ -14,11 +14,12 @@ int cursorRow = 0;
 bool cursorVisible = true;
 int cursorFirstLine = 14;  // the scan lines of the cell the cursor covers
 int cursorLastLine = 15;
+bool bottomRowKept = false;
 TextScreenPresenter chosenPresenter = nullptr;
 VideoModeHandler modeHandler = nullptr;
 
 void PresentToTerminal(const uint8_t* cells, int column, int row, bool visible) {
-  TerminalPresent(cells, column, row, visible);
+  TerminalPresent(cells, column, row, visible, bottomRowKept);
 }
 
 // The default: the terminal when stdout is one, else nobody.
@@ -89,6 +90,8 @@ void TextScreenPresent() {
 }
 
 bool TextScreenIsShown() { return ActivePresenter() != nullptr; }
+
+void TextKeepBottomRowShown(bool keep) { bottomRowKept = keep; }
 
 int TextScreenShownColumns() {
   return ActivePresenter() == PresentToTerminal ? TerminalShownColumns() : kTextColumns;

@@ -32,6 +32,10 @@ void TextScreenPresent();
 bool TextScreenIsShown();
 // How many columns of each row are seen: 80, fewer in a narrower terminal.
 int TextScreenShownColumns();
+// A terminal shorter than 25 rows shows the rows around the cursor's row (a hidden
+// cursor's too: the console puts it at its write position); while kept, the last
+// row (a key bar) stays on the terminal's last row as well.
+void TextKeepBottomRowShown(bool keep);
 
 // Cursor state as the presenters draw it.
 struct TextCursorState {

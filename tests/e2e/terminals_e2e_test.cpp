@@ -100,4 +100,46 @@ TEST_F(TerminalsE2e, WithoutAScreenTheQuestionsArePlainLines) {
   }
 }
 
+// A terminal of 20 rows shows the console's newest lines, not its top rows.
+TEST_F(TerminalsE2e, AShortTerminalShowsTheNewestConsoleLines) {
+  Configure("Area files/*.* MAIN\n");
+  for (int i = 0; i < 100; ++i) dir.Write("files/file" + std::to_string(1000 + i) + ".txt", "text");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Command("", " SCAN </dev/null"), 80, 20));
+  ASSERT_EQ(tmux.WaitForExit(60000), 0);
+  std::string screen = tmux.Capture();
+  EXPECT_NE(screen.find("MAIN: new file file1099.txt"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("MAIN: done"), std::string::npos) << screen;
+}
+
+// LNG started in a terminal of 15 rows keeps its key bar on the last row; grown to
+// 25 rows it fills them all; shrunk to 60 x 12 after moving down, the edited line
+// stays in sight above the bar.
+TEST_F(TerminalsE2e, LngIsDrawnAgainWhenTheTerminalIsResized) {
+  Configure("");
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start(Command("", " LNG"), 80, 15));
+  ASSERT_TRUE(tmux.WaitForText("Save F2", kWaitMs)) << tmux.Capture();
+  std::string small = tmux.Capture();
+  EXPECT_EQ(Row(small, 14).rfind(" Exit Alt-X   Save F2", 0), 0u) << small;
+  EXPECT_EQ(Row(small, 1).rfind("Usage:", 0), 0u) << small;
+
+  tmux.Resize(80, 25);
+  ASSERT_TRUE(tmux.WaitForText("Stop building? (Y/N)", kWaitMs)) << tmux.Capture();  // entry 19
+  std::string large = tmux.Capture();
+  EXPECT_EQ(Row(large, 24).rfind(" Exit Alt-X   Save F2", 0), 0u) << large;
+  EXPECT_EQ(Row(large, 20), "Stop building? (Y/N)") << large;
+
+  for (int i = 0; i < 30; ++i) tmux.SendKeys("Down");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  tmux.Resize(60, 12);
+  // Entry 30 is edited; it stands right above the key bar.
+  ASSERT_TRUE(tmux.WaitForText("%1S failed with exit status", kWaitMs)) << tmux.Capture();
+  std::string narrow = tmux.Capture();
+  EXPECT_EQ(Row(narrow, 10).rfind("%1S failed with exit status %2S%ENTER", 0), 0u) << narrow;
+  EXPECT_EQ(Row(narrow, 11).rfind(" Exit Alt-X   Save F2", 0), 0u) << narrow;
+  tmux.SendKeys("M-x");
+  EXPECT_EQ(tmux.WaitForExit(kWaitMs), 0);
+}
+
 }  // namespace
