@@ -1,0 +1,68 @@
+// A files.bbs written by BUILD into an area's directory (a FileList whose final
+// name is that files.bbs) and read back by SCAN's FILES.BBS rule gives the
+// descriptions the database held: the real binary, archives made by zip.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "scan/scan_sandbox.h"
+#include "support/run_program.h"
+
+namespace {
+
+const char* kCommon =
+    "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nLengFile english.lng\n"
+    "LogFile kestran2.log\nVisual NONE\n"
+    "Area area/*.* MAIN\n";
+
+// The classic layout: the name (quoted, so that names with blanks read back),
+// the first description line, then every further line as a continuation.
+const char* kWriteFilesBbs =
+    "FileList NONE lists/main.bbs area/files.bbs MAIN BBS\n"
+    "CntArea BBS {\"%LFILE\" %COMM%ENTER%FOR(COMM||LFILE){             | %COMM%ENTER}}\n";
+
+std::map<std::string, std::string> Descriptions(const std::string& databaseBytes) {
+  StoredDatabase db = ParseDatabase(databaseBytes);
+  std::map<std::string, std::string> found;
+  if (!db.whole || db.areas.empty()) return found;
+  for (const StoredFile& file : db.areas[0].files) found[file.longName] = file.description;
+  return found;
+}
+
+TEST(FilesBbsRoundTripE2e, AListWrittenAsFilesBbsScansBackToTheSameDescriptions) {
+  ScratchDir dir;
+  dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+  dir.Write("area/descript.ion",
+            "\"Long name with blanks.txt\" Long one\\nsecond line " + std::string(300, 'w') + "\x04\xC2\n"
+            "short.txt - dash first\n");
+  dir.Write("area/Long name with blanks.txt", "text");
+  dir.Write("area/short.txt", "text");
+  dir.Write("area/plain.bin", "bytes");
+  dir.Write("pack/file_id.diz", "Tool of three lines\r\n| starts with a bar\r\n[12] with a bracket\r\n");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(dir.File("pack")) + " && zip -q " +
+                     ShellQuote(dir.File("area/tool.zip")) + " file_id.diz"),
+            0);
+  dir.Write("kestran2.cfg", std::string(kCommon) + kWriteFilesBbs +
+                                "Unpack .ZIP ? unzip -o -qq %ARCHIVE %FILE\n"
+                                "Comment ARCH %1S\nComment DESCRIPT.ION %1S\nComment ELSE {Fixed text}\n");
+  RunShell("mkdir -p " + ShellQuote(dir.File("lists")));
+  ProgramResult first = RunKestran(dir.path, {"SCAN", "BUILD"});
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  std::map<std::string, std::string> before = Descriptions(dir.Read("areas.dat"));
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_TRUE(dir.Exists("area/files.bbs")) << first.output;
+  EXPECT_FALSE(dir.Exists("lists/main.bbs")) << "the list is renamed to its final name";
+
+  // A new database from the written files.bbs alone.
+  std::remove(dir.File("areas.dat").c_str());
+  std::remove(dir.File("area/descript.ion").c_str());
+  dir.Write("kestran2.cfg", std::string(kCommon) + "Comment FILES.BBS %1S\nComment ELSE {Not in files.bbs}\n");
+  ProgramResult second = RunKestran(dir.path, {"SCAN"});
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  std::map<std::string, std::string> after = Descriptions(dir.Read("areas.dat"));
+  EXPECT_EQ(after, before) << dir.Read("area/files.bbs");
+  EXPECT_EQ(after["tool.zip"], "Tool of three lines\r\n| starts with a bar\r\n[12] with a bracket");
+}
+
+}  // namespace
