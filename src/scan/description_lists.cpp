@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/startup.h"
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
@@ -79,7 +80,16 @@ void ReadListText(const char* path, DescriptionList* list) {
   }
   FileClose(handle);
   list->text.resize(length);
-  list->length = ListTextLength(list->text.data(), length);
+  char* text = list->text.data();
+  length = ListTextLength(text, length);
+  // A list written on a UTF-8 host is read as CP866, like the other description texts.
+  if (length >= 3 && text[0] == '\xEF' && text[1] == '\xBB' && text[2] == '\xBF') {
+    text[0] = text[1] = text[2] = '\n';  // an empty line: no entry, and no offset moves
+  }
+  if (IsMultibyteUtf8(text, static_cast<int>(length))) {
+    length = static_cast<uint32_t>(Utf8BytesToCp866(text, static_cast<int>(length), text));
+  }
+  list->length = length;
 }
 
 void IndexEntries(DescriptionList* list) {

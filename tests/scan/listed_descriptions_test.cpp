@@ -50,6 +50,9 @@ std::vector<ListCase> Cases() {
       {"a line longer than a description", "files.bbs", "BIG.ZIP " + kLongLine + "\n",
        {{"big.zip", std::string(9999, 'x')}}},
       {"no list at all", "", "", {{"lonely.zip", "none"}}},
+      {"written on a UTF-8 host", "files.bbs",
+       "\xEF\xBB\xBFRU.ZIP \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n",
+       {{"ru.zip", "\x8F\xE0\xA8\xA2\xA5\xE2"}}},
       {"descript.ion forms", "DESCRIPT.ION",
        "plain.txt Plain text\n\"long name.txt\" Long one\r\nmulti.txt Line one\\nLine two\x04\xC2\r\n"
        "lit.txt a\\nb\nplugin.txt Text\x04" "data\n  indented.txt no name\n",
