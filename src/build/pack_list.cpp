@@ -1,6 +1,7 @@
 #include "build/pack_list.h"
 
 #include "config/config.h"
+#include "core/command_log.h"
 #include "core/console.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -33,7 +34,9 @@ int PackList(const char* packer, const char* listFile, const char* finalFile) {
       continue;
     }
     ranAny = true;
-    if (RunArchiver(arguments) != 0) allSucceeded = false;
+    static CommandReport report;
+    if (RunArchiver(arguments, &report) != 0) allSucceeded = false;
+    LogCommandFailure(report);
   }
   if (!ranAny && allSucceeded) return 0;  // no packer line matched: the list stays under its name
   // The list is deleted only once the archive is surely there; a failed packer

@@ -30,10 +30,26 @@ bool Classify(int directoryFd, const char* hostName, LinkRule rule, struct stat*
   return S_ISREG(info->st_mode);  // links to directories, pipes, devices: not listed
 }
 
-bool SortsBefore(const DirEntry& a, const DirEntry& b) {
-  int order = CompareNoCase(a.name.c_str(), b.name.c_str());
+bool NameSortsBefore(const std::string& a, const std::string& b) {
+  int order = CompareNoCase(a.c_str(), b.c_str());
   if (order != 0) return order < 0;
-  return a.name < b.name;  // names that differ only in case: a fixed order
+  return a < b;  // names that differ only in case: a fixed order
+}
+
+bool SortsBefore(const DirEntry& a, const DirEntry& b) { return NameSortsBefore(a.name, b.name); }
+
+// The host form of a CP866 directory path ("" = the current directory).
+bool HostDirectory(const char* directory, char* host) {
+  if (directory == nullptr || directory[0] == 0) {
+    std::strcpy(host, ".");
+    return true;
+  }
+  return HostPath(directory, host);
+}
+
+// The CP866 form of a listed name; false when it has none or is too long.
+bool ListedName(const char* hostName, char* name, int size) {
+  return HostToCp866(hostName, name, size) >= 0 && StringLength(name) <= 259;
 }
 
 }  // namespace
@@ -102,11 +118,7 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly) {
   entries->clear();
   char host[kMaxHostPath];
-  if (directory == nullptr || directory[0] == 0) {
-    std::strcpy(host, ".");
-  } else if (!HostPath(directory, host)) {
-    return -1;
-  }
+  if (!HostDirectory(directory, host)) return -1;
   DIR* stream = opendir(host);
   if (stream == nullptr) return -1;
   int directoryFd = dirfd(stream);
@@ -121,7 +133,7 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
     } else if (!Classify(directoryFd, hostName, rule, &info, &isDirectory)) {
       continue;
     }
-    if (HostToCp866(hostName, name, sizeof name) < 0 || StringLength(name) > 259) {
+    if (!ListedName(hostName, name, sizeof name)) {
       if (unlistable != nullptr) unlistable->push_back({hostName, isDirectory});
       continue;
     }
@@ -142,5 +154,22 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
   closedir(stream);
   std::sort(entries->begin(), entries->end(), SortsBefore);
   MakeShortNames(entries);
+  return 0;
+}
+
+int ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
+  names->clear();
+  char host[kMaxHostPath];
+  if (!HostDirectory(directory, host)) return -1;
+  DIR* stream = opendir(host);
+  if (stream == nullptr) return -1;
+  char name[1024];
+  while (struct dirent* item = readdir(stream)) {
+    const char* hostName = item->d_name;
+    if (std::strcmp(hostName, ".") == 0 || std::strcmp(hostName, "..") == 0) continue;
+    if (ListedName(hostName, name, sizeof name)) names->push_back(name);
+  }
+  closedir(stream);
+  std::sort(names->begin(), names->end(), NameSortsBefore);
   return 0;
 }

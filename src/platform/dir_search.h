@@ -36,6 +36,11 @@ struct UnlistableEntry {
 int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly = false);
 
+// The CP866 names of the directory's entries, without looking at any of them,
+// sorted as ReadDirectory sorts them; the names ReadDirectory leaves out for
+// their encoding or length are left out too. -1 when it cannot be read.
+int ReadDirectoryNames(const char* directory, std::vector<std::string>* names);
+
 // Splits a CP866 pattern or path at its last "/": directory (with the "/",
 // maybe empty) and the last component.
 void SplitLastComponent(const char* path, std::string* directory, std::string* last);

@@ -7,6 +7,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -56,7 +57,56 @@ bool Exists(const char* host) {
   return lstat(host, &info) == 0;
 }
 
+// The names of the held directory, read when a lookup first needs them.
+struct NameIndex {
+  bool held = false;
+  bool read = false;
+  bool readable = false;
+  std::string directory;
+  std::vector<std::string> names;  // sorted by CompareNoCase, then bytes
+};
+NameIndex heldNames;
+
+// The directory's names in listing order: the held table, or a fresh reading.
+// Null when the directory cannot be read.
+const std::vector<std::string>* DirectoryNames(const std::string& directory,
+                                               std::vector<std::string>* fresh) {
+  if (!heldNames.held || directory != heldNames.directory) {
+    return ReadDirectoryNames(directory.c_str(), fresh) == 0 ? fresh : nullptr;
+  }
+  if (!heldNames.read) {
+    heldNames.readable = ReadDirectoryNames(directory.c_str(), &heldNames.names) == 0;
+    heldNames.read = true;
+  }
+  return heldNames.readable ? &heldNames.names : nullptr;
+}
+
+// The first name in listing order equal to last by CompareNoCase, or null. The
+// listing is sorted by CompareNoCase first, so that is the first not below it.
+const std::string* FirstNoCaseMatch(const std::vector<std::string>& names, const std::string& last) {
+  auto found = std::lower_bound(names.begin(), names.end(), last,
+                                [](const std::string& name, const std::string& wanted) {
+                                  return CompareNoCase(name.c_str(), wanted.c_str()) < 0;
+                                });
+  if (found == names.end() || CompareNoCase(found->c_str(), last.c_str()) != 0) return nullptr;
+  return &*found;
+}
+
 }  // namespace
+
+void HoldNameIndex(const char* directory) {
+  DropNameIndex();
+  heldNames.held = directory != nullptr;
+  if (directory != nullptr) heldNames.directory = directory;
+}
+
+void DropNameIndex() {
+  heldNames.held = false;
+  heldNames.read = false;
+  heldNames.readable = false;
+  heldNames.directory.clear();
+  std::vector<std::string>().swap(heldNames.names);
+}
 
 int ResolvePathNoCase(const char* path, char* resolved, int size) {
   char host[kMaxHostPath];
@@ -71,16 +121,15 @@ int ResolvePathNoCase(const char* path, char* resolved, int size) {
   std::string last;
   SplitLastComponent(path, &directory, &last);
   if (last.empty()) return -1;
-  std::vector<DirEntry> entries;
-  if (ReadDirectory(directory.c_str(), LinkRule::ListAsFiles, &entries, nullptr) != 0) return -1;
-  for (const DirEntry& entry : entries) {
-    if (CompareNoCase(entry.name.c_str(), last.c_str()) != 0) continue;
-    if (directory.size() + entry.name.size() >= static_cast<size_t>(size)) return -1;
-    StringCopy(resolved, directory.c_str());
-    StringAppend(resolved, entry.name.c_str());
-    return 0;
-  }
-  return -1;
+  std::vector<std::string> fresh;
+  const std::vector<std::string>* names = DirectoryNames(directory, &fresh);
+  if (names == nullptr) return -1;
+  const std::string* match = FirstNoCaseMatch(*names, last);
+  if (match == nullptr) return -1;
+  if (directory.size() + match->size() >= static_cast<size_t>(size)) return -1;
+  StringCopy(resolved, directory.c_str());
+  StringAppend(resolved, match->c_str());
+  return 0;
 }
 
 int FileOpen(const char* path) { return OpenNoCase(path, false); }

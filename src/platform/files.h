@@ -89,6 +89,13 @@ int DirGetCurrent(char* buffer, int size = 300);
 // whose name equals the last component by CompareNoCase. 0, or -1 when
 // nothing matches or resolved (size bytes) is too small.
 int ResolvePathNoCase(const char* path, char* resolved, int size);
+// While a directory is held, ResolvePathNoCase searches one sorted table of its
+// names, read at the first lookup that needs it, instead of reading the
+// directory for every name (SCAN looks up several names per new file in an
+// area directory that may hold thousands). directory ends with "/", as the
+// directory part of the looked-up paths does; DropNameIndex forgets it.
+void HoldNameIndex(const char* directory);
+void DropNameIndex();
 
 // Searches. A pattern is a directory and a mask ("dir/*.*", "*.zip"): "*"
 // any run, "?" one character, letters compared as CompareNoCase, and "*.*"

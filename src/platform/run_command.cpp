@@ -1,14 +1,18 @@
 // Child processes for the archivers and the DOS shell. An archiver gets the
 // words of its line as arguments (never a shell), a standard input that says
-// "y" to every question, and no terminal; its output is kept so that the caller
-// can report a failure with the program's last words.
+// "y" to its questions, no terminal and a process group of its own, so that a
+// hung one can be ended whole; its output is kept so that a failure can be
+// reported with the program's last words.
 #include "platform/run_command.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,49 +24,68 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 
+extern char** environ;
+
 namespace {
 
 constexpr int kMaxArguments = 64;
 constexpr int kArgumentStorage = 65536;
-constexpr int kOutputTail = kCommandOutputBytes;
 constexpr int kPollMilliseconds = 20;
+constexpr int kDefaultTimeLimitSeconds = 600;
 
-// The end of the child's output, as the host wrote it.
-struct OutputTail {
-  char bytes[kOutputTail];
-  int length = 0;
-};
-
-void KeepOutput(OutputTail* tail, const char* data, int count) {
-  if (count >= kOutputTail) {
-    memcpy(tail->bytes, data + count - kOutputTail, kOutputTail);
-    tail->length = kOutputTail;
-    return;
+// kCommandAnswerLines lines of "y".
+const char* Answers() {
+  static char answers[kCommandAnswerLines * 2];
+  if (answers[0] == 0) {
+    for (int i = 0; i < kCommandAnswerLines; i++) {
+      answers[2 * i] = 'y';
+      answers[2 * i + 1] = '\n';
+    }
   }
-  int keep = tail->length + count > kOutputTail ? kOutputTail - count : tail->length;
-  memmove(tail->bytes, tail->bytes + tail->length - keep, keep);
-  memcpy(tail->bytes + keep, data, count);
-  tail->length = keep + count;
+  return answers;
 }
 
-// Fills report for a failed run: the program (CP866), the status (as the host
-// words it) and the last non-empty lines of the output.
-void ReportFailure(CommandReport* report, const char* program, const char* statusHost,
-                   const OutputTail* tail) {
-  report->failed = true;
-  snprintf(report->program, sizeof report->program, "%s", program);
-  HostToCp866Shown(statusHost, report->status, sizeof report->status);
-  report->lineCount = 0;
-  if (!tail) return;
+int64_t NowMilliseconds() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
-  // Find where the last kCommandReportLines non-empty lines begin.
+void KeepOutput(ChildRun* run, const char* data, int count) {
+  if (count >= kCommandOutputBytes) {
+    memcpy(run->tail, data + count - kCommandOutputBytes, kCommandOutputBytes);
+    run->tailLength = kCommandOutputBytes;
+    return;
+  }
+  int keep = run->tailLength + count > kCommandOutputBytes ? kCommandOutputBytes - count : run->tailLength;
+  memmove(run->tail, run->tail + run->tailLength - keep, keep);
+  memcpy(run->tail + keep, data, count);
+  run->tailLength = keep + count;
+}
+
+// Clears report for a new run of program (CP866).
+void StartReport(CommandReport* report, const char* program) {
+  report->failed = false;
+  report->end = CommandEnd::NotStarted;
+  snprintf(report->program, sizeof report->program, "%s", program ? program : "");
+  report->status[0] = 0;
+  report->lineCount = 0;
+}
+
+// The status (host words) into report, in CP866.
+void SetStatus(CommandReport* report, const char* statusHost) {
+  HostToCp866Shown(statusHost, report->status, sizeof report->status);
+}
+
+// The last kCommandReportLines non-empty lines of the output, oldest first.
+void KeepLastLines(const ChildRun* run, CommandReport* report) {
   int starts[kCommandReportLines];
   int ends[kCommandReportLines];
   int found = 0;
-  int end = tail->length;
+  int end = run->tailLength;
   while (end > 0 && found < kCommandReportLines) {
     int begin = end;
-    while (begin > 0 && tail->bytes[begin - 1] != '\n' && tail->bytes[begin - 1] != '\r') begin--;
+    while (begin > 0 && run->tail[begin - 1] != '\n' && run->tail[begin - 1] != '\r') begin--;
     if (begin < end) {
       starts[found] = begin;
       ends[found] = end;
@@ -70,22 +93,15 @@ void ReportFailure(CommandReport* report, const char* program, const char* statu
     }
     end = begin > 0 ? begin - 1 : 0;
   }
-  static char hostLine[kOutputTail + 1];
+  static char hostLine[kCommandOutputBytes + 1];
+  report->lineCount = 0;
   for (int i = found - 1; i >= 0; i--) {
     int count = ends[i] - starts[i];
-    memcpy(hostLine, tail->bytes + starts[i], count);
+    memcpy(hostLine, run->tail + starts[i], count);
     hostLine[count] = 0;
     HostToCp866Shown(hostLine, report->lines[report->lineCount], sizeof report->lines[0]);
     report->lineCount++;
   }
-}
-
-// Clears report for a new run.
-void StartReport(CommandReport* report) {
-  report->failed = false;
-  report->program[0] = 0;
-  report->status[0] = 0;
-  report->lineCount = 0;
 }
 
 // The status as the shell reports it: the exit code, 128 + the signal number,
@@ -96,8 +112,12 @@ void DescribeStatus(int status, char* out, int size) {
   else snprintf(out, size, "%d", status);
 }
 
-void DescribeStartError(const char* reason, char* out, int size) {
-  snprintf(out, size, "127 (not started: %s)", reason);
+void NotStarted(CommandReport* report, const char* reason) {
+  char status[300];
+  snprintf(status, sizeof status, "127 (not started: %s)", reason);
+  report->failed = true;
+  report->end = CommandEnd::NotStarted;
+  SetStatus(report, status);
 }
 
 // Finds the executable: a name with "/" as it is, else the first absolute PATH
@@ -152,76 +172,6 @@ void CloseEnd(int* fd) {
   *fd = -1;
 }
 
-// In the child after fork: standard descriptors, a session without a terminal,
-// default signal handling, then the program. Reports errno through report.
-[[noreturn]] void StartChild(const char* program, char* const* argv, int input, int output,
-                             int report) {
-  dup2(input, 0);
-  dup2(output, 1);
-  dup2(output, 2);
-  if (report != 3) {
-    dup2(report, 3);
-    report = 3;
-  }
-  fcntl(report, F_SETFD, FD_CLOEXEC);
-  if (close_range(4, ~0U, 0) != 0) {
-    for (int fd = 4; fd < 1024; fd++) close(fd);
-  }
-  setsid();
-  for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execv(program, argv);
-  int error = errno;
-  ssize_t ignored = write(report, &error, sizeof error);
-  (void)ignored;
-  _exit(127);
-}
-
-// Feeds "y" lines to the child and keeps its output until it has ended.
-int WaitFeeding(pid_t child, int* input, int* output, OutputTail* tail) {
-  static const char kAnswers[] =
-      "y\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\ny\n";
-  fcntl(*input, F_SETFL, fcntl(*input, F_GETFL) | O_NONBLOCK);
-  fcntl(*output, F_SETFL, fcntl(*output, F_GETFL) | O_NONBLOCK);
-  char chunk[4096];
-  int status = 0;
-  for (;;) {
-    pollfd fds[2];
-    int count = 0;
-    if (*output >= 0) fds[count++] = {*output, POLLIN, 0};
-    if (*input >= 0) fds[count++] = {*input, POLLOUT, 0};
-    if (count > 0 && poll(fds, count, kPollMilliseconds) > 0) {
-      for (int i = 0; i < count; i++) {
-        if (fds[i].fd == *output && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-          ssize_t n = read(*output, chunk, sizeof chunk);
-          if (n > 0) KeepOutput(tail, chunk, static_cast<int>(n));
-          else if (n == 0 || (errno != EAGAIN && errno != EINTR)) CloseEnd(output);
-        } else if (fds[i].fd == *input && fds[i].revents) {
-          if ((fds[i].revents & POLLOUT) && !(fds[i].revents & POLLERR)) {
-            ssize_t n = write(*input, kAnswers, sizeof kAnswers - 1);
-            if (n < 0 && errno != EAGAIN && errno != EINTR) CloseEnd(input);
-          } else {
-            CloseEnd(input);
-          }
-        }
-      }
-    }
-    pid_t done = waitpid(child, &status, count > 0 ? WNOHANG : 0);
-    if (done == child) break;
-    if (done < 0 && errno != EINTR) return -1;
-  }
-  // What the child wrote just before it ended; a descendant holding the pipe
-  // open does not keep us here.
-  while (*output >= 0) {
-    ssize_t n = read(*output, chunk, sizeof chunk);
-    if (n <= 0) break;
-    KeepOutput(tail, chunk, static_cast<int>(n));
-  }
-  return status;
-}
-
 // Converts the CP866 arguments into host texts in storage; the count, or -1.
 int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
   int used = 0;
@@ -237,96 +187,283 @@ int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
   return count;
 }
 
+// Starts the program with the pipe ends as its standard descriptors, in a new
+// session (so without a terminal and in a process group of its own), with
+// default signal handling and nothing else open. 0, or an errno value.
+int Spawn(const char* program, char* const* argv, const char* directory, int input, int output,
+          pid_t* pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_adddup2(&actions, input, 0);
+  posix_spawn_file_actions_adddup2(&actions, output, 1);
+  posix_spawn_file_actions_adddup2(&actions, output, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (directory != nullptr) posix_spawn_file_actions_addchdir_np(&actions, directory);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  int error = posix_spawn(pid, program, &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return error;
+}
+
+// A descriptor that becomes readable when the process ends, or -1.
+int WatchExit(pid_t pid) {
+#ifdef SYS_pidfd_open
+  long fd = syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#endif
+  (void)pid;
+  return -1;
+}
+
+void DrainOutput(ChildRun* run) {
+  char chunk[4096];
+  while (run->output >= 0) {
+    ssize_t n = read(run->output, chunk, sizeof chunk);
+    if (n > 0) {
+      KeepOutput(run, chunk, static_cast<int>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || errno != EAGAIN) CloseEnd(&run->output);
+    break;
+  }
+}
+
+void Feed(ChildRun* run) {
+  if (run->input < 0) return;
+  const char* answers = Answers();
+  constexpr int kAnswerBytes = kCommandAnswerLines * 2;
+  while (run->answersLeft > 0) {
+    ssize_t n = write(run->input, answers + (kAnswerBytes - run->answersLeft),
+                      static_cast<size_t>(run->answersLeft));
+    if (n > 0) {
+      run->answersLeft -= static_cast<int>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return;
+    break;  // the child closed its input
+  }
+  CloseEnd(&run->input);  // all answers given: the end of input
+}
+
+// SIGPIPE is ignored while children are fed, so a child that stops reading its
+// "y" lines cannot end this program; counted for children that overlap.
+int childrenFed = 0;
+struct sigaction previousPipeAction;
+
+void IgnorePipeSignal() {
+  if (childrenFed++ > 0) return;
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previousPipeAction);
+}
+
+void RestorePipeSignal() {
+  if (childrenFed == 0 || --childrenFed > 0) return;
+  sigaction(SIGPIPE, &previousPipeAction, nullptr);
+}
+
+// The child's whole process group gets SIGKILL. Called while the child is
+// not yet reaped, so the group's number cannot belong to anyone else.
+void KillGroup(pid_t pid) {
+  kill(-pid, SIGKILL);
+  kill(pid, SIGKILL);
+}
+
+// Reaps the ended child, ends what is left of its group, keeps its last output.
+// Returns the exit status (128 + the signal), or -1 when the wait failed.
+int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
+  KillGroup(run->pid);
+  int status = 0;
+  pid_t done;
+  do done = waitpid(run->pid, &status, 0);
+  while (done < 0 && errno == EINTR);
+  DrainOutput(run);  // what it wrote just before it ended; never waits
+  CloseEnd(&run->output);
+  CloseEnd(&run->input);
+  CloseEnd(&run->exitWatch);
+  run->running = false;
+  RestorePipeSignal();
+  char text[300];
+  if (done != run->pid) {
+    report->failed = true;
+    report->end = CommandEnd::Lost;
+    SetStatus(report, "? (lost while waiting for it)");
+    KeepLastLines(run, report);
+    return -1;
+  }
+  report->end = end;
+  report->failed = end != CommandEnd::Exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+  char described[64];
+  DescribeStatus(status, described, sizeof described);
+  if (end == CommandEnd::TimedOut) {
+    snprintf(text, sizeof text, "%s (still running after %d s: ended with its process group)", described,
+             CommandTimeLimitSeconds());
+  } else if (end == CommandEnd::Stopped) {
+    snprintf(text, sizeof text, "%s (ended when the run was stopped)", described);
+  } else {
+    snprintf(text, sizeof text, "%s", described);
+  }
+  SetStatus(report, text);
+  if (report->failed) KeepLastLines(run, report);
+  run->exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run->exitStatus;
+}
+
+bool HasEnded(pid_t pid) {
+  siginfo_t info;
+  info.si_pid = 0;
+  int result;
+  do result = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  while (result < 0 && errno == EINTR);
+  return result < 0 || info.si_pid == pid;
+}
+
 }  // namespace
 
-int RunCommand(const char* const* argv, CommandReport* report) {
+int CommandTimeLimitSeconds() {
+  const char* value = getenv("KESTRAN_PROGRAM_TIME_LIMIT");
+  if (!value || !*value) return kDefaultTimeLimitSeconds;
+  char* end = nullptr;
+  long seconds = strtol(value, &end, 10);
+  if (*end != 0 || seconds <= 0) return kDefaultTimeLimitSeconds;
+  return seconds > 86400 ? 86400 : static_cast<int>(seconds);
+}
+
+bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
+                CommandReport* report) {
   static char storage[kArgumentStorage];
   static char* hostArgv[kMaxArguments + 1];
   static char program[kMaxHostPath];
-  static OutputTail tail;
-  char status[300];
-  tail.length = 0;
-  StartReport(report);
-  if (!argv || !argv[0]) return -1;
+  static char hostDirectory[kMaxHostPath];
+  run->running = false;
+  run->pid = -1;
+  run->exitStatus = -1;
+  run->tailLength = 0;
+  StartReport(report, argv ? argv[0] : nullptr);
+  if (!argv || !argv[0]) {
+    NotStarted(report, "no program");
+    return false;
+  }
   if (HostArguments(argv, storage, hostArgv) < 0) {
-    DescribeStartError("an argument cannot be written in this system's encoding", status, sizeof status);
-    ReportFailure(report, argv[0], status, nullptr);
-    return -1;
+    NotStarted(report, "an argument cannot be written in this system's encoding");
+    return false;
+  }
+  if (directory != nullptr && Cp866ToHost(directory, hostDirectory, kMaxHostPath) < 0) {
+    NotStarted(report, "the directory cannot be written in this system's encoding");
+    return false;
   }
   int error = FindProgram(hostArgv[0], program, sizeof program);
   if (error != 0) {
-    DescribeStartError(strerror(error), status, sizeof status);
-    ReportFailure(report, argv[0], status, nullptr);
-    return -1;
+    NotStarted(report, strerror(error));
+    return false;
   }
-
-  int input[2], output[2], startReport[2];
-  if (MakePipe(input) != 0) return -1;
+  int input[2], output[2];
+  if (MakePipe(input) != 0) {
+    NotStarted(report, strerror(errno));
+    return false;
+  }
   if (MakePipe(output) != 0) {
+    NotStarted(report, strerror(errno));
     close(input[0]);
     close(input[1]);
-    return -1;
+    return false;
   }
-  if (MakePipe(startReport) != 0) {
-    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
-    return -1;
-  }
-  // A child that stops reading its "y" lines must not end this program.
-  struct sigaction ignore = {}, previous = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &ignore, &previous);
-
-  pid_t child = fork();
-  if (child == 0) StartChild(program, hostArgv, input[0], output[1], startReport[1]);
+  error = Spawn(program, hostArgv, directory ? hostDirectory : nullptr, input[0], output[1], &run->pid);
   close(input[0]);
   close(output[1]);
-  close(startReport[1]);
-  int result = -1;
-  if (child < 0) {
-    DescribeStartError(strerror(errno), status, sizeof status);
-    ReportFailure(report, argv[0], status, nullptr);
+  if (error != 0) {
+    NotStarted(report, strerror(error));
     close(input[1]);
     close(output[0]);
-  } else {
-    int startError = 0;
-    ssize_t got;
-    do got = read(startReport[0], &startError, sizeof startError);
-    while (got < 0 && errno == EINTR);
-    int feed = input[1];
-    int drain = output[0];
-    int waitStatus = WaitFeeding(child, &feed, &drain, &tail);
-    CloseEnd(&feed);
-    CloseEnd(&drain);
-    if (got == static_cast<ssize_t>(sizeof startError)) {
-      DescribeStartError(strerror(startError), status, sizeof status);
-      ReportFailure(report, argv[0], status, nullptr);
-    } else if (waitStatus < 0) {
-      snprintf(status, sizeof status, "? (lost while waiting for it)");
-      ReportFailure(report, argv[0], status, &tail);
-    } else {
-      if (!WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0) {
-        DescribeStatus(waitStatus, status, sizeof status);
-          ReportFailure(report, argv[0], status, &tail);
-      }
-      result = WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
-    }
+    run->pid = -1;
+    return false;
   }
-  close(startReport[0]);
-  sigaction(SIGPIPE, &previous, nullptr);
-  return result;
+  IgnorePipeSignal();
+  run->input = input[1];
+  run->output = output[0];
+  fcntl(run->input, F_SETFL, fcntl(run->input, F_GETFL) | O_NONBLOCK);
+  fcntl(run->output, F_SETFL, fcntl(run->output, F_GETFL) | O_NONBLOCK);
+  run->answersLeft = kCommandAnswerLines * 2;
+  run->exitWatch = WatchExit(run->pid);
+  run->deadline = NowMilliseconds() + static_cast<int64_t>(CommandTimeLimitSeconds()) * 1000;
+  run->running = true;
+  report->end = CommandEnd::Exited;
+  Feed(run);
+  return true;
+}
+
+void ServeChild(ChildRun* run, CommandReport* report) {
+  if (!run->running) return;
+  Feed(run);
+  DrainOutput(run);
+  if (HasEnded(run->pid)) {
+    Finish(run, CommandEnd::Exited, report);
+  } else if (NowMilliseconds() >= run->deadline) {
+    Finish(run, CommandEnd::TimedOut, report);
+  }
+}
+
+void StopChild(ChildRun* run, CommandReport* report) {
+  if (run->running) Finish(run, CommandEnd::Stopped, report);
+}
+
+void WaitForChildren(ChildRun* const* runs, int count, int timeoutMs) {
+  constexpr int kMaxWatched = 3 * 64;
+  pollfd fds[kMaxWatched];
+  int watched = 0;
+  bool blind = false;  // a child whose end cannot be watched: wake up soon
+  int64_t now = NowMilliseconds();
+  for (int i = 0; i < count && watched + 3 <= kMaxWatched; i++) {
+    const ChildRun* run = runs[i];
+    if (!run->running) continue;
+    if (run->exitWatch >= 0) fds[watched++] = {run->exitWatch, POLLIN, 0};
+    else blind = true;
+    if (run->output >= 0) fds[watched++] = {run->output, POLLIN, 0};
+    if (run->input >= 0) fds[watched++] = {run->input, POLLOUT, 0};
+    int64_t left = run->deadline - now;
+    if (left < timeoutMs) timeoutMs = left < 0 ? 0 : static_cast<int>(left);
+  }
+  if (blind && timeoutMs > kPollMilliseconds) timeoutMs = kPollMilliseconds;
+  if (watched == 0 && !blind) return;
+  poll(fds, static_cast<nfds_t>(watched), timeoutMs);
+}
+
+int RunCommand(const char* const* argv, CommandReport* report, CommandWatch watch) {
+  static ChildRun run;
+  if (!StartChild(argv, nullptr, &run, report)) return -1;
+  int status = -1;
+  while (run.running) {
+    ChildRun* runs[] = {&run};
+    WaitForChildren(runs, 1, kPollMilliseconds);
+    ServeChild(&run, report);
+    if (run.running && watch != nullptr && watch()) StopChild(&run, report);
+  }
+  if (report->end == CommandEnd::Exited) status = run.exitStatus;
+  return status;
 }
 
 int RunShellCommand(const char* commandLine, CommandReport* report) {
   static char line[kArgumentStorage];
-  char status[300];
   static char shellShown[kMaxHostPath];
   const char* shell = getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
   HostToCp866Shown(shell, shellShown, sizeof shellShown);
-  StartReport(report);
+  StartReport(report, shellShown);
   if (!commandLine || Cp866ToHost(commandLine, line, sizeof line) < 0) {
-    DescribeStartError("the command line cannot be written in this system's encoding", status, sizeof status);
-    ReportFailure(report, shellShown, status, nullptr);
+    NotStarted(report, "the command line cannot be written in this system's encoding");
     return -1;
   }
   pid_t child = fork();
@@ -338,16 +475,22 @@ int RunShellCommand(const char* commandLine, CommandReport* report) {
     _exit(127);
   }
   if (child < 0) {
-    DescribeStartError(strerror(errno), status, sizeof status);
-    ReportFailure(report, shellShown, status, nullptr);
+    NotStarted(report, strerror(errno));
     return -1;
   }
   int waitStatus = 0;
   while (waitpid(child, &waitStatus, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      report->failed = true;
+      report->end = CommandEnd::Lost;
+      SetStatus(report, "? (lost while waiting for it)");
+      return -1;
+    }
   }
-  if (WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == 0) return 0;
+  char status[64];
   DescribeStatus(waitStatus, status, sizeof status);
-  ReportFailure(report, shellShown, status, nullptr);
+  report->end = CommandEnd::Exited;
+  report->failed = !WIFEXITED(waitStatus) || WEXITSTATUS(waitStatus) != 0;
+  SetStatus(report, status);
   return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
 }

@@ -2,7 +2,6 @@
 // from an area is always exactly one argument.
 #include "scan/archiver_command.h"
 
-#include "core/command_log.h"
 #include "platform/run_command.h"
 #include "platform/strings.h"
 #include "platform/text_screen.h"
@@ -62,17 +61,19 @@ int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, i
   return out->count;
 }
 
-int RunArchiver(const ArchiverArguments& arguments) {
-  if (arguments.count == 0) return -1;
+int RunArchiver(const ArchiverArguments& arguments, CommandReport* report, CommandWatch watch) {
+  if (arguments.count == 0) {
+    report->failed = false;
+    report->end = CommandEnd::NotStarted;
+    return -1;
+  }
   for (int cell = 0; cell < kTextColumns * kTextRows; cell++) {
     textScreen[cell * 2] = ' ';
     textScreen[cell * 2 + 1] = 7;
   }
   TextSetCursor(0, 0);
   TextScreenPresent();
-  static CommandReport report;
-  int result = RunCommand(arguments.argv, &report);
-  LogCommandFailure(report);
+  int result = RunCommand(arguments.argv, report, watch);
   TextCursorShape(1, 0);
   return result;
 }

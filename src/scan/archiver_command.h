@@ -4,6 +4,7 @@
 #pragma once
 #include "config/config.h"
 #include "core/startup.h"
+#include "platform/run_command.h"
 
 constexpr int kMaxArchiverArguments = 32;
 
@@ -24,6 +25,9 @@ int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, i
                            const char* const* file, int fileCount, ArchiverArguments* out);
 
 // Blanks the text screen and puts the cursor at the top left, runs the program
-// and waits for it, then hides the cursor again (the console's shape).
-// Returns the program's exit status, -1 when it could not be started (logged).
-int RunArchiver(const ArchiverArguments& arguments);
+// and waits for it (watch as RunCommand takes it), then hides the cursor again
+// (the console's shape). Returns the program's exit status, -1 when it could
+// not be started or did not end by itself; report tells how it went (the
+// caller logs it, see core/command_log.h).
+int RunArchiver(const ArchiverArguments& arguments, CommandReport* report,
+                CommandWatch watch = nullptr);

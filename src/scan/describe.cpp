@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "config/config.h"
+#include "core/command_log.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "platform/codepage.h"
@@ -54,7 +55,20 @@ void MakeInfoName() {
   StringAppend(infoName, ".inf");
 }
 
-// Step 2: the first Unpack line for the extension unpacks "file_id.diz" and the
+bool Unpacked(const char* name) {
+  static char found[kPathBufferSize + 8];
+  return ResolvePathNoCase(name, found, sizeof found) == 0;
+}
+
+// An unpacker that gave at least one of the files asked for did its job here,
+// whatever its status (unzip says 11 for every archive without an .inf file);
+// one that gave none and failed is logged.
+void ReportUnpacker(const CommandReport& report) {
+  if (!report.failed || Unpacked(kDizName) || Unpacked(infoName)) return;
+  LogCommandFailure(report);
+}
+
+// The first Unpack line for the extension unpacks "file_id.diz" and the
 // information file of the archive into the current directory.
 void UnpackDescriptionFiles() {
   for (int i = 0; i < Config.unpacks.count; i++) {
@@ -66,7 +80,9 @@ void UnpackDescriptionFiles() {
     const char* files[] = {kDizName, infoName};
     if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) {
       EnterTempPath();
-      RunArchiver(arguments);
+      static CommandReport report;
+      RunArchiver(arguments, &report);
+      ReportUnpacker(report);
     }
     return;
   }

@@ -96,6 +96,9 @@ void ScanDirectory() {
   static LongFindRecord record;
   int result = LongFindFirst(directoryPath, 0, &search, &record);
   directoryPath[p] = 0;
+  // The volumes of each new archive are looked up by name in this directory:
+  // one table of its names serves every lookup.
+  HoldNameIndex(directoryPath);
   for (; result == 0; result = LongFindNext(&search, &record)) {
     const char* name = EntryName(record);
     // Description lists kept beside the files are not files of the area.
@@ -108,6 +111,7 @@ void ScanDirectory() {
     }
     TakeFile(record);
   }
+  DropNameIndex();
   LongFindClose(&search);
 }
 

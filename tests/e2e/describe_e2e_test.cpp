@@ -75,6 +75,22 @@ TEST(DescribeE2e, FailingUnpackerIsLoggedAndTheNextRuleDescribes) {
   EXPECT_NE(log.find("broken.zip", first), std::string::npos) << "the last output lines follow";
 }
 
+// unzip exits with 11 when one of the names asked for is not in the archive
+// (here the .inf file): it gave the description all the same, so no log line.
+TEST(DescribeE2e, AnUnpackerThatGaveADescriptionFileIsNotLoggedAsFailing) {
+  DescribeSite site("unzip -o -C -j %ARCHIVE %FILE");
+  site.Zip("tool.zip", "FILE_ID.DIZ", "The tool\r\n");
+  site.dir.Write("area/broken.zip", "PK but not an archive");
+  ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(site.DescriptionOf("tool.zip"), "The tool");
+  std::string log = site.dir.Read("run.log");
+  size_t first = log.find(FailurePrefix("unzip"));
+  ASSERT_NE(first, std::string::npos) << "the broken archive is logged\n" << log;
+  EXPECT_EQ(log.find(FailurePrefix("unzip"), first + 1), std::string::npos) << log;
+  EXPECT_LT(first, log.find("NEW tool.zip")) << "the line is broken.zip's\n" << log;
+}
+
 TEST(DescribeE2e, MissingUnpackerDoesNotHang) {
   DescribeSite site("kestran-no-such-unpacker %ARCHIVE %FILE");
   site.Zip("tool.zip", "file_id.diz", "never read");

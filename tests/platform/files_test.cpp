@@ -126,9 +126,13 @@ TEST_F(FilesTest, DirectoryOperations) {
   DirChange(before);
 }
 
+// Each lookup reads the directory afresh, or searches the held table of the
+// directory's names: the answers are the same.
 TEST_F(FilesTest, OpenIgnoresCaseOfLastComponent) {
   dir.Write("Readme.TXT", "hello");
   dir.Write("Sub/Data.Bin", "x");
+  dir.Write("ab.txt", "lower");
+  dir.Write("AB.TXT", "upper");
   fs::create_directory(dir.File("Folder.ZIP"));
   struct Case {
     const char* asked;
@@ -139,25 +143,34 @@ TEST_F(FilesTest, OpenIgnoresCaseOfLastComponent) {
       {"README.TXT", "Readme.TXT"},   {"Sub/data.bin", "Sub/Data.Bin"},
       {"sub/Data.Bin", nullptr},      // only the last component is matched
       {"readme.tx", nullptr},         {"folder.zip", "Folder.ZIP"},
+      {"Ab.txt", "AB.TXT"},           // two spellings: the first in listing order
+      {"zz.txt", nullptr},            {"0.txt", nullptr},
   };
-  for (const Case& c : cases) {
-    std::string asked = dir.File(c.asked);
-    char resolved[kMaxHostPath];
-    int result = ResolvePathNoCase(asked.c_str(), resolved, sizeof resolved);
-    int handle = LongFileOpen(asked.c_str());
-    int shortHandle = FileOpen(asked.c_str());
-    bool isFile = c.found != nullptr && std::strcmp(c.found, "Folder.ZIP") != 0;
-    if (c.found == nullptr) {
-      EXPECT_EQ(result, -1) << c.asked;
-    } else {
-      EXPECT_EQ(result, 0) << c.asked;
-      EXPECT_EQ(std::string(resolved), dir.File(c.found)) << c.asked;
+  for (bool held : {false, true}) {
+    if (held) HoldNameIndex((dir.path + "/").c_str());
+    for (const Case& c : cases) {
+      std::string asked = dir.File(c.asked);
+      char resolved[kMaxHostPath];
+      int result = ResolvePathNoCase(asked.c_str(), resolved, sizeof resolved);
+      int handle = LongFileOpen(asked.c_str());
+      int shortHandle = FileOpen(asked.c_str());
+      bool isFile = c.found != nullptr && std::strcmp(c.found, "Folder.ZIP") != 0;
+      if (c.found == nullptr) {
+        EXPECT_EQ(result, -1) << c.asked << " held " << held;
+      } else {
+        EXPECT_EQ(result, 0) << c.asked << " held " << held;
+        EXPECT_EQ(std::string(resolved), dir.File(c.found)) << c.asked << " held " << held;
+      }
+      EXPECT_EQ(handle >= 0, isFile) << c.asked << " held " << held;
+      EXPECT_EQ(shortHandle >= 0, isFile) << c.asked << " held " << held;
+      FileClose(handle);
+      FileClose(shortHandle);
     }
-    EXPECT_EQ(handle >= 0, isFile) << c.asked;
-    EXPECT_EQ(shortHandle >= 0, isFile) << c.asked;
-    FileClose(handle);
-    FileClose(shortHandle);
   }
+  DropNameIndex();
+  dir.Write("New.Txt", "made after the table was dropped");
+  char resolved[kMaxHostPath];
+  EXPECT_EQ(ResolvePathNoCase(dir.File("new.txt").c_str(), resolved, sizeof resolved), 0);
   char small[8];
   EXPECT_EQ(ResolvePathNoCase(dir.File("readme.txt").c_str(), small, sizeof small), -1);
 }

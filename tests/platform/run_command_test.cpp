@@ -30,6 +30,7 @@ class RunCommandTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    unsetenv("KESTRAN_PROGRAM_TIME_LIMIT");
     setenv("PATH", previousPath.c_str(), 1);
     ASSERT_EQ(chdir(previousDir), 0);
   }
@@ -41,11 +42,11 @@ class RunCommandTest : public ::testing::Test {
     return scratch.File(name);
   }
 
-  int RunArgs(const std::vector<std::string>& words) {
+  int RunArgs(const std::vector<std::string>& words, CommandWatch watch = nullptr) {
     std::vector<const char*> argv;
     for (const auto& w : words) argv.push_back(w.c_str());
     argv.push_back(nullptr);
-    return RunCommand(argv.data(), &report);
+    return RunCommand(argv.data(), &report, watch);
   }
 
   std::vector<std::string> Lines() const {
@@ -103,6 +104,13 @@ TEST_F(RunCommandTest, OutputIsCapturedWithoutBlocking) {
   EXPECT_EQ(report.lineCount, 0);
 }
 
+// cat reads its input to the end: the answers end, so cat ends.
+TEST_F(RunCommandTest, AProgramThatReadsItsInputToTheEndEnds) {
+  EXPECT_EQ(RunArgs({"/bin/sh", "-c", "cat; exit 5"}), 5);
+  ASSERT_GT(report.lineCount, 0);
+  EXPECT_STREQ(report.lines[report.lineCount - 1], "y");
+}
+
 TEST_F(RunCommandTest, FailureReportsStatusAndLastOutputLines) {
   std::string failing = Script("fail", "i=0; while [ $i -lt 20 ]; do echo \"early $i\"; i=$((i+1)); done\n"
                                        "echo 'last but one'\necho 'the last words' >&2\nexit 3\n");
@@ -112,6 +120,8 @@ TEST_F(RunCommandTest, FailureReportsStatusAndLastOutputLines) {
   EXPECT_STREQ(report.status, "3");
   EXPECT_EQ(Lines(), (std::vector<std::string>{"early 17", "early 18", "early 19", "last but one",
                                                 "the last words"}));
+  EXPECT_EQ(RunArgs({"/bin/sh", "-c", "kill -9 $$"}), 137);
+  EXPECT_STREQ(report.status, "137 (signal 9)");
 }
 
 TEST_F(RunCommandTest, MissingProgramIsReportedAndReturns) {
@@ -127,6 +137,41 @@ TEST_F(RunCommandTest, MissingProgramIsReportedAndReturns) {
   EXPECT_EQ(report.lineCount, 0);
 }
 
+// True while the process exists and has not ended (a zombie has ended).
+bool Alive(const std::string& pid) {
+  std::string stat = ReadFileBytes("/proc/" + pid + "/stat");
+  size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A program that outlives the time limit is ended with everything it started.
+TEST_F(RunCommandTest, TimeLimitEndsTheProgramWithItsProcessGroup) {
+  setenv("KESTRAN_PROGRAM_TIME_LIMIT", "1", 1);
+  std::string hanging = Script("hang", "sleep 60 &\necho $! > " + ShellQuote(scratch.File("helper")) +
+                                           "\necho waiting\nsleep 60\n");
+  EXPECT_EQ(RunArgs({hanging}), -1);
+  EXPECT_EQ(report.end, CommandEnd::TimedOut);
+  EXPECT_TRUE(report.failed);
+  EXPECT_EQ(report.program, hanging);
+  EXPECT_STREQ(report.status, "137 (signal 9) (still running after 1 s: ended with its process group)");
+  EXPECT_EQ(Lines(), std::vector<std::string>{"waiting"});
+  std::string helper = scratch.Read("helper");
+  while (!helper.empty() && helper.back() == '\n') helper.pop_back();
+  ASSERT_FALSE(helper.empty());
+  // SIGKILL has been sent; the process is gone as soon as the kernel has acted on it.
+  for (int i = 0; i < 200 && Alive(helper); i++) usleep(10000);
+  EXPECT_FALSE(Alive(helper)) << "the program's own child " << helper << " was left running";
+}
+
+bool StopAtOnce() { return true; }
+
+TEST_F(RunCommandTest, TheWatchEndsTheProgramAtOnce) {
+  EXPECT_EQ(RunArgs({"sleep", "60"}, StopAtOnce), -1);
+  EXPECT_EQ(report.end, CommandEnd::Stopped);
+  EXPECT_TRUE(report.failed);
+  EXPECT_STREQ(report.status, "137 (signal 9) (ended when the run was stopped)");
+}
+
 TEST_F(RunCommandTest, ChildRunsInTheCurrentDirectory) {
   mkdir(scratch.File("work").c_str(), 0755);
   ASSERT_EQ(chdir(scratch.File("work").c_str()), 0);
@@ -134,6 +179,24 @@ TEST_F(RunCommandTest, ChildRunsInTheCurrentDirectory) {
   char real[4096];
   ASSERT_NE(realpath(scratch.File("work").c_str(), real), nullptr);
   EXPECT_EQ(scratch.Read("work/here"), std::string(real) + "\n");
+
+  // A child started for another directory runs there; this one stays.
+  mkdir(scratch.File("other").c_str(), 0755);
+  ChildRun run;
+  const char* argv[] = {"/bin/sh", "-c", "pwd > here", nullptr};
+  ASSERT_TRUE(StartChild(argv, scratch.File("other").c_str(), &run, &report));
+  while (run.running) {
+    ChildRun* runs[] = {&run};
+    WaitForChildren(runs, 1, 100);
+    ServeChild(&run, &report);
+  }
+  EXPECT_FALSE(report.failed) << report.status;
+  ASSERT_NE(realpath(scratch.File("other").c_str(), real), nullptr);
+  EXPECT_EQ(scratch.Read("other/here"), std::string(real) + "\n");
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_NE(realpath(scratch.File("work").c_str(), real), nullptr);
+  EXPECT_EQ(std::string(here), std::string(real));
 }
 
 TEST_F(RunCommandTest, ShellFormRunsTheLineThroughTheShell) {
