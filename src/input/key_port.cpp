@@ -101,6 +101,13 @@ bool PortPop(KeyInput* input) {
   return true;
 }
 
+bool PortPeek(int offset, KeyInput* input) {
+  std::lock_guard<std::mutex> lock(portMutex);
+  if (offset < 0 || offset >= portCount) return false;
+  *input = PortAt(offset);
+  return true;
+}
+
 int PortPending() {
   std::lock_guard<std::mutex> lock(portMutex);
   return portCount;

@@ -10,6 +10,8 @@ void PortPush(const KeyInput* inputs, int count);
 // Takes the oldest waiting byte; false when none.
 bool PortPop(KeyInput* input);
 int PortPending();
+// The waiting byte at that offset from the oldest; false when there is none.
+bool PortPeek(int offset, KeyInput* input);
 // Waits up to timeoutMs for a byte or a PortWake; true when a byte is waiting.
 bool PortWait(int timeoutMs);
 void PortWake();

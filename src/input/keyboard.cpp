@@ -62,6 +62,18 @@ void KeyboardInterrupt() {
   if (PortPop(&input)) KeyboardHandleCode(input.code, input.typed);
 }
 
+void KeyboardInputPass() {
+  SourcePump(0);
+  KeyInput first, second;
+  while (PortPeek(0, &first)) {
+    bool prefixed = first.code == 0xE0;
+    if (prefixed && !PortPeek(1, &second)) return;  // the rest of the key has not come yet
+    bool make = ((prefixed ? second.code : first.code) & 0x80) == 0;
+    for (int i = prefixed ? 2 : 1; i > 0 && PortPop(&first); --i) KeyboardHandleCode(first.code, first.typed);
+    if (make) return;
+  }
+}
+
 bool KeyboardAvailable() { return PortPending() > 0 || (AttachedSource() && !SourceEnded()); }
 
 void KeyboardWait(int timeoutMs) {

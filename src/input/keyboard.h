@@ -30,6 +30,10 @@ void KeyboardHandleCode(uint8_t code, uint8_t typed = 0);
 // Handles the next byte the keyboard has delivered, if there is one; never waits.
 // Poll loops call it once per pass (each make and break code is one call).
 void KeyboardInterrupt();
+// One input pass of a frame loop: handles every waiting break code up to the
+// next make code and that make code (with its E0h prefix), so a key pressed and
+// released between two frames is seen held by one pass and released by a later one.
+void KeyboardInputPass();
 // Waits up to timeoutMs until a byte is waiting for KeyboardInterrupt; returns at
 // once when there is one or no keyboard at all. Poll loops call it between passes
 // instead of spinning.

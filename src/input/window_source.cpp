@@ -25,17 +25,25 @@ int TakeCodes(KeyInput* out, int capacity) {
 }
 
 // Waits for the window's events only when none are queued; a headless display
-// has no keyboard of its own, so once its scripted codes are taken it has ended,
-// as has a window the user closed.
+// has no keyboard of its own, so once its scripted codes are taken and its
+// timeline is exhausted it has ended, as has a window the user closed.
 int ReadWindow(KeyInput* out, int capacity, int timeoutMs) {
   if (!DisplayIsOpen() || capacity <= 0) return DisplayIsOpen() ? 0 : -1;
   int count = TakeCodes(out, capacity);
-  if (count == 0 && timeoutMs > 0 && !DisplayIsHeadless() && !DisplayQuitRequested()) {
+  if (count == 0 && timeoutMs > 0 && DisplayIsHeadless()) {
+    // A wait for a key outside the frame loop (a question asked inside the
+    // editor) goes through the timeline instead of waiting for frames that do not come.
+    while (count == 0 && !DisplayInputExhausted()) {
+      DisplayAdvanceFrame();
+      count = TakeCodes(out, capacity);
+    }
+  } else if (count == 0 && timeoutMs > 0 && !DisplayQuitRequested()) {
     DisplayWait(timeoutMs);
     count = TakeCodes(out, capacity);
   }
   if (count > 0) return count;
-  return DisplayIsHeadless() || DisplayQuitRequested() ? -1 : 0;
+  if (DisplayIsHeadless()) return DisplayInputExhausted() ? -1 : 0;
+  return DisplayQuitRequested() ? -1 : 0;
 }
 
 constexpr KeySource kWindowSource = {"window", ReadWindow, nullptr, nullptr, false,

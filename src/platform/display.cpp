@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/display_backend.h"
 
@@ -25,8 +26,61 @@ struct DisplayRecord {
   int mouseX = 0, mouseY = 0, mouseButtons = 0;
   int rangeLeft = 0, rangeTop = 0, rangeRight = 0, rangeBottom = 0;
   char error[300] = "";
+  bool keyHeld[0x200] = {};  // keys pressed in the window and not released, by code
+  std::string savePath;      // a save step's file, written with the next frame shown
 };
 DisplayRecord display;
+
+// Mouse input waiting for the frame loop while pacing is on: moves (coalesced)
+// and button transitions, oldest first.
+struct MouseStep {
+  int x, y, buttons;
+  bool transition;
+};
+constexpr int kMouseStepCapacity = 256;
+struct PacingRecord {
+  bool on = false;
+  MouseStep steps[kMouseStepCapacity];
+  int head = 0, count = 0;
+};
+PacingRecord pacing;
+
+MouseStep& StepAt(int i) { return pacing.steps[(pacing.head + i) % kMouseStepCapacity]; }
+
+void ApplyMouseStep(const MouseStep& step) {
+  DisplayMouseMoved(step.x, step.y);
+  if (step.transition) display.mouseButtons = step.buttons;
+}
+
+MouseStep TakeMouseStep() {
+  MouseStep step = StepAt(0);
+  pacing.head = (pacing.head + 1) % kMouseStepCapacity;
+  --pacing.count;
+  return step;
+}
+
+// A full queue applies its oldest entry early rather than losing one.
+void QueueMouseStep(const MouseStep& step) {
+  if (pacing.count > 0 && !step.transition && !StepAt(pacing.count - 1).transition) {
+    StepAt(pacing.count - 1) = step;  // moves in a row: only the last position matters
+    return;
+  }
+  if (pacing.count == kMouseStepCapacity) ApplyMouseStep(TakeMouseStep());
+  StepAt(pacing.count++) = step;
+}
+
+void ApplyAllMouseSteps() {
+  while (pacing.count > 0) ApplyMouseStep(TakeMouseStep());
+}
+
+// The moves before the next transition and that transition.
+void ApplyOneTransition() {
+  while (pacing.count > 0) {
+    MouseStep step = TakeMouseStep();
+    ApplyMouseStep(step);
+    if (step.transition) return;
+  }
+}
 // Esc make codes in the queue; written by the main flow, read by the timer thread.
 std::atomic<int> escapesQueued{0};
 
@@ -90,6 +144,10 @@ void DisplayClose() {
   if (display.backend == Backend::None || display.holdWindow) return;
   if (display.backend == Backend::Sdl) SdlDisplayClose();
   display.backend = Backend::None;
+  HeadlessTimelineClear();
+  ApplyAllMouseSteps();
+  std::memset(display.keyHeld, 0, sizeof display.keyHeld);
+  display.savePath.clear();
 }
 
 bool DisplayIsOpen() { return display.backend != Backend::None; }
@@ -121,6 +179,10 @@ void DisplayShowFrame(const uint8_t* pixels, int width, int height, int bytesPer
     SdlDisplayShow(display.frame, w, h);
     SdlDisplayWait(0);  // keeps the window answering while a long run presents frames
   }
+  if (!display.savePath.empty()) {
+    DisplaySaveImage(display.savePath.c_str());
+    display.savePath.clear();
+  }
 }
 
 const uint32_t* DisplayFramePixels(int* width, int* height) {
@@ -135,7 +197,7 @@ int DisplaySaveImage(const char* path) {
 }
 
 int DisplayWait(int timeoutMs) {
-  bool pending = display.keyHead != display.keyTail;
+  bool pending = display.keyHead != display.keyTail || DisplayInputWaiting();
   if (display.backend == Backend::Sdl) return SdlDisplayWait(pending ? 0 : timeoutMs) || pending;
   return HeadlessDisplayWait(timeoutMs, pending);
 }
@@ -155,6 +217,7 @@ bool DisplayEscapeWaiting() { return escapesQueued > 0; }
 
 void DisplayMouse(int* x, int* y, int* buttons) {
   if (display.backend == Backend::Sdl) SdlDisplayWait(0);
+  if (!pacing.on) ApplyAllMouseSteps();
   if (x != nullptr) *x = display.mouseX;
   if (y != nullptr) *y = display.mouseY;
   if (buttons != nullptr) *buttons = display.mouseButtons;
@@ -171,6 +234,10 @@ void DisplaySetMouseRange(int left, int top, int right, int bottom) {
   display.rangeTop = top < bottom ? top : bottom;
   display.rangeBottom = top < bottom ? bottom : top;
   DisplayMouseMoved(display.mouseX, display.mouseY);
+}
+
+void DisplayShowSystemPointer(bool shown) {
+  if (display.backend == Backend::Sdl) SdlDisplayShowPointer(shown);
 }
 
 void DisplayScriptScanCode(uint8_t code) { DisplayQueueScanCode(code); }
@@ -191,7 +258,8 @@ void DisplayQueueScanCode(uint8_t code) {
 void DisplayQueueKey(int code, bool press, bool repeat) {
   constexpr int kRepeatLimit = 64;
   int waiting = (display.keyTail - display.keyHead + 256) % 256;
-  if (code <= 0 || (repeat && waiting >= kRepeatLimit)) return;
+  if (code <= 0 || code >= 0x200 || (repeat && waiting >= kRepeatLimit)) return;
+  display.keyHeld[code] = press;
   if (code & 0x100) DisplayQueueScanCode(0xE0);
   uint8_t make = static_cast<uint8_t>(code & 0x7F);
   DisplayQueueScanCode(press ? make : static_cast<uint8_t>(make | 0x80));
@@ -204,3 +272,47 @@ void DisplayMouseMoved(int x, int y) {
 
 void DisplayMouseButtons(int buttons) { display.mouseButtons = buttons; }
 void DisplayQuitNotice() { display.quitRequested = true; }
+
+void DisplayMouseButtonEvent(int x, int y, int buttons) {
+  MouseStep step{x, y, buttons, true};
+  if (pacing.on) QueueMouseStep(step);
+  else ApplyMouseStep(step);
+}
+
+void DisplayPointerMoved(int x, int y) {
+  if (pacing.on && pacing.count > 0) QueueMouseStep(MouseStep{x, y, 0, false});
+  else DisplayMouseMoved(x, y);
+}
+
+void DisplayFocusLost() {
+  for (int code = 1; code < 0x200; ++code)
+    if (display.keyHeld[code]) DisplayQueueKey(code, false, false);
+  int buttons = display.mouseButtons;  // as it will be once the waiting steps are applied
+  for (int i = 0; i < pacing.count; ++i)
+    if (StepAt(i).transition) buttons = StepAt(i).buttons;
+  if (buttons != 0) DisplayMouseButtonEvent(display.mouseX, display.mouseY, 0);
+}
+
+void DisplayRequestSave(const char* path) { display.savePath = path != nullptr ? path : ""; }
+
+void DisplaySetInputPacing(bool on) {
+  if (!on) ApplyAllMouseSteps();
+  pacing.on = on;
+}
+
+void DisplayAdvanceFrame() {
+  if (display.backend == Backend::Sdl) SdlDisplayWait(0);
+  ApplyOneTransition();
+  if (display.backend == Backend::Headless) HeadlessTakeStep();
+}
+
+bool DisplayInputWaiting() {
+  return pacing.count > 0 || (display.backend == Backend::Headless && !HeadlessTimelineEmpty());
+}
+
+bool DisplayInputExhausted() {
+  return display.backend == Backend::Headless && HeadlessTimelineEmpty() && pacing.count == 0 &&
+         display.keyHead == display.keyTail;
+}
+
+bool DisplaySaveWanted() { return !display.savePath.empty(); }

@@ -47,7 +47,39 @@ bool DisplayEscapeWaiting();
 void DisplayMouse(int* x, int* y, int* buttons);
 void DisplaySetMousePosition(int x, int y);
 void DisplaySetMouseRange(int left, int top, int right, int bottom);
+// The system's own pointer over the window: hidden while the program draws its
+// cursor shapes, shown when it has none.
+void DisplayShowSystemPointer(bool shown);
 
-// Scripted input for the headless backend (also accepted with a window).
+// Scripted input for the headless backend (also accepted with a window), applied at once.
 void DisplayScriptScanCode(uint8_t code);
 void DisplayScriptMouse(int x, int y, int buttons);
+
+// Input pacing for a frame loop. While it is on, every mouse-button transition
+// of the window waits with its position in arrival order, and each
+// DisplayAdvanceFrame applies the moves before the next transition and that one
+// transition, so a quick click is seen by one frame pressed and by a later one
+// released, whatever the frame rate. Off (the default) every event applies at once.
+void DisplaySetInputPacing(bool on);
+// Once per frame, before the mouse is read for the next frame: applies the next
+// button transition and, on the headless display, takes one timeline step.
+void DisplayAdvanceFrame();
+// True while paced input or timeline steps wait (a frame loop does not sleep then).
+bool DisplayInputWaiting();
+// The headless display has nothing more to give: no timeline step, no frame of a
+// wait and no key code left. Always false with a window.
+bool DisplayInputExhausted();
+// True when the frame about to be shown is to be saved (a timeline save step):
+// the frame loop then presents even an unchanged frame.
+bool DisplaySaveWanted();
+
+// The headless timeline: steps taken one per frame by DisplayAdvanceFrame, in the
+// order given. Key codes go to the key queue; a wait of n frames takes n frames;
+// a save writes the frame shown in the frame that takes it as a PNG file.
+void DisplayTimelineMove(int x, int y);
+void DisplayTimelineButtons(int buttons);
+void DisplayTimelineKeys(const uint8_t* codes, int count);
+void DisplayTimelineWait(int frames);
+void DisplayTimelineSave(const char* path);
+void DisplayTimelineClear();
+int DisplayTimelineSteps();  // steps not taken yet

@@ -8,8 +8,13 @@ void SdlDisplayClose();
 void SdlDisplayShow(const uint32_t* pixels, int width, int height);
 int SdlDisplayWait(int timeoutMs);  // handles events; 1 when one arrived
 void SdlDisplayWarpMouse(int x, int y);
+void SdlDisplayShowPointer(bool shown);
 
 int HeadlessDisplayWait(int timeoutMs, bool inputPending);
+// The timeline: takes the next step (or a frame of a wait); false when none is left.
+bool HeadlessTakeStep();
+bool HeadlessTimelineEmpty();
+void HeadlessTimelineClear();
 
 // Called by the backends for each event.
 void DisplayQueueScanCode(uint8_t code);
@@ -18,8 +23,16 @@ void DisplayQueueScanCode(uint8_t code);
 // A repeat is dropped while many codes wait unread (a key held during a long run),
 // so the queue keeps room for the release.
 void DisplayQueueKey(int code, bool press, bool repeat);
-void DisplayMouseMoved(int x, int y);
+void DisplayMouseMoved(int x, int y);  // applied at once
 void DisplayMouseButtons(int buttons);
+// The pointer moved in the window: paced behind waiting transitions.
+void DisplayPointerMoved(int x, int y);
+// A button went down or up at (x, y): paced when pacing is on.
+void DisplayMouseButtonEvent(int x, int y, int buttons);
+// The window lost the keyboard focus: held keys and buttons are released.
+void DisplayFocusLost();
+// The path a save step asks for; written with the next frame shown.
+void DisplayRequestSave(const char* path);
 void DisplayQuitNotice();
 
 // PC set-1 code of a USB HID keyboard usage (SDL's scancodes are these usages):

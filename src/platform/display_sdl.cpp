@@ -15,6 +15,7 @@ struct SdlRecord {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   int width = 0, height = 0;
+  int buttons = 0;  // the button word after the last button event
 };
 SdlRecord sdl;
 
@@ -44,9 +45,20 @@ void QueueKey(const SDL_KeyboardEvent& key) {
   DisplayQueueKey(Set1FromUsbUsage(key.keysym.scancode), key.type == SDL_KEYDOWN, key.repeat != 0);
 }
 
-int MouseButtonBits(uint32_t state) {
-  return ((state & SDL_BUTTON_LMASK) ? 1 : 0) | ((state & SDL_BUTTON_RMASK) ? 2 : 0) |
-         ((state & SDL_BUTTON_MMASK) ? 4 : 0);
+int ButtonBit(int button) {
+  if (button == SDL_BUTTON_LEFT) return 1;
+  if (button == SDL_BUTTON_RIGHT) return 2;
+  if (button == SDL_BUTTON_MIDDLE) return 4;
+  return 0;
+}
+
+// The largest whole multiple of the screen that fits the usable desktop, at least 1.
+int WindowScale(int width, int height) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int scale = 1;
+  while (width * (scale + 1) <= usable.w && height * (scale + 1) <= usable.h) ++scale;
+  return scale;
 }
 
 void HandleEvent(const SDL_Event& event) {
@@ -59,18 +71,24 @@ void HandleEvent(const SDL_Event& event) {
       QueueKey(event.key);
       break;
     case SDL_MOUSEMOTION:
-      DisplayMouseMoved(event.motion.x, event.motion.y);
-      DisplayMouseButtons(MouseButtonBits(event.motion.state));
+      DisplayPointerMoved(event.motion.x, event.motion.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      DisplayMouseMoved(event.button.x, event.button.y);
-      DisplayMouseButtons(MouseButtonBits(SDL_GetMouseState(nullptr, nullptr)));
+      // The button word after this event: the held buttons change one at a time,
+      // so each press and each release is a transition of its own.
+      sdl.buttons = event.type == SDL_MOUSEBUTTONDOWN ? sdl.buttons | ButtonBit(event.button.button)
+                                                      : sdl.buttons & ~ButtonBit(event.button.button);
+      DisplayMouseButtonEvent(event.button.x, event.button.y, sdl.buttons);
       break;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         Redraw();
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        sdl.buttons = 0;
+        DisplayFocusLost();
+      }
       break;
     default:
       break;
@@ -99,8 +117,9 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     return -1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  int scale = WindowScale(width, height);
   sdl.window = SDL_CreateWindow("KESTRAN 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, SDL_WINDOW_RESIZABLE);
+                                width * scale, height * scale, SDL_WINDOW_RESIZABLE);
   if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl.renderer == nullptr) {
     std::snprintf(error, errorSize, "cannot open a window (%s)", SDL_GetError());
@@ -110,8 +129,10 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     return -1;
   }
   SDL_RenderSetLogicalSize(sdl.renderer, width, height);
+  SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
   sdl.width = width;
   sdl.height = height;
+  sdl.buttons = 0;
   Redraw();
   return 0;
 }
@@ -143,6 +164,10 @@ int SdlDisplayWait(int timeoutMs) {
   HandleEvent(event);
   while (SDL_PollEvent(&event)) HandleEvent(event);
   return 1;
+}
+
+void SdlDisplayShowPointer(bool shown) {
+  if (sdl.window != nullptr) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlDisplayWarpMouse(int x, int y) {

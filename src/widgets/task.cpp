@@ -1,0 +1,204 @@
+// The Task: the desktop widget and the graphical run with its frame loop.
+#include "widgets/task.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "graphics/cursor.h"
+#include "graphics/font.h"
+#include "graphics/images.h"
+#include "graphics/video.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "platform/display.h"
+
+ImageBlock* arrowImages[4] = {};
+
+namespace {
+
+constexpr int kFrameMs = 16;  // about 60 frames a second
+// Input and message passes alternate within a frame until the messages run dry;
+// a widget that posts on every pass cannot hold the frame forever.
+constexpr int kMaxPassesPerFrame = 100;
+constexpr const char* kArrowNames[4] = {"up.bmp", "down.bmp", "left.bmp", "right.bmp"};
+
+FrameHook frameHook;
+bool screenChanged = false;
+
+char* CopyText(const char* text) {
+  if (text == nullptr) text = "";
+  size_t length = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(length));
+  if (copy != nullptr) std::memcpy(copy, text, length);
+  return copy;
+}
+
+void LoadArrowImages(const char* pakFile) {
+  for (int i = 0; i < 4; ++i) arrowImages[i] = LoadPackImage(pakFile, kArrowNames[i]);
+}
+
+void ReleaseArrowImages() {
+  for (ImageBlock*& image : arrowImages) {
+    FreeImage(image);
+    image = nullptr;
+  }
+}
+
+void SetRootValues(Task* task) {
+  task->parent = nullptr;
+  task->index = -1;
+  task->task = task;
+  task->style = 0;
+  task->state = 1;
+  task->active = 1;
+  task->left = 0;
+  task->top = 0;
+  task->right = ScreenWidth() - 1;
+  task->bottom = ScreenHeight() - 1;
+  task->Move(0, 0, 0, 0);  // insets 0, client and visible rectangles the rectangle
+}
+
+void RunPasses(Task* task) {
+  int passes = 0;
+  do {
+    KeyboardInputPass();
+    DispatchInput(task, 1);
+  } while (ProcessMessages(task) == 1 && ++passes < kMaxPassesPerFrame);
+}
+
+// Where and which cursor the screen shows; a frame that changed nothing and
+// moved no cursor presents nothing.
+struct ShownCursor {
+  int x = -1, y = -1, shape = -1;
+};
+
+void Present(ShownCursor* shown) {
+  int x = 0, y = 0, buttons = 0;
+  DisplayMouse(&x, &y, &buttons);
+  bool cursorChanged = x != shown->x || y != shown->y || MouseState.cursorShape != shown->shape;
+  if (!screenChanged && !cursorChanged && !DisplaySaveWanted()) {
+    MouseUpdate(-1);  // reads the mouse for the next frame
+    return;
+  }
+  MouseUpdate(1);
+  shown->x = MouseState.mouseX;
+  shown->y = MouseState.mouseY;
+  shown->shape = MouseState.cursorShape;
+  PresentFrame();
+  MouseUpdate(-1);
+  screenChanged = false;
+}
+
+bool AltXHeld() { return KeyState.keyDown[kScanAlt] && KeyState.keyDown[kScanX]; }
+
+// The run ends as with Alt+X when the window is closed, or when a headless run
+// has taken every scripted step and no key is left to handle.
+bool EndRequested() {
+  if (AltXHeld() || DisplayQuitRequested()) return true;
+  return DisplayInputExhausted() && !KeyboardAvailable();
+}
+
+void WaitForNextFrame(std::chrono::steady_clock::time_point frameStart) {
+  if (DisplayIsHeadless() || DisplayInputWaiting()) return;
+  auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - frameStart);
+  int left = kFrameMs - static_cast<int>(elapsed.count());
+  if (left > 0) DisplayWait(left);
+}
+
+void RunFrames(Task* task) {
+  ShownCursor shown;
+  screenChanged = true;
+  for (int frame = 1; task->childCount != 0; ++frame) {
+    auto frameStart = std::chrono::steady_clock::now();
+    RunPasses(task);
+    RedrawTree(task);
+    if (RedrawTreePainted()) screenChanged = true;
+    DisplayAdvanceFrame();
+    Present(&shown);
+    if (frameHook && task->childCount > 0) frameHook(task, frame);
+    if (EndRequested()) PostMessage(task, MsgClose);
+    WaitForNextFrame(frameStart);
+  }
+}
+
+}  // namespace
+
+Task::Task(WidgetCallback callback, const char* paperFile, const char* fontFile,
+           const char* cursorFile, const char* pakFile, uint32_t colour)
+    : Widget(callback, 0, 0, 799, 599, 0, 0), colour(colour), paperFile(CopyText(paperFile)),
+      fontFile(CopyText(fontFile)), cursorFile(CopyText(cursorFile)), pakFile(CopyText(pakFile)) {}
+
+Task::~Task() {
+  std::free(paperFile);
+  std::free(fontFile);
+  std::free(cursorFile);
+  std::free(pakFile);
+  FreeImage(wallpaper);
+}
+
+// The colour first: a wallpaper smaller than the screen leaves the rest to it,
+// and every window moved or closed is painted over.
+void Task::Draw() {
+  FillRect(left, top, right, bottom, colour);
+  if (wallpaper != nullptr) PutImage(left, top, wallpaper);
+}
+
+void Task::Move(int, int, int, int) {
+  insetLeft = insetTop = insetRight = insetBottom = 0;
+  clientLeft = screenLeft = left;
+  clientTop = screenTop = top;
+  clientRight = screenRight = right;
+  clientBottom = screenBottom = bottom;
+  MoveChildren();
+}
+
+void Task::HandleInput(int) {}
+
+int Task::HandleMessage(int code, int, const void*, int) {
+  if (code == MsgClose) {
+    Notify(EvClosing);
+    while (childCount > 0) RemoveChild(this, childCount - 1);
+  } else if (code == MsgRedraw) {
+    needsRedraw = 1;
+  }
+  return 0;
+}
+
+int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile,
+            const char* cursorFile, const char* pakFile, Task** taskRef, uint32_t colour) {
+  if (InitGraphics(kModeEditor) != 0) return -1;
+  InstallKeyboard();
+  DisplaySetInputPacing(true);
+  Task* task = new Task(callback, paperFile, fontFile, cursorFile, pakFile, 0);
+  if (taskRef != nullptr) *taskRef = task;
+  task->colour = PackColor((colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
+  task->wallpaper = LoadBmp(task->paperFile);
+  LoadFont(task->fontFile);
+  LoadCursorFile(task->cursorFile);
+  LoadArrowImages(task->pakFile);
+  MouseInit();
+  DisplayShowSystemPointer(CursorShapeAt(0) == nullptr);
+  SetRootValues(task);
+  task->Notify(EvCreated);
+  task->Move(0, 0, 0, 0);
+  task->needsRedraw = 1;
+  RunFrames(task);
+  while (task->childCount > 0) RemoveChild(task, task->childCount - 1);
+  delete task;
+  if (taskRef != nullptr) *taskRef = nullptr;
+  ReleaseArrowImages();
+  ReleaseMouse();
+  MouseState.cursorShape = 0;
+  DisplayShowSystemPointer(true);
+  DisplaySetInputPacing(false);
+  RemoveKeyboard();
+  CloseGraphics();
+  return 0;
+}
+
+void SetFrameHook(FrameHook hook) { frameHook = std::move(hook); }
+
+void MarkScreenChanged() { screenChanged = true; }
