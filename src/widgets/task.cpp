@@ -10,6 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/images.h"
 #include "graphics/video.h"
+#include "input/key_source.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/display.h"
@@ -170,6 +171,7 @@ int Task::HandleMessage(int code, int, const void*, int) {
 int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile,
             const char* cursorFile, const char* pakFile, Task** taskRef, uint32_t colour) {
   if (InitGraphics(kModeEditor) != 0) return -1;
+  TakeWindowKeyboard();
   InstallKeyboard();
   DisplaySetInputPacing(true);
   Task* task = new Task(callback, paperFile, fontFile, cursorFile, pakFile, 0);
@@ -196,6 +198,7 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
   DisplaySetInputPacing(false);
   RemoveKeyboard();
   CloseGraphics();
+  GiveBackWindowKeyboard();
   return 0;
 }
 
