@@ -18,14 +18,29 @@ ROOT=$(dirname "$HERE")
 BUILD="$ROOT/build-fuzz"
 JOBS=${KESTRAN_FUZZ_JOBS:-4}
 
+echo "fuzz: configuring $BUILD (clang, libFuzzer, ASan + UBSan)"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKESTRAN_SANITIZE=ON -DKESTRAN_FUZZ=ON -DKESTRAN_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" >/dev/null
+# The build takes minutes: each source folder is named as its compiling starts,
+# each target as it is done; the whole output goes to build-fuzz/logs/build.log.
+mkdir -p "$BUILD/logs"
+{ cmake --build "$BUILD" -j"$(nproc)" 2>&1; echo $? >"$BUILD/logs/build.status"; } |
+  tee "$BUILD/logs/build.log" | awk '
+    /Building (CXX|C) object/ {
+      source = $NF; sub(/^.*\.dir\//, "", source)
+      if (source ~ /\//) sub(/\/[^\/]*$/, "", source); else source = "fuzz"
+      if (source != folder) { folder = source; print "fuzz: " $1 $2 " compiling " folder; fflush() }
+    }
+    /Built target/ { print "fuzz: " $1 $2 " built " $NF; fflush() }'
+if [ "$(cat "$BUILD/logs/build.status")" != 0 ]; then
+  echo "fuzz: the build failed, see $BUILD/logs/build.log:"
+  grep -E "error|Error" "$BUILD/logs/build.log" | head -n 20
+  exit 1
+fi
 
 if [ $# -eq 0 ]; then
   set -- $(cd "$HERE/corpus" && ls)
 fi
-mkdir -p "$BUILD/logs"
 for target in "$@"; do
   if [ ! -x "$BUILD/fuzz/fuzz_$target" ] || [ ! -d "$HERE/corpus/$target" ]; then
     echo "fuzz/run.sh: no target $target (fuzz/fuzz_$target.cpp and fuzz/corpus/$target/)" >&2

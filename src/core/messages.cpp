@@ -103,14 +103,6 @@ const char* FallbackText(int index) {
   return index >= 0 && index < kLangMessageCount ? kLangFallbacks[index].text : "";
 }
 
-void FreeLangTable() {
-  for (int i = 0; i < kLangCapacity; ++i) {
-    std::free(LangTable[i]);
-    LangTable[i] = nullptr;
-  }
-  langCount = 0;
-}
-
 // Reads up to count bytes, fewer only at the end of the file or on an error.
 int ReadFully(int handle, char* buffer, int count) {
   int got = 0;
@@ -127,6 +119,14 @@ bool WriteAll(int handle, const void* bytes, int count) {
 }
 
 }  // namespace
+
+void FreeLangTable() {
+  for (int i = 0; i < kLangCapacity; ++i) {
+    std::free(LangTable[i]);
+    LangTable[i] = nullptr;
+  }
+  langCount = 0;
+}
 
 char* FormatMessageArgs(char* output, int outputSize, const char* format, const char* const* args,
                         int argCount) {

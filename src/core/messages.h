@@ -35,6 +35,8 @@ const char* LangEntry(int index);
 // off by the end of the file keeps the bytes that are there; records beyond the
 // 1000th are not read.
 int LoadLangTable(const char* path);
+// Frees every entry and leaves the table empty, as before the first LoadLangTable.
+void FreeLangTable();
 // Writes entries 0 .. langCount-1 as length-prefixed records to a new file beside
 // path and renames it into place, so a failed save leaves the old file as it was.
 // A text longer than 255 bytes is saved cut to 255 (a longer record would damage

@@ -29,13 +29,15 @@ struct TestFile {
   }
 };
 
-// Areas installed into areaItems for the duration of a test.
+// Areas installed into areaItems for the duration of a test; the areas an
+// earlier test loaded come back afterwards (they are still the database's to free).
 struct TestAreas {
   std::vector<AreaRecord> areas;
   std::vector<std::string> names;
+  std::vector<AreaRecord*> before;
   TestAreas(const std::vector<std::string>& areaNames, const std::vector<uint32_t>& counts,
             const std::vector<uint32_t>& sizes, const std::vector<int>& listed)
-      : areas(areaNames.size()), names(areaNames) {
+      : areas(areaNames.size()), names(areaNames), before(areaItems, areaItems + areaItemCount) {
     for (size_t i = 0; i < areas.size(); ++i) {
       areas[i].nameCount = 1;
       areas[i].names[0] = names[i].data();
@@ -47,7 +49,10 @@ struct TestAreas {
     }
     areaItemCount = static_cast<int>(areas.size());
   }
-  ~TestAreas() { areaItemCount = 0; }
+  ~TestAreas() {
+    for (size_t i = 0; i < before.size(); ++i) areaItems[i] = before[i];
+    areaItemCount = static_cast<int>(before.size());
+  }
 };
 
 TEST(Templates, ListHeaderDateFields) {

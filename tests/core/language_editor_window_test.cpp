@@ -45,11 +45,7 @@ class LanguageEditorWindowTest : public ::testing::Test {
     Config.lengFile = savedLengFile;
     Config.fontFile = savedFontFile;
     std::memcpy(textFontGlyphs, savedGlyphs, sizeof savedGlyphs);
-    for (int i = 0; i < langCount; ++i) {
-      std::free(LangTable[i]);
-      LangTable[i] = nullptr;
-    }
-    langCount = 0;
+    FreeLangTable();
   }
   ScratchDir dir;
   std::string langPath, fontPath;

@@ -76,8 +76,10 @@ TEST(FormatMessage, ArgumentMayBeTheOutputBuffer) {
   EXPECT_STREQ(messageBuffer, "<abc|abc>");
 }
 
+// The language table is the process's own: each test leaves it empty.
 class LangTableTest : public ::testing::Test {
  protected:
+  void TearDown() override { FreeLangTable(); }
   ScratchDir dir;
   std::string Path(const std::string& name) { return dir.File(name); }
   static std::vector<std::string> Entries() {
@@ -184,7 +186,15 @@ TEST_F(LangTableTest, RenameOntoADirectoryFails) {
 }
 
 // The shipped language files, as the build made them.
-class ShippedLanguageTest : public ::testing::TestWithParam<const char*> {};
+class ShippedLanguageTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { FreeLangTable(); }
+};
+
+class ShippedLanguage : public ::testing::Test {
+ protected:
+  void TearDown() override { FreeLangTable(); }
+};
 
 TEST_P(ShippedLanguageTest, HoldsEveryMessage) {
   std::string path = std::string(KESTRAN_DATA_DIR) + "/" + GetParam();
@@ -219,7 +229,7 @@ TEST_P(ShippedLanguageTest, UsageLinesFitTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ShippedLanguageTest, ::testing::Values("english.lng", "russian.lng"));
 
-TEST(ShippedLanguage, EnglishMatchesTheFallbackTexts) {
+TEST_F(ShippedLanguage, EnglishMatchesTheFallbackTexts) {
   std::string path = std::string(KESTRAN_DATA_DIR) + "/english.lng";
   ASSERT_NE(LoadLangTable(path.c_str()), -1);
   for (const LangFallback& entry : kLangFallbacks) {
@@ -228,7 +238,7 @@ TEST(ShippedLanguage, EnglishMatchesTheFallbackTexts) {
   }
 }
 
-TEST(ShippedLanguage, RussianIsCp866) {
+TEST_F(ShippedLanguage, RussianIsCp866) {
   std::string path = std::string(KESTRAN_DATA_DIR) + "/russian.lng";
   ASSERT_NE(LoadLangTable(path.c_str()), -1);
   // "Просмотр" in code page 866.

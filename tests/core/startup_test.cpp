@@ -13,6 +13,7 @@
 #include "config/config_files.h"
 #include "core/banner.h"
 #include "core/console.h"
+#include "core/messages.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "support/run_program.h"
@@ -89,6 +90,7 @@ class StartUpTest : public ::testing::Test {
     if (logHandle != -1) FileClose(logHandle);
     logHandle = -1;
     SetTextScreenPresenter(nullptr);
+    FreeLangTable();
     fs::current_path(savedCwd);
   }
   void ExpectScreen(const Screen& expected) {

@@ -3,9 +3,6 @@
 // rows compared with the same rows drawn by the headless display; keys typed into
 // the window by xdotool describe a new file and answer the Esc question.
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,8 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,71 +20,16 @@
 #include "graphics/video.h"
 #include "platform/display.h"
 #include "support/run_program.h"
+#include "support/x_server.h"
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 constexpr int kConsoleWidth = 640, kConsoleHeight = 400, kRowHeight = 16;
 
-bool ToolPresent(const char* tool) {
-  return RunShell(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0;
-}
-
-// A child process, killed when the test leaves before it ended.
-struct Child {
-  pid_t pid = -1;
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-  // Exit code, or -1 when it did not end within timeoutMs (then it is killed).
-  int Wait(int timeoutMs) {
-    for (int waited = 0; pid > 0 && waited <= timeoutMs; waited += 20) {
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-};
-
-// Xvfb on the first free display, its screen kept as an XWD file in fbdir.
-// Everything the child needs is made before the fork (the test program has threads).
-int StartXvfb(const std::string& fbdir, Child* server) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  std::string fd = std::to_string(pipeFds[1]);
-  int quiet = open("/dev/null", O_WRONLY);
-  server->pid = fork();
-  if (server->pid == 0) {
-    close(pipeFds[0]);
-    dup2(quiet, STDOUT_FILENO);
-    dup2(quiet, STDERR_FILENO);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-fbdir",
-           fbdir.c_str(), "-nolisten", "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(quiet);
-  close(pipeFds[1]);
-  std::string number;
-  pollfd wait{pipeFds[0], POLLIN, 0};
-  char c;
-  while (poll(&wait, 1, kWaitMs) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(pipeFds[0]);
-  return number.empty() ? -1 : std::atoi(number.c_str());
-}
-
 // kestran2 SCAN in dir on the X display, without a terminal; output in run.out.
-void StartScan(const std::string& dir, int display, Child* scan) {
-  std::vector<std::string> settings = {"DISPLAY=:" + std::to_string(display), "KESTRAN_PAUSE_MS=10",
+void StartScan(const std::string& dir, const XServer& server, ChildProcess* scan) {
+  std::vector<std::string> settings = {server.DisplaySetting(), "KESTRAN_PAUSE_MS=10",
                                        "ASAN_OPTIONS=detect_leaks=0"};  // SDL's libraries keep memory
   for (char** variable = environ; *variable != nullptr; ++variable) {
     std::string name(*variable, std::strcspn(*variable, "="));
@@ -114,51 +54,6 @@ void StartScan(const std::string& dir, int display, Child* scan) {
   }
   close(input);
   close(output);
-}
-
-// An X client command on the display, its standard output in *out.
-int XTool(int display, const std::string& command, const ScratchDir& dir, std::string* out = nullptr) {
-  int code = RunShell("DISPLAY=:" + std::to_string(display) + " timeout 20 " + command + " >" +
-                      ShellQuote(dir.File("xtool.out")) + " 2>&1");
-  if (out != nullptr) *out = dir.Read("xtool.out");
-  return code;
-}
-
-uint32_t Big32(const std::string& bytes, size_t at) {
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
-  return (uint32_t{p[0]} << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
-}
-
-// The screen as 0x00RRGGBB pixels, read from Xvfb's XWD file (32-bit TrueColor).
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<uint32_t> pixels;
-  uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
-
-bool ReadScreen(const std::string& path, Screen* screen) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream whole;
-  whole << in.rdbuf();
-  std::string bytes = whole.str();
-  if (bytes.size() < 100) return false;
-  uint32_t headerSize = Big32(bytes, 0), width = Big32(bytes, 16), height = Big32(bytes, 20);
-  uint32_t lsbFirst = Big32(bytes, 28) == 0, bitsPerPixel = Big32(bytes, 44);
-  uint32_t bytesPerLine = Big32(bytes, 48), colours = Big32(bytes, 76);
-  size_t start = headerSize + static_cast<size_t>(colours) * 12;
-  if (bitsPerPixel != 32 || width > 4096 || height > 4096 ||
-      start + static_cast<size_t>(bytesPerLine) * height > bytes.size())
-    return false;
-  screen->width = static_cast<int>(width);
-  screen->height = static_cast<int>(height);
-  screen->pixels.resize(static_cast<size_t>(width) * height);
-  for (uint32_t y = 0; y < height; ++y)
-    for (uint32_t x = 0; x < width; ++x) {
-      const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + start + y * bytesPerLine + x * 4);
-      uint32_t v = lsbFirst ? (p[0] | (p[1] << 8) | (p[2] << 16)) : ((p[1] << 16) | (p[2] << 8) | p[3]);
-      screen->pixels[static_cast<size_t>(y) * width + x] = v & 0xFFFFFF;
-    }
-  return true;
 }
 
 // Text of one console row: cells from a column on, in one attribute.
@@ -198,7 +93,7 @@ std::vector<uint32_t> RenderRow(const std::vector<Cells>& cells) {
 
 // The console row (0-24) of the window at (left, top) that shows exactly these
 // pixels, -1 when none does.
-int FindRow(const Screen& screen, int left, int top, const std::vector<uint32_t>& row) {
+int FindRow(const ScreenPixels& screen, int left, int top, const std::vector<uint32_t>& row) {
   if (row.empty() || left < 0 || top < 0 || left + kConsoleWidth > screen.width ||
       top + kConsoleHeight > screen.height)
     return -1;
@@ -233,14 +128,13 @@ class VesaConsoleE2e : public ::testing::Test {
                        " && cd " + ShellQuote(dir.File("pack")) + " && zip -q ../more/tool.zip file_id.diz"),
               0);
     RunShell("mkdir -p " + ShellQuote(dir.File("fb")));
-    display = StartXvfb(dir.File("fb"), &server);
-    if (display < 0) GTEST_SKIP() << "Xvfb did not start";
+    if (!server.Start("800x600x24", dir.File("fb"))) GTEST_SKIP() << "Xvfb did not start";
   }
 
   // Polls the server's screen until the row shows in the window; false after kWaitMs.
-  bool WaitForRow(const std::vector<uint32_t>& row, Screen* screen, int* found) {
+  bool WaitForRow(const std::vector<uint32_t>& row, ScreenPixels* screen, int* found) {
     for (int waited = 0; waited < kWaitMs; waited += 50) {
-      if (ReadScreen(dir.File("fb/Xvfb_screen0"), screen)) {
+      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), screen)) {
         lastScreen = *screen;
         *found = FindRow(*screen, windowX, windowY, row);
         if (*found >= 0) return true;
@@ -253,16 +147,15 @@ class VesaConsoleE2e : public ::testing::Test {
   // After a failure the last screen read is kept as a PNG file to look at.
   void TearDown() override {
     if (!HasFailure() || lastScreen.pixels.empty()) return;
-    std::string path = ::testing::TempDir() + "vesa_console_e2e.png";
+    std::string path = KeptFilePath("vesa_console_e2e", ".png");
     WritePngFile(path.c_str(), lastScreen.pixels.data(), lastScreen.width, lastScreen.height);
     std::printf("the window's last screen: %s\n", path.c_str());
   }
 
   ScratchDir dir;
-  Child server;
-  int display = -1;
+  XServer server;
   int windowX = 0, windowY = 0;
-  Screen lastScreen;
+  ScreenPixels lastScreen;
 };
 
 TEST_F(VesaConsoleE2e, ScanShowsTheConsoleInTheWindowAndTakesItsKeys) {
@@ -272,39 +165,39 @@ TEST_F(VesaConsoleE2e, ScanShowsTheConsoleInTheWindowAndTakesItsKeys) {
   std::vector<uint32_t> question = RenderRow({{0, "Stop scanning? (Y/N)", 1}});
   ASSERT_FALSE(banner.empty());
 
-  Child scan;
-  StartScan(dir.path, display, &scan);
+  ChildProcess scan;
+  StartScan(dir.path, server, &scan);
   std::string window;
-  ASSERT_EQ(XTool(display, "xdotool search --sync --name '^KESTRAN 2$'", dir, &window), 0)
+  ASSERT_EQ(server.Tool("xdotool search --sync --name '^KESTRAN 2$'", dir, &window), 0)
       << dir.Read("run.out");
   window = window.substr(0, window.find('\n'));
   std::string geometry;
-  ASSERT_EQ(XTool(display, "xdotool getwindowgeometry --shell " + window, dir, &geometry), 0);
+  ASSERT_EQ(server.Tool("xdotool getwindowgeometry --shell " + window, dir, &geometry), 0);
   windowX = std::atoi(geometry.c_str() + geometry.find("X=") + 2);
   windowY = std::atoi(geometry.c_str() + geometry.find("Y=") + 2);
   EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
   EXPECT_NE(geometry.find("HEIGHT=400"), std::string::npos) << geometry;
 
   // SCAN waits for readme.txt's description: banner on row 0, the prompt below.
-  Screen screen;
+  ScreenPixels screen;
   int row = -1;
   ASSERT_TRUE(WaitForRow(prompt, &screen, &row)) << dir.Read("run.out");
   EXPECT_EQ(FindRow(screen, windowX, windowY, banner), 0);
   EXPECT_GT(row, 3);
 
   // Typed into the window: Shift+h, i, then Esc (it types nothing) and Enter.
-  ASSERT_EQ(XTool(display, "xdotool windowfocus --sync " + window, dir), 0);
-  ASSERT_EQ(XTool(display, "xdotool type --delay 40 Hi", dir), 0);
+  ASSERT_EQ(server.Tool("xdotool windowfocus --sync " + window, dir), 0);
+  ASSERT_EQ(server.Tool("xdotool type --delay 40 Hi", dir), 0);
   int typedRow = -1;
   ASSERT_TRUE(WaitForRow(typed, &screen, &typedRow));
   EXPECT_EQ(typedRow, row);
-  ASSERT_EQ(XTool(display, "xdotool key --delay 40 Escape Return", dir), 0);
+  ASSERT_EQ(server.Tool("xdotool key --delay 40 Escape Return", dir), 0);
 
   // The Esc is asked about when the next area starts; Y stops SCAN.
   int questionRow = -1;
   ASSERT_TRUE(WaitForRow(question, &screen, &questionRow)) << dir.Read("run.out");
   EXPECT_EQ(FindRow(screen, windowX, windowY, banner), 0);
-  ASSERT_EQ(XTool(display, "xdotool key y", dir), 0);
+  ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
 
   EXPECT_EQ(scan.Wait(kWaitMs), 0) << dir.Read("run.out");
   std::string log = dir.Read("run.log");

@@ -1,5 +1,6 @@
 // Golden images of drawn scenes: a missing reference is written and the test fails;
-// a mismatch writes the actual image beside the reference (-ACTUAL.png) to look at.
+// a mismatch keeps the actual image (name-ACTUAL-XXXXXX.png in the tests' temp
+// directory) to look at.
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,7 +18,8 @@ namespace {
 // Compares the top-left width x height pixels of the last frame with the reference.
 void ExpectFrameMatches(const std::string& name, int width, int height) {
   const std::string reference = std::string(KESTRAN_TEST_DATA) + "/graphics/data/" + name + ".png";
-  const std::string actual = ::testing::TempDir() + name + "-ACTUAL.png";
+  ScratchDir scratch;
+  const std::string actual = scratch.File(name + "-ACTUAL.png");
   int frameWidth = 0, frameHeight = 0;
   const uint32_t* frame = DisplayFramePixels(&frameWidth, &frameHeight);
   ASSERT_NE(frame, nullptr);
@@ -32,8 +34,10 @@ void ExpectFrameMatches(const std::string& name, int width, int height) {
     ASSERT_EQ(WritePngFile(reference.c_str(), area.data(), width, height), 0);
     FAIL() << "no reference image; wrote " << reference << ": look at it, then commit it";
   }
-  EXPECT_TRUE(ReadFileBytes(actual) == expected)
-      << "the frame differs from " << reference << "; see " << actual;
+  if (ReadFileBytes(actual) == expected) return;
+  const std::string kept = KeptFilePath(name + "-ACTUAL", ".png");
+  WritePngFile(kept.c_str(), area.data(), width, height);
+  ADD_FAILURE() << "the frame differs from " << reference << "; see " << kept;
 }
 
 class SceneTest : public HeadlessGraphics {

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "platform/display_backend.h"
 #include "support/run_program.h"
+#include "support/x_server.h"
 
 namespace {
 
@@ -99,26 +99,15 @@ class SdlDisplayTest : public ::testing::Test {
     unsetenv("KESTRAN_DISPLAY");
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != 0) return;
-    if (RunShell("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no display, no Xvfb";
-    std::string number = std::to_string(90 + getpid() % 100);
-    pidFile = ::testing::TempDir() + "xvfb-" + number + ".pid";
-    RunShell("Xvfb :" + number + " -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & echo $! > " +
-             ShellQuote(pidFile));
-    for (int i = 0; i < 100 && access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) != 0; ++i)
-      usleep(50000);
-    setenv("DISPLAY", (":" + number).c_str(), 1);
-    startedXvfb = true;
+    if (!ToolPresent("Xvfb")) GTEST_SKIP() << "no display, no Xvfb";
+    if (!server.Start("1024x768x24")) GTEST_SKIP() << "Xvfb did not start";
+    setenv("DISPLAY", (":" + std::to_string(server.display)).c_str(), 1);
   }
   void TearDown() override {
     DisplayClose();
-    if (!startedXvfb) return;
-    std::ifstream in(pidFile);
-    int pid = 0;
-    if (in >> pid && pid > 0) RunShell("kill " + std::to_string(pid));
-    unsetenv("DISPLAY");
+    if (server.display >= 0) unsetenv("DISPLAY");
   }
-  std::string pidFile;
-  bool startedXvfb = false;
+  XServer server;
 };
 
 // SDL's video drivers (dbus, X, GL libraries) keep allocations the leak checker

@@ -1,5 +1,5 @@
 // The terminal presenter and key decoder in a real terminal: the test binary runs
-// itself inside tmux in one of two child roles, selected by an environment variable.
+// itself inside tmux in one of two child roles (support/child_role.h).
 #include "platform/terminal.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +13,11 @@
 #include <thread>
 
 #include "platform/text_screen.h"
+#include "support/child_role.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
 
 namespace {
-
-const char kChildVariable[] = "KESTRAN_TERMINAL_CHILD";
-
-std::string SelfPath() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  return n > 0 ? std::string(path, static_cast<size_t>(n)) : "";
-}
-
-std::string ChildCommand(const std::string& role, const std::string& test) {
-  return std::string(kChildVariable) + "=" + ShellQuote(role) + " " + ShellQuote(SelfPath()) +
-         " --gtest_filter=" + test;
-}
-
-const char* ChildRole() { return std::getenv(kChildVariable); }
 
 const char* KeyName(TerminalKey key) {
   static const char* const names[] = {"None",  "Character", "Up",     "Down",     "Left",
@@ -48,9 +34,7 @@ void PutCells(int column, int row, const char* text, uint8_t attribute) {
 }
 
 // Child role "present": two frames, the second changing one row, then exit.
-TEST(TerminalChild, Present) {
-  const char* role = ChildRole();
-  if (!role || std::strcmp(role, "present") != 0) GTEST_SKIP() << "runs inside tmux only";
+int PresentTwoFrames(const char*) {
   std::memset(textScreen, 0, sizeof textScreen);
   PutCells(0, 0, "Hello", 0x07);
   PutCells(0, 1, "\x8F\xE0\xA8\xA2\xA5\xE2", 0x1E);  // "Привет" in CP866
@@ -60,14 +44,13 @@ TEST(TerminalChild, Present) {
   TextScreenPresent();
   PutCells(0, 0, "World", 0x07);
   TextScreenPresent();
-  std::exit(0);  // as the program ends: no test report over the picture
+  return 0;
 }
+const ChildRole kPresentRole("present", PresentTwoFrames);
 
-// Child role "keys:<file>": writes one line per decoded key until a plain "q".
-TEST(TerminalChild, Keys) {
-  const char* role = ChildRole();
-  if (!role || std::strncmp(role, "keys:", 5) != 0) GTEST_SKIP() << "runs inside tmux only";
-  std::ofstream out(role + 5);
+// Child role "keys FILE": writes one line per decoded key until a plain "q".
+int WriteDecodedKeys(const char* file) {
+  std::ofstream out(file);
   TerminalKeyboardOn();
   out << "ready" << std::endl;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -85,7 +68,9 @@ TEST(TerminalChild, Keys) {
     if (event.key == TerminalKey::Character && event.character == 'q' && !event.alt) break;
   }
   TerminalKeyboardOff();
+  return 0;
 }
+const ChildRole kKeysRole("keys", WriteDecodedKeys);
 
 std::string Row(const std::string& screen, int row) {
   size_t start = 0;
@@ -101,7 +86,7 @@ std::string Row(const std::string& screen, int row) {
 TEST(Terminal, ShowsCp866AsUnicodeAndLeavesThePictureBehind) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start(ChildCommand("present", "TerminalChild.Present")));
+  ASSERT_TRUE(tmux.Start(ChildRoleCommand("present")));
   ASSERT_EQ(tmux.WaitForExit(10000), 0);
   std::string screen = tmux.Capture();
   EXPECT_EQ(Row(screen, 0), "World");
@@ -118,7 +103,7 @@ TEST(Terminal, DecodesKeysTypedInARealTerminal) {
   ScratchDir dir;
   std::string file = dir.File("keys.txt");
   TmuxSession tmux;
-  ASSERT_TRUE(tmux.Start(ChildCommand("keys:" + file, "TerminalChild.Keys")));
+  ASSERT_TRUE(tmux.Start(ChildRoleCommand("keys", file)));
   for (int i = 0; i < 100 && dir.Read("keys.txt").find("ready") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -147,7 +132,7 @@ TEST(Terminal, AnInterruptGivesTheTerminalBackInItsOwnMode) {
   std::string file = dir.File("keys.txt");
   TmuxSession tmux;
   // The shell survives the interrupt (a trap, which children do not inherit).
-  ASSERT_TRUE(tmux.Start("trap : INT; " + ChildCommand("keys:" + file, "TerminalChild.Keys") +
+  ASSERT_TRUE(tmux.Start("trap : INT; " + ChildRoleCommand("keys", file) +
                          "; echo status $? >" +
                          ShellQuote(dir.File("after.txt")) + "; stty -a >>" +
                          ShellQuote(dir.File("after.txt"))));

@@ -1,5 +1,6 @@
 // A test of something that asks on the console: the console shows into its buffer
-// from the given row, nothing is logged, and the keyboard starts and ends empty.
+// from the given row, nothing is logged, and the keyboard and the abort request
+// start and end empty.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ class ConsoleFixture : public ::testing::Test {
     std::memset(consoleBuffer, 0, sizeof consoleBuffer);
     consoleRow = row;
     consoleColumn = 0;
+    abortRequested = 0;
   }
   void TearDown() override {
     Config.visualMode = savedVisual;
@@ -28,6 +30,7 @@ class ConsoleFixture : public ::testing::Test {
     RemoveKeyboard();
     SetKeySource(nullptr);
     ClearKeyState();
+    abortRequested = 0;
   }
   int savedVisual = 0, savedLog = -1;
 };

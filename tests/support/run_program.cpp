@@ -12,8 +12,24 @@
 
 namespace fs = std::filesystem;
 
+std::string TestTempRoot() {
+  const char* root = std::getenv("TEST_TMPDIR");
+  if (root != nullptr && *root != 0) return root;
+  std::error_code ec;
+  fs::path system = fs::temp_directory_path(ec);
+  return ec ? "/tmp" : system.string();
+}
+
+std::string KeptFilePath(const std::string& stem, const std::string& suffix) {
+  std::string pattern = (fs::path(TestTempRoot()) / (stem + "-XXXXXX" + suffix)).string();
+  int fd = mkstemps(pattern.data(), static_cast<int>(suffix.size()));
+  if (fd < 0) return "";
+  close(fd);
+  return pattern;
+}
+
 ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "kestran-test-XXXXXX").string();
+  std::string pattern = (fs::path(TestTempRoot()) / "kestran-test-XXXXXX").string();
   char* made = mkdtemp(pattern.data());
   path = made ? made : "";
 }

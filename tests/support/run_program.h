@@ -11,7 +11,15 @@ struct ProgramResult {
 // The bytes of a file anywhere, "" when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
 
-// A fresh directory under the system temp dir, removed by the destructor.
+// Where tests make their files: $TEST_TMPDIR when set, else the system temp
+// directory ($TMPDIR or /tmp). Nothing a passing test makes stays there.
+std::string TestTempRoot();
+
+// A new empty file under TestTempRoot() named stem-XXXXXX.suffix, for what a
+// failed test keeps to be looked at (an image, a screen); "" when none can be made.
+std::string KeptFilePath(const std::string& stem, const std::string& suffix);
+
+// A fresh directory under TestTempRoot(), removed by the destructor.
 struct ScratchDir {
   std::string path;
   ScratchDir();

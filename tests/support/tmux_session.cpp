@@ -1,11 +1,8 @@
 #include "support/tmux_session.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -29,29 +26,28 @@ std::string Read(const std::string& command) {
 bool TmuxSession::Available() { return RunShell("command -v tmux >/dev/null 2>&1") == 0; }
 
 bool TmuxSession::Start(const std::string& command, int columns, int rows) {
-  static int counter = 0;
-  server = "kestran-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
-  statusFile = (std::filesystem::temp_directory_path() / (server + ".status")).string();
+  socket = ShellQuote(files.File("tmux"));
+  statusFile = files.File("status");
   // After the command the pane stays as it left it: its exit status goes to a
   // file and a sleep keeps the pane (a dead pane would get tmux's own notice).
   std::string wrapped = command + "; echo $? >" + ShellQuote(statusFile) + "; exec sleep 120";
-  std::string line = "tmux -u -L " + server + " -f /dev/null new-session -d -s main -x " +
+  std::string line = "tmux -u -S " + socket + " -f /dev/null new-session -d -s main -x " +
                      std::to_string(columns) + " -y " + std::to_string(rows) + " " + ShellQuote(wrapped);
   started = RunShell(line) == 0;
   return started;
 }
 
 void TmuxSession::Resize(int columns, int rows) {
-  RunShell("tmux -L " + server + " resize-window -t main -x " + std::to_string(columns) + " -y " +
+  RunShell("tmux -S " + socket + " resize-window -t main -x " + std::to_string(columns) + " -y " +
            std::to_string(rows));
 }
 
 void TmuxSession::SendKeys(const std::string& keys, bool literal) {
-  RunShell("tmux -L " + server + " send-keys -t main " + (literal ? "-l " : "") + keys);
+  RunShell("tmux -S " + socket + " send-keys -t main " + (literal ? "-l " : "") + keys);
 }
 
 std::string TmuxSession::Capture(bool withColours) {
-  return Read("tmux -L " + server + " capture-pane -p " + (withColours ? "-e " : "") + "-t main");
+  return Read("tmux -S " + socket + " capture-pane -p " + (withColours ? "-e " : "") + "-t main");
 }
 
 bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
@@ -78,6 +74,5 @@ int TmuxSession::WaitForExit(int timeoutMs) {
 
 TmuxSession::~TmuxSession() {
   if (!started) return;
-  RunShell("tmux -L " + server + " kill-server >/dev/null 2>&1");
-  std::remove(statusFile.c_str());
+  RunShell("tmux -S " + socket + " kill-server >/dev/null 2>&1");
 }

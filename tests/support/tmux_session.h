@@ -3,8 +3,11 @@
 #pragma once
 #include <string>
 
+#include "support/run_program.h"
+
 struct TmuxSession {
-  std::string server;  // private socket name, so no user session is touched
+  ScratchDir files;    // the server's socket and the command's exit status
+  std::string socket;  // private socket, so no user session is touched
   std::string statusFile;
   bool started = false;
 
