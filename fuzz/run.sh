@@ -26,12 +26,13 @@ CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebI
 mkdir -p "$BUILD/logs"
 { cmake --build "$BUILD" -j"$(nproc)" 2>&1; echo $? >"$BUILD/logs/build.status"; } |
   tee "$BUILD/logs/build.log" | awk '
+    { step = $0; sub(/\].*/, "]", step); gsub(/ /, "", step) }
     /Building (CXX|C) object/ {
       source = $NF; sub(/^.*\.dir\//, "", source)
       if (source ~ /\//) sub(/\/[^\/]*$/, "", source); else source = "fuzz"
-      if (source != folder) { folder = source; print "fuzz: " $1 $2 " compiling " folder; fflush() }
+      if (source != folder) { folder = source; print "fuzz: " step " compiling " folder; fflush() }
     }
-    /Built target/ { print "fuzz: " $1 $2 " built " $NF; fflush() }'
+    /Built target/ { print "fuzz: " step " built " $NF; fflush() }'
 if [ "$(cat "$BUILD/logs/build.status")" != 0 ]; then
   echo "fuzz: the build failed, see $BUILD/logs/build.log:"
   grep -E "error|Error" "$BUILD/logs/build.log" | head -n 20
