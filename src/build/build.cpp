@@ -2,8 +2,10 @@
 // templates of its format, then packs it or moves it to its final name.
 #include "build/build.h"
 
+#include "build/new_files.h"
 #include "build/pack_list.h"
 #include "build/templates.h"
+#include "config/area_selector.h"
 #include "config/config.h"
 #include "core/command_status.h"
 #include "core/console.h"
@@ -31,13 +33,43 @@ void ExpandEachOfFormat(const ConfigList& lines, const char* format, void (*expa
   }
 }
 
-bool AreaIsSelected(const AreaRecord& area, const char* selector) {
+// The name part of a selector (without its "@N"): "ALL" or one of the area's names.
+bool AreaIsSelected(const AreaRecord& area, const char* name, int nameLength) {
   if (area.nameCount == 0) return false;
-  if (CompareNoCase(selector, "ALL") == 0) return true;
+  if (nameLength == 3 && CompareNoCaseN(name, "ALL", 3) == 0) return true;
   for (int n = 0; n < area.nameCount && n < kAreaMaxStrings; ++n) {
-    if (area.names[n] && CompareNoCase(area.names[n], selector) == 0) return true;
+    if (area.names[n] && StringLength(area.names[n]) == nameLength &&
+        CompareNoCaseN(area.names[n], name, nameLength) == 0) {
+      return true;
+    }
   }
   return false;
+}
+
+// A new-files list shows only some files of an area: while the list is written
+// the area's file count and total size are those of the files shown (so the
+// area and list fields count them), and the stored numbers come back after it.
+struct StoredNumbers {
+  uint32_t fileCount, totalSize;
+};
+StoredNumbers storedNumbers[kAreaCapacity];
+bool numbersChanged[kAreaCapacity];
+
+void ShowOnlyNewFiles(int areaIndex, int days, const DateRecord& today, const TimeRecord& now) {
+  AreaRecord* area = areaItems[areaIndex];
+  if (!numbersChanged[areaIndex]) storedNumbers[areaIndex] = {area->fileCount, area->totalSize};
+  numbersChanged[areaIndex] = true;
+  KeepNewFiles(days, today, now, &area->fileCount, &area->totalSize);
+}
+
+void RestoreStoredNumbers() {
+  for (int i = 0; i < areaItemCount && i < kAreaCapacity; ++i) {
+    if (!numbersChanged[i]) continue;
+    numbersChanged[i] = false;
+    if (areaItems[i] == nullptr) continue;
+    areaItems[i]->fileCount = storedNumbers[i].fileCount;
+    areaItems[i]->totalSize = storedNumbers[i].totalSize;
+  }
 }
 
 // Finishes a written list: packed by its packer lines or renamed to its final
@@ -97,6 +129,12 @@ bool BuildOneList(const ConfigLine& fileList) {
     return true;
   }
   int database = Config.areaInfo ? FileOpen(Config.areaInfo) : -1;
+  int nameLength = 0;
+  int newFilesDays = SelectorDays(selector, &nameLength);
+  DateRecord today;
+  TimeRecord now;
+  GetDate(&today);
+  GetTime(&now);
 
   ExpandEachOfFormat(Config.begLists, format, ExpandListHeader);
   for (int i = 0; i < areaItemCount; ++i) {
@@ -107,11 +145,20 @@ bool BuildOneList(const ConfigLine& fileList) {
     AreaRecord* area = areaItems[i];
     if (!area) continue;
     area->listed = 0;
-    if (!AreaIsSelected(*area, selector) || area->fileCount == 0 || area->blockOffset == 0) continue;
+    if (!AreaIsSelected(*area, selector, nameLength) || area->fileCount == 0 || area->blockOffset == 0) {
+      continue;
+    }
 
     currentArea = i;
-    ShowMessage(14, 15, listFile, area->names[0] ? area->names[0] : "");
     LoadAreaFilesInBlock(database, i);
+    if (newFilesDays > 0) {
+      ShowOnlyNewFiles(i, newFilesDays, today, now);
+      if (area->fileCount == 0) {  // no new file: the area is left out like an empty one
+        ReleaseAreaFiles();
+        continue;
+      }
+    }
+    ShowMessage(14, 15, listFile, area->names[0] ? area->names[0] : "");
     area->listed = 1;
     ExpandEachOfFormat(Config.begAreas, format, ExpandAreaHeader);
     ExpandEachOfFormat(Config.cntAreas, format, ExpandFileLines);
@@ -119,6 +166,7 @@ bool BuildOneList(const ConfigLine& fileList) {
     ReleaseAreaFiles();
 
     if (abortRequested == 1) {
+      RestoreStoredNumbers();
       CloseList();
       FileClose(database);
       ShowMessage(17, 7, listFile);
@@ -129,6 +177,7 @@ bool BuildOneList(const ConfigLine& fileList) {
   }
 
   ExpandEachOfFormat(Config.endLists, format, ExpandListFooter);
+  RestoreStoredNumbers();
   int error = CloseList();
   if (database != -1) FileClose(database);
   if (error != 0) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "config/area_selector.h"
 #include "config/config.h"
 #include "config/config_notices.h"
 #include "core/message_ids.h"
@@ -27,15 +28,11 @@ bool FormatHasTemplates(const char* format) {
   return false;
 }
 
-// The selector without a trailing "@" and digits (a new-files selector).
+// The selector without its "@N" (a new-files selector).
 std::string SelectedName(const char* selector) {
-  std::string name = selector;
-  size_t at = name.rfind('@');
-  if (at != std::string::npos && at + 1 < name.size() &&
-      name.find_first_not_of("0123456789", at + 1) == std::string::npos) {
-    name.erase(at);
-  }
-  return name;
+  int nameLength = 0;
+  SelectorDays(selector, &nameLength);
+  return std::string(selector, static_cast<size_t>(nameLength));
 }
 
 bool SelectorNamesAnArea(const char* selector) {

@@ -141,6 +141,10 @@ const DiagnosticCase kDiagnosticCases[] = {
     {"a selector that names no area", "Area /a/*.* A B\nEndList f x\nFileList NONE l l SOFT f\nFileList NONE l l SOFT@7 f",
      "CFG, line 3: the FileList selects SOFT, which names no area\r\n"
      "CFG, line 4: the FileList selects SOFT@7, which names no area"},
+    {"a day count out of range is no new-files selector", "Area /a/*.* A\nEndList f x\nFileList NONE l l ALL@0 f\n"
+     "FileList NONE l l A@10000 f",
+     "CFG, line 3: the FileList selects ALL@0, which names no area\r\n"
+     "CFG, line 4: the FileList selects A@10000, which names no area"},
 };
 
 // A kestran2.cfg written on a UTF-8 host is read as CP866; anything else is CP866.
