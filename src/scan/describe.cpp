@@ -7,8 +7,11 @@
 
 #include "config/config.h"
 #include "core/command_log.h"
+#include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "input/keyboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -68,6 +71,12 @@ void ReportUnpacker(const CommandReport& report) {
   LogCommandFailure(report);
 }
 
+// While an unpacker runs, Esc brings the question at once; Y ends the unpacker.
+bool StopOnEscape() {
+  if (escPressed) AskAbort(LangEntry(kLangAskStopScan));
+  return abortRequested != 0;
+}
+
 // The first Unpack line for the extension unpacks "file_id.diz" and the
 // information file of the archive into the current directory.
 void UnpackDescriptionFiles() {
@@ -81,7 +90,7 @@ void UnpackDescriptionFiles() {
     if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) {
       EnterTempPath();
       static CommandReport report;
-      RunArchiver(arguments, &report);
+      RunArchiver(arguments, &report, StopOnEscape);
       ReportUnpacker(report);
     }
     return;
@@ -237,6 +246,7 @@ void DescribeFile() {
   MakeInfoName();
 
   UnpackDescriptionFiles();
+  if (abortRequested) return;  // stopped while unpacking: the run is discarded
   FileSetAttributes(kDizName, 0);
   FileSetAttributes(infoName, 0);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "input/key_source.h"
 #include "input/keyboard.h"
@@ -237,6 +238,28 @@ TEST_F(ScanEscapeTest, EscapeThenYesLeavesTheOldDatabase) {
   ASSERT_EQ(areaItemCount, 1);
   EXPECT_EQ(areaItems[0]->fileCount, 1u);
   EXPECT_STREQ(Config.tempPath, "work");
+}
+
+// Esc comes while the unpacker runs; Y ends it at once, not when it is done.
+TEST_F(ScanEscapeTest, EscapeAnsweredYesWhileAnUnpackerRunsEndsIt) {
+  std::string marker = dir.File("unpacker-started");
+  dir.Write("slow-unpacker", "#!/bin/sh\ntouch " + ShellQuote(marker) + "\nsleep 60\n");
+  chmod(dir.File("slow-unpacker").c_str(), 0755);
+  AddUnpack({".ZIP", ".Z??", dir.File("slow-unpacker").c_str(), "%ARCHIVE"});
+  MakeFile("area/new.zip", "PK");
+  uint8_t answer[] = {kScanY, static_cast<uint8_t>(kScanY | 0x80)};
+  ScriptKeyCodes(answer, 2);
+  std::thread presser([&] {
+    for (int i = 0; i < 3000 && !dir.Exists("unpacker-started"); i++) usleep(10000);
+    escPressed = 1;
+  });
+  Scan();
+  presser.join();
+  EXPECT_EQ(dir.Read("areas.dat"), before);
+  EXPECT_NE(Log().find("STOPPED MAIN"), std::string::npos);
+  EXPECT_NE(Log().find("slow-unpacker failed with exit status 137 (signal 9) (ended when the run was stopped)"),
+            std::string::npos)
+      << Log();
 }
 
 TEST_F(ScanEscapeTest, EscapeThenNoGoesOn) {
