@@ -1,0 +1,64 @@
+// The drop-down choice list of Edit and List: preset texts shown in a box below
+// the field, five rows at most, with a scroll bar beyond five. While it is open it
+// owns the mouse: the rows highlight under the pointer, a press on a row chooses
+// it, a press outside or on the owner's button closes it.
+#pragma once
+#include <string>
+#include <vector>
+
+constexpr int kChoiceCapacity = 100;
+constexpr int kChoiceRowsShown = 5;
+
+// Where the open list lies, all in one coordinate system (screen coordinates for
+// input, the parent's client coordinates for drawing).
+struct ChoiceBox {
+  int left, top, right, bottom;  // the box; its rows start at top + 1
+  int barLeft, barRight;         // the scroll column, used with more than five choices
+  int areaRight;                 // right edge of the area a press keeps the list open in
+};
+
+// The owner's states while the list is open, as offsets from the owner's base.
+enum ChoiceState : int {
+  ChoiceOpen = 2,
+  ChoiceUpHeld = 3,
+  ChoiceDownHeld = 4,
+  ChoiceThumbHeld = 7,
+};
+
+// What a press did to the open list.
+enum ChoiceOutcome : int { ChoiceStaysOpen, ChoiceClosedByButton, ChoiceClosedOutside, ChoiceChosen };
+
+class DropDownChoices {
+ public:
+  // A copy of text (null is empty) as the last choice; false at capacity.
+  bool Add(const char* text);
+  int Count() const { return static_cast<int>(texts.size()); }
+  bool HasScrollBar() const { return Count() > kChoiceRowsShown; }
+  // The bottom of a box whose top is top: five rows with a scroll bar, else one
+  // row per choice.
+  int BoxBottom(int top) const;
+  // Called when the list opens: no highlight yet.
+  void Open() { choiceHighlight = 0; }
+  // The chosen text (the highlighted choice).
+  const std::string& Highlighted() const { return texts[choiceHighlight - 1]; }
+
+  // Paints the open list with the clip at the full screen; relativeState is the
+  // owner's state minus its base (a held scroll button is drawn sunken).
+  void Draw(const ChoiceBox& box, int relativeState) const;
+  // One input pass with the list open. state is the owner's, base its offset;
+  // onOwnButton says the press is on the owner's button that opened the list.
+  // changed is set when the list must be repainted.
+  ChoiceOutcome HandleOpen(const ChoiceBox& box, int* state, int base, bool onOwnButton,
+                           bool* changed);
+
+  std::vector<std::string> texts;
+  int choiceHighlight = 0;  // 1-based, 0 = none
+  int firstChoice = 0;
+  int dragStartY = 0, dragStartFirst = 0;
+
+ private:
+  int ThumbTop(const ChoiceBox& box) const;
+  int ThumbBottom(const ChoiceBox& box) const;
+  void TrackHighlight(const ChoiceBox& box, bool* changed);
+  bool HandleScrollParts(const ChoiceBox& box, int* relativeState, bool* changed);
+};

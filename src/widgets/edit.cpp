@@ -1,0 +1,515 @@
+// The text field. Geometry comes from the field's own rectangle (left … bottom and
+// the unclamped client rectangle); the clamped visible rectangle only decides,
+// through the hit state, whether the mouse is over the field. So a field that its
+// parent cuts places the caret, the rows and the thumbs where they are drawn.
+#include "widgets/edit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "graphics/font.h"
+#include "graphics/video.h"
+#include "input/mouse.h"
+#include "widgets/frame_drawing.h"
+#include "widgets/scroll_bar.h"
+#include "widgets/text_keys.h"
+
+namespace {
+
+constexpr int kCell = 8, kRow = 16;
+constexpr int kButton = 16;     // drop-down button and scroll bars
+constexpr int kClosedState = 10;  // the list was closed by a press; waits for the release
+constexpr int kSunken = 1;
+
+// Saves the clip rectangle and opens it to the whole screen for as long as it lives
+// (the drop-down list is drawn over whatever lies below the field).
+struct FullScreenClip {
+  int16_t saved[4];
+  FullScreenClip() {
+    saved[0] = VideoState.clipLeft;
+    saved[1] = VideoState.clipTop;
+    saved[2] = VideoState.clipRight;
+    saved[3] = VideoState.clipBottom;
+    VideoState.clipLeft = VideoState.clipTop = 0;
+    VideoState.clipRight = static_cast<int16_t>(ScreenWidth() - 1);
+    VideoState.clipBottom = static_cast<int16_t>(ScreenHeight() - 1);
+  }
+  ~FullScreenClip() {
+    VideoState.clipLeft = saved[0];
+    VideoState.clipTop = saved[1];
+    VideoState.clipRight = saved[2];
+    VideoState.clipBottom = saved[3];
+  }
+};
+
+void RepaintScreen(Widget* widget) {
+  if (widget->task) static_cast<Widget*>(widget->task)->HandleMessage(MsgRedraw);
+}
+
+}  // namespace
+
+Edit::Edit(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom,
+           const char* text, int style, int id, uint32_t colour, int limit)
+    : Widget(callback, left, top, right, bottom, style, id), colour(colour),
+      limit(std::max(0, limit)) {
+  AddChild(parent, this);
+  SetText(text);
+}
+
+// ---- Geometry ---------------------------------------------------------------
+
+void Edit::Move(int dLeft, int dTop, int dRight, int dBottom) {
+  left += dLeft;
+  top += dTop;
+  right += dRight;
+  bottom += dBottom;
+  insetLeft = insetTop = insetRight = insetBottom = 0;
+  textRight = right;
+  textBottom = bottom;
+  lineCount = static_cast<int32_t>(lines.size());
+  longestLine = LongestLine(lines);
+  if (style & kEditDropDown) textRight -= kButton;
+  if (MultiLine()) {
+    int columnsFit = (right - left + 1) / kCell, rowsFit = (bottom - top + 1) / kRow;
+    if (columnsFit < longestLine) textBottom -= kButton;
+    if (rowsFit < lineCount) textRight -= kButton;
+    // One bar can make the other necessary.
+    if ((textRight - left + 1) / kCell < longestLine && columnsFit >= longestLine)
+      textBottom -= kButton;
+    if ((textBottom - top + 1) / kRow < lineCount && rowsFit >= lineCount) textRight -= kButton;
+  }
+  dropRight = choices.HasScrollBar() ? right - kButton : right;
+  dropBottom = choices.BoxBottom(bottom + 2);
+  visibleColumns = std::max(0, (textRight - left + 1) / kCell);
+  visibleRows = std::max(0, (textBottom - top + 1) / kRow);
+  PlaceInParent();
+  int originX = clientLeft - left, originY = clientTop - top;
+  screenTextRight = textRight + originX;
+  screenTextBottom = textBottom + originY;
+  screenDropRight = dropRight + originX;
+  screenDropBottom = dropBottom + originY;
+  MoveChildren();
+}
+
+bool Edit::InTextField(int hit) const {
+  return hit == HitSelf && MouseInside(clientLeft, clientTop, screenTextRight, screenTextBottom);
+}
+
+bool Edit::OnArrowButton() const {
+  return MouseInside(clientRight - 15, clientTop, clientRight, clientBottom);
+}
+
+ScrollAxis Edit::VerticalAxis(int origin) const {
+  return {top + origin, textBottom + origin, lineCount, visibleRows};
+}
+
+ScrollAxis Edit::HorizontalAxis(int origin) const {
+  return {left + origin, textRight + origin, longestLine, visibleColumns};
+}
+
+ChoiceBox Edit::ScreenChoiceBox() const {
+  return {clientLeft,        clientBottom + 2, screenDropRight, screenDropBottom,
+          clientRight - 15, clientRight,      clientRight};
+}
+
+// ---- Drawing ----------------------------------------------------------------
+
+void Edit::Draw() {
+  DrawBevelBox(left, top, textRight, textBottom, 0, 0, nullptr, 0, White(), kSunken);
+  DrawLines();
+  DrawCaret();
+  if (style & kEditDropDown) {
+    DrawScrollButton(right - 15, top, right, top + 15, ArrowDown, right - 14, top + 1,
+                     state == ChoiceOpen || ListOpen());
+    if (ListOpen()) {
+      FullScreenClip clip;
+      choices.Draw({left, bottom + 2, dropRight, dropBottom, right - 15, right, right}, state);
+    }
+  }
+  if (MultiLine()) DrawScrollBars();
+}
+
+void Edit::DrawLines() {
+  for (int line = firstLine; line < lineCount && line - firstLine < visibleRows; ++line) {
+    const std::string& text = lines[line];
+    if (static_cast<int>(text.size()) <= firstColumn) continue;
+    std::string shown = text.substr(firstColumn, visibleColumns);
+    DrawText(left + 3, top + 1 + kRow * (line - firstLine), shown.c_str(), 0, 0, 1, 1);
+  }
+}
+
+// Only a caret inside the field is drawn: one scrolled out of view would land on
+// the neighbouring widgets.
+void Edit::DrawCaret() {
+  if (!Editable() || state != 1) return;
+  int row = cursorLine - firstLine, column = cursorColumn - firstColumn;
+  if (row < 0 || row >= visibleRows || column < 0 || column > visibleColumns) return;
+  int x = column * kCell + left + 2, y = row * kRow + top + 3;
+  DrawLine(x, y, x, y + 10, 0);
+}
+
+void Edit::DrawScrollBars() {
+  bool vertical = VerticalBarShown(), horizontal = HorizontalBarShown();
+  bool barsHeld = !listOpen;
+  if (vertical) {
+    ScrollAxis axis = VerticalAxis(0);
+    DrawScrollTrack(right - 15, top, right, textBottom);
+    if (HasThumb(axis))
+      DrawScrollThumb(right - 15, ThumbStart(axis, firstLine), right, ThumbEnd(axis, firstLine));
+    DrawScrollButton(right - 15, top, right, top + 15, ArrowUp, right - 14, top + 1,
+                     barsHeld && state == 3);
+    DrawScrollButton(right - 15, textBottom - 15, right, textBottom, ArrowDown, right - 14,
+                     textBottom - 14, barsHeld && state == 4);
+  }
+  if (horizontal) {
+    ScrollAxis axis = HorizontalAxis(0);
+    DrawScrollTrack(left, bottom - 15, textRight, bottom);
+    if (HasThumb(axis))
+      DrawScrollThumb(ThumbStart(axis, firstColumn), bottom - 15, ThumbEnd(axis, firstColumn),
+                      bottom);
+    DrawScrollButton(left, bottom - 15, left + 15, bottom, ArrowLeft, left + 1, bottom - 14,
+                     barsHeld && state == 5);
+    DrawScrollButton(textRight - 15, bottom - 15, textRight, bottom, ArrowRight, textRight - 14,
+                     bottom - 14, barsHeld && state == 6);
+  }
+  if (vertical && horizontal) DrawScrollTrack(right - 15, bottom - 15, right, bottom);
+}
+
+// ---- Messages ---------------------------------------------------------------
+
+int Edit::HandleMessage(int code, int targetId, const void* p1, int p2) {
+  switch (code) {
+    case MsgEditSetText:
+      return SetText(static_cast<const char*>(p1));
+    case MsgEditGetText: {
+      if (p1 == nullptr) return -1;
+      std::string text = JoinLines(lines);
+      std::memcpy(const_cast<void*>(p1), text.c_str(), text.size() + 1);
+      return 0;
+    }
+    case MsgEditInsert:
+      return InsertText(static_cast<const char*>(p1));
+    case MsgEditAddChoice: {
+      bool added = choices.Add(static_cast<const char*>(p1));
+      Move(0, 0, 0, 0);
+      return added ? 0 : -1;
+    }
+    case MsgEditLength:
+      return JoinedLength(lines);
+    default:
+      return Widget::HandleMessage(code, targetId, p1, p2);
+  }
+}
+
+int Edit::SetText(const char* text) {
+  bool whole = SplitText(text, MultiLine() ? kEditLineCapacity : 1, limit, &lines);
+  needsRedraw = 1;
+  Move(0, 0, 0, 0);
+  // The caret and the scroll position stay where they were, within the new text.
+  KeepCaretInText();
+  firstLine = std::clamp(firstLine, 0, std::max(0, lineCount - visibleRows));
+  firstColumn = std::clamp(firstColumn, 0, std::max(0, longestLine - visibleColumns));
+  NotifyParent();
+  return whole ? 0 : -1;
+}
+
+int Edit::InsertText(const char* text) {
+  if (text == nullptr) return 0;
+  int length = static_cast<int>(std::strlen(text));
+  if (JoinedLength(lines) + length > limit) return -1;
+  KeepCaretInText();
+  lines[cursorLine].insert(cursorColumn, text);
+  cursorColumn += length;
+  needsRedraw = 1;
+  Move(0, 0, 0, 0);
+  return 0;
+}
+
+void Edit::KeepCaretInText() {
+  if (lines.empty()) lines.emplace_back();
+  cursorLine = std::clamp(cursorLine, 0, static_cast<int>(lines.size()) - 1);
+  cursorColumn = std::clamp(cursorColumn, 0, static_cast<int>(lines[cursorLine].size()));
+}
+
+void Edit::NotifyParent() {
+  if ((style & kEditNotify) && parent) parent->Notify(EvNotify + id);
+}
+
+// ---- Input ------------------------------------------------------------------
+
+void Edit::HandleInput(int hit) {
+  SendCreatedOnce();
+  bool free = mouseCaptured == 0, pressed = MousePressed();
+  if (free && hit == HitSelf) {
+    if (Editable() && InTextField(hit))
+      MouseState.cursorShape = 1;
+    else if (MouseState.cursorShape != 0 &&
+             (!Editable() || MouseState.mouseX > screenTextRight ||
+              MouseState.mouseY > screenTextBottom))
+      MouseState.cursorShape = 0;
+  }
+  if (free && pressed && state == 0 && hit == HitSelf && active == 0)
+    PostMessage(this, MsgBringToFront);
+  if (free && pressed && state == 0 && InTextField(hit)) {
+    state = 1;
+    needsRedraw = 1;
+  }
+  if (free && pressed && state == 1 && !InTextField(hit)) {
+    state = 0;
+    needsRedraw = 1;
+  }
+  if (free && pressed && state == 1 && InTextField(hit)) PlaceCaretByMouse();
+  uint64_t serial = WidgetSerial(this);
+  if (style & kEditDropDown) HandleDropDown(hit);
+  if (!WidgetAlive(this, serial)) return;
+  if (MultiLine() && !listOpen) HandleScrollBars(hit);
+  if (Editable() && mouseCaptured == 0 && state == 1) HandleKeys();
+}
+
+void Edit::PlaceCaretByMouse() {
+  int column = (MouseState.mouseX - clientLeft + 1) / kCell + firstColumn;
+  int line = std::max(0, (MouseState.mouseY - clientTop - 1) / kRow + firstLine);
+  line = std::min(line, static_cast<int>(lines.size()) - 1);
+  column = std::clamp(column, 0, static_cast<int>(lines[line].size()));
+  if (column == cursorColumn && line == cursorLine) return;
+  cursorColumn = column;
+  cursorLine = line;
+  if (cursorColumn < firstColumn) firstColumn = cursorColumn;
+  needsRedraw = 1;
+}
+
+void Edit::HandleDropDown(int hit) {
+  bool pressed = MousePressed(), released = MouseReleased();
+  if (state == kClosedState) {
+    if (released) {
+      state = 0;
+      if (holdUntilRelease) ReleaseMouse();
+      holdUntilRelease = false;
+    }
+    return;
+  }
+  if (ListOpen()) {
+    bool onOwnButton = hit == HitSelf && MouseState.mouseX >= clientRight - 15;
+    bool changed = false;
+    ChoiceOutcome outcome = choices.HandleOpen(ScreenChoiceBox(), &state, 0, onOwnButton, &changed);
+    if (changed) needsRedraw = 1;
+    if (outcome == ChoiceStaysOpen) return;
+    listOpen = false;
+    RepaintScreen(this);
+    if (outcome == ChoiceClosedByButton) {
+      state = kClosedState;
+      ReleaseMouse();
+    } else if (outcome == ChoiceClosedOutside) {
+      state = 0;
+      ReleaseMouse();
+    } else {
+      // The press that chose stays with the field until its release, so it does
+      // not also press whatever lies under the list.
+      state = kClosedState;
+      holdUntilRelease = true;
+      uint64_t serial = WidgetSerial(this);
+      std::string chosen = choices.Highlighted();
+      SetText(chosen.c_str());
+      if (WidgetAlive(this, serial)) NotifyParent();
+    }
+    return;
+  }
+  if (mouseCaptured != 0) return;
+  bool onButton = hit == HitSelf && OnArrowButton();
+  if (pressed && state == 0 && onButton) {
+    state = ChoiceOpen;
+    needsRedraw = 1;
+  } else if (pressed && state == ChoiceOpen && !onButton) {
+    state = 0;
+    needsRedraw = 1;
+  } else if (released && state == ChoiceOpen && onButton) {
+    CaptureMouse(this);
+    listOpen = true;
+    choices.Open();
+    needsRedraw = 1;
+  }
+}
+
+void Edit::HandleScrollBars(int hit) {
+  int mx = MouseState.mouseX, my = MouseState.mouseY;
+  ScrollAxis vertical = VerticalAxis(clientTop - top), horizontal = HorizontalAxis(clientLeft - left);
+  if (drag != DragNone) {
+    if (MouseReleased()) {
+      ReleaseMouse();
+      drag = DragNone;
+      state = 0;
+      needsRedraw = 1;
+    } else if (MousePressed()) {
+      int before = drag == DragLines ? firstLine : firstColumn;
+      if (drag == DragLines) firstLine = DraggedFirst(vertical, my - dragStartY, dragStartFirst);
+      else firstColumn = DraggedFirst(horizontal, mx - dragStartX, dragStartColumn);
+      if ((drag == DragLines ? firstLine : firstColumn) != before) needsRedraw = 1;
+    }
+    return;
+  }
+  bool verticalShown = VerticalBarShown(), horizontalShown = HorizontalBarShown();
+  bool inColumn = verticalShown && mx >= clientRight - 15 && mx <= clientRight;
+  bool inRows = horizontalShown && my >= clientBottom - 15 && my <= clientBottom;
+  bool onUp = inColumn && my >= clientTop && my <= clientTop + 15;
+  bool onDown = inColumn && my >= screenTextBottom - 15 && my <= screenTextBottom;
+  bool onLeft = inRows && mx >= clientLeft && mx <= clientLeft + 15;
+  bool onRight = inRows && mx >= screenTextRight - 15 && mx <= screenTextRight;
+  // A held button lets go at the release or when the mouse leaves it.
+  bool held[4] = {onUp, onDown, onLeft, onRight};
+  if (state >= 3 && state <= 6 && (!MousePressed() || !held[state - 3])) {
+    state = 0;
+    needsRedraw = 1;
+  }
+  if (mouseCaptured != 0 || !MousePressed() || hit != HitSelf) return;
+  if (state == 0 && inColumn && HasThumb(vertical) && my >= ThumbStart(vertical, firstLine) &&
+      my <= ThumbEnd(vertical, firstLine)) {
+    CaptureMouse(this);
+    state = 7;
+    drag = DragLines;
+    dragStartY = my;
+    dragStartFirst = firstLine;
+  } else if (state == 0 && inRows && HasThumb(horizontal) &&
+             mx >= ThumbStart(horizontal, firstColumn) && mx <= ThumbEnd(horizontal, firstColumn)) {
+    CaptureMouse(this);
+    state = 8;
+    drag = DragColumns;
+    dragStartX = mx;
+    dragStartColumn = firstColumn;
+  } else if (onUp && (state == 0 || state == 3)) {
+    if (firstLine > 0) --firstLine;
+    state = 3;
+  } else if (onDown && (state == 0 || state == 4)) {
+    if (firstLine < lineCount - visibleRows) ++firstLine;
+    state = 4;
+  } else if (onLeft && (state == 0 || state == 5)) {
+    if (firstColumn > 0) --firstColumn;
+    state = 5;
+  } else if (onRight && (state == 0 || state == 6)) {
+    if (firstColumn < longestLine - visibleColumns) ++firstColumn;
+    state = 6;
+  } else {
+    return;
+  }
+  needsRedraw = 1;
+}
+
+bool Edit::ConsumeIf(uint8_t scan, bool condition) {
+  if (!KeyHeld(scan) || !condition) return false;
+  ConsumeKey(scan);
+  needsRedraw = 1;
+  return true;
+}
+
+void Edit::HandleKeys() {
+  KeepCaretInText();
+  CaretKeys();
+  EditingKeys();
+}
+
+// The keys that move the caret; they change no text.
+void Edit::CaretKeys() {
+  auto lineLength = [this] { return static_cast<int>(lines[cursorLine].size()); };
+  auto keepColumnInLine = [this, &lineLength] {
+    cursorColumn = std::min(cursorColumn, lineLength());
+    if (cursorColumn < firstColumn) firstColumn = cursorColumn;
+  };
+  if (ConsumeIf(kScanLeft, cursorColumn > 0)) {
+    --cursorColumn;
+    if (cursorColumn < firstColumn) --firstColumn;
+  }
+  if (ConsumeIf(kScanRight, cursorColumn < lineLength())) {
+    ++cursorColumn;
+    if (cursorColumn - firstColumn > visibleColumns) ++firstColumn;
+  }
+  if (ConsumeIf(kScanUp, cursorLine > 0)) {
+    --cursorLine;
+    if (cursorLine < firstLine) --firstLine;
+    keepColumnInLine();
+  }
+  if (ConsumeIf(kScanDown, cursorLine < static_cast<int>(lines.size()) - 1)) {
+    ++cursorLine;
+    if (cursorLine - firstLine > visibleRows - 1) ++firstLine;
+    keepColumnInLine();
+  }
+  if (ConsumeIf(kScanHome, cursorColumn > 0)) cursorColumn = firstColumn = 0;
+  if (ConsumeIf(kScanEnd, cursorColumn < lineLength())) {
+    cursorColumn = lineLength();
+    if (cursorColumn - firstColumn > visibleColumns) firstColumn = cursorColumn - visibleColumns;
+  }
+}
+
+void Edit::ScrollBack() {
+  if (longestLine - firstColumn < visibleColumns && firstColumn > 0) --firstColumn;
+  if (lineCount - firstLine < visibleRows && firstLine > 0) --firstLine;
+}
+
+// The keys that change the text, each followed by a notification. False when the
+// widget is gone (a notified parent may close it).
+bool Edit::EditingKeys() {
+  uint64_t serial = WidgetSerial(this);
+  auto changed = [this, serial] {
+    NotifyParent();
+    return WidgetAlive(this, serial);
+  };
+  std::string* line = &lines[cursorLine];
+  int length = static_cast<int>(line->size());
+  if (ConsumeIf(kScanBackspace, cursorColumn > 0)) {
+    line->erase(cursorColumn - 1, 1);
+    --cursorColumn;
+    if (cursorColumn < firstColumn) --firstColumn;
+    Move(0, 0, 0, 0);
+    ScrollBack();
+    if (!changed()) return false;
+  } else if (ConsumeIf(kScanBackspace, cursorColumn == 0 && cursorLine > 0)) {
+    int joinAt = static_cast<int>(lines[cursorLine - 1].size());
+    lines[cursorLine - 1] += *line;
+    lines.erase(lines.begin() + cursorLine);
+    --cursorLine;
+    cursorColumn = joinAt;
+    Move(0, 0, 0, 0);
+    if (cursorLine < firstLine) --firstLine;
+    if (lineCount - firstLine < visibleRows && firstLine > 0) --firstLine;
+    if (cursorColumn - firstColumn > visibleColumns) firstColumn = cursorColumn - visibleColumns;
+    if (!changed()) return false;
+  }
+  line = &lines[cursorLine];
+  length = static_cast<int>(line->size());
+  if (ConsumeIf(kScanDelete, cursorColumn < length)) {
+    line->erase(cursorColumn, 1);
+    Move(0, 0, 0, 0);
+    ScrollBack();
+    if (!changed()) return false;
+  } else if (ConsumeIf(kScanDelete, cursorColumn == length &&
+                                        cursorLine < static_cast<int>(lines.size()) - 1)) {
+    *line += lines[cursorLine + 1];
+    lines.erase(lines.begin() + cursorLine + 1);
+    Move(0, 0, 0, 0);
+    if (lineCount - firstLine < visibleRows && firstLine > 0) --firstLine;
+    if (!changed()) return false;
+  }
+  // Enter splits only while a line and its break fit.
+  bool roomForLine = static_cast<int>(lines.size()) < kEditLineCapacity &&
+                     JoinedLength(lines) + kLineBreakBytes <= limit;
+  if (ConsumeIf(kScanEnter, MultiLine() && roomForLine)) {
+    std::string tail = lines[cursorLine].substr(cursorColumn);
+    lines[cursorLine].resize(cursorColumn);
+    lines.insert(lines.begin() + cursorLine + 1, tail);
+    ++cursorLine;
+    cursorColumn = firstColumn = 0;
+    Move(0, 0, 0, 0);
+    if (cursorLine - firstLine > visibleRows - 1) ++firstLine;
+    if (!changed()) return false;
+  }
+  uint8_t typed = TypedChar();
+  if (typed != 0 && JoinedLength(lines) + 1 <= limit) {
+    ConsumeChar();
+    lines[cursorLine].insert(lines[cursorLine].begin() + cursorColumn, static_cast<char>(typed));
+    ++cursorColumn;
+    if (cursorColumn - firstColumn > visibleColumns) ++firstColumn;
+    Move(0, 0, 0, 0);
+    if (cursorLine - firstLine > visibleRows - 1) ++firstLine;
+    needsRedraw = 1;
+    if (!changed()) return false;
+  }
+  return true;
+}
