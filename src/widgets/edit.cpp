@@ -130,7 +130,8 @@ void Edit::Draw() {
 }
 
 void Edit::DrawLines() {
-  for (int line = firstLine; line < lineCount && line - firstLine < visibleRows; ++line) {
+  int count = static_cast<int>(lines.size());
+  for (int line = std::max(0, firstLine); line < count && line - firstLine < visibleRows; ++line) {
     const std::string& text = lines[line];
     if (static_cast<int>(text.size()) <= firstColumn) continue;
     std::string shown = text.substr(firstColumn, visibleColumns);

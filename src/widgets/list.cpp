@@ -125,7 +125,8 @@ void List::DrawScrollBar() {
 
 void List::DrawItems() {
   int otherColumns = std::max(0, (textRight - left - 1) / kCell);
-  for (int i = firstItem; i < itemCount && i - firstItem < visibleRows; ++i) {
+  int count = static_cast<int>(items.size());
+  for (int i = std::max(0, firstItem); i < count && i - firstItem < visibleRows; ++i) {
     const std::string& item = items[i];
     std::string shown;
     if (i == current) {
@@ -261,8 +262,10 @@ void List::HandleInput(int hit) {
     state = 0;
     needsRedraw = 1;
   }
+  // The release after a press on an item arms the double click. A press held for a
+  // single frame (a quick click with paced input) arms it too.
   if (free && hit == HitSelf && MouseReleased()) {
-    if (clickState == 1) {
+    if (clickState == 0 || clickState == 1) {
       clickState = 2;
     } else if (clickState == 3) {
       clickState = 0;
@@ -271,7 +274,7 @@ void List::HandleInput(int hit) {
   }
   uint64_t serial = WidgetSerial(this);
   if (free && pressed && !HandleItemPress(hit)) return;
-  if ((style & kListDropDown) && itemCount > 0) HandleDropDown(hit);
+  if (style & kListDropDown) HandleDropDown(hit);
   if (!WidgetAlive(this, serial)) return;
   HandleScrollBar(hit);
   if (mouseCaptured == 0 && state == 1 && itemCount > 0) HandleKeys();
@@ -345,7 +348,7 @@ void List::HandleDropDown(int hit) {
     }
     return;
   }
-  if (mouseCaptured != 0) return;
+  if (mouseCaptured != 0 || itemCount == 0) return;
   bool onButton = hit == HitSelf && CurrentInView() && OnRowButton();
   if (pressed && state == 0 && onButton) {
     state = kRowButtonHeld;

@@ -62,6 +62,7 @@ TEST(EditText, SplitsAtEveryKindOfBreakAndJoinsWithCrLf) {
         {"x\r\n", {"x", ""}, "x\r\n"},
         {"\n\n", {"", "", ""}, "\r\n\r\n"},
         {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
+      {"tab\there\x01\x7f", {"tab\there\x01\x7f"}, "tab\there\x01\x7f"},
         // A template as the configuration stores it: the loop stays a loop.
         {"%ENTER\n%FOR(1,3)\n%FILE", {"%ENTER", "%FOR(1,3)", "%FILE"},
          "%ENTER\r\n%FOR(1,3)\r\n%FILE"},
@@ -191,7 +192,11 @@ void RunKeyCase(const KeyCase& c, int style) {
 }
 
 TEST(EditKeys, SingleLineField) {
+  // Typing into a field a few bytes short of its 255: only what fits arrives.
+  static const std::string nearlyFull(250, 'x');
+  static const std::string full = std::string(9, 'x') + "abcde" + std::string(241, 'x');
   const KeyCase cases[] = {
+      {nearlyFull.c_str(), 255, 9, 0, "abcdefghij", full.c_str(), 14, 0, 4, 0, 5},
       {"", 255, 0, 0, "abc", "abc", 3, 0, 0, 0, 3},
       {"hello", 255, 0, 0, "{End}{Left}{Left}{BS}", "helo", 2, 0, 0, 0, 1},
       {"hello", 255, 2, 0, "{Home}{Del}", "ello", 0, 0, 0, 0, 1},
@@ -230,6 +235,145 @@ TEST(EditKeys, MultiLineField) {
       {"ab", 4, 5, 0, "{Enter}{Enter}", "ab\r\n", 0, 1, 0, 0, 1},
   };
   for (const KeyCase& c : cases) RunKeyCase(c, kMultiEditable);
+}
+
+// ---- Drop-down choices ------------------------------------------------------
+
+struct DropDownRun {
+  std::string text;
+  int notifications = 0;
+  int state = -1;
+  bool sawList = false, sawHighlight = false;
+  bool boxPressed = false;  // the widget under the list heard the press
+
+  // A drop-down field (100, 100)-(199, 115) with three choices over a box that
+  // lies where the list opens.
+  void Run() {
+    GuiRun run;
+    Edit* edit = nullptr;
+    TestBox* under = nullptr;
+    bool built = false;
+    run.build = [&](Task* task) {
+      under = new TestBox(task, "under", 100, 116, 199, 250);
+      edit = new Edit(task, nullptr, 100, 100, 199, 115, "NONE", kEditDropDown | kEditNotify, 11,
+                      0, kShortTextLimit);
+      for (const char* choice : {"TEXT", "VESA", "NONE"})
+        edit->HandleMessage(MsgEditAddChoice, 0, choice);
+      built = true;
+    };
+    run.onEvent = [&](Widget* widget, int event) {
+      if (built && widget->parent == nullptr && event == EvNotify + 11) ++notifications;
+    };
+    run.onFrame = [&](Task*, int) {
+      text = TextOf(edit);
+      state = edit->state;
+      // The open list: a white box below the field, the hovered row in blue.
+      if (mouseCaptured == 1 && BackPixel(190, 125) == Rgb565(255, 255, 255)) sawList = true;
+      if (BackPixel(150, 140) == Rgb565(0, 0, 255)) sawHighlight = true;
+      for (int code : under->handled) boxPressed |= code == MsgBringToFront;
+    };
+    ASSERT_EQ(RunGui(run), 0);
+  }
+};
+
+TEST(EditDropDown, AChoiceReplacesTheTextAndNotifiesTwice) {
+  DropDownRun run;
+  // Press and release on the arrow opens the list; hover the second row, press.
+  Timeline().Move(190, 108).Press().Release().Move(150, 140).Wait(1).Press().Wait(1).Release().Wait(1);
+  run.Run();
+  EXPECT_TRUE(run.sawList);
+  EXPECT_TRUE(run.sawHighlight);
+  EXPECT_EQ(run.text, "VESA");
+  EXPECT_EQ(run.notifications, 2);
+  EXPECT_EQ(run.state, 0);
+  EXPECT_EQ(mouseCaptured, 0);
+  // The choosing press stayed with the field until its release.
+  EXPECT_FALSE(run.boxPressed);
+}
+
+TEST(EditDropDown, ClosingWithoutAChoiceDoesNotNotify) {
+  {
+    SCOPED_TRACE("a press outside the list");
+    DropDownRun run;
+    Timeline().Move(190, 108).Press().Release().Move(400, 400).Press().Release().Wait(1);
+    run.Run();
+    EXPECT_TRUE(run.sawList);
+    EXPECT_EQ(run.text, "NONE");
+    EXPECT_EQ(run.notifications, 0);
+    EXPECT_EQ(run.state, 0);
+  }
+  {
+    SCOPED_TRACE("a press on the field's own button");
+    DropDownRun run;
+    Timeline().Move(190, 108).Press().Release().Wait(1).Press().Wait(1).Release().Wait(1);
+    run.Run();
+    EXPECT_EQ(run.text, "NONE");
+    EXPECT_EQ(run.notifications, 0);
+    EXPECT_EQ(run.state, 0);
+    EXPECT_EQ(mouseCaptured, 0);
+  }
+}
+
+// ---- Scroll bars, the cursor shape and a field its parent cuts ---------------
+
+struct ScrollRun {
+  int firstLine = -1, cursorLine = -1, state = -1, shape = -1;
+  // A multi-line field of ten short lines, (100, 100)-(259, 147): three rows, the
+  // vertical bar in the column 244 … 259. top moves it up inside a box that
+  // shows only from y 100 on.
+  void Run(int style, int top = 100) {
+    GuiRun run;
+    Edit* edit = nullptr;
+    run.build = [&](Task* task) {
+      TestBox* box = new TestBox(task, "box", 100, 100, 400, 300);
+      edit = new Edit(box, nullptr, 0, top - 100, 159, 47, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9",
+                      style, 3, 0, kLongTextLimit);
+    };
+    run.onFrame = [&](Task*, int) {
+      firstLine = edit->firstLine;
+      cursorLine = edit->cursorLine;
+      state = edit->state;
+      shape = MouseState.cursorShape;
+    };
+    ASSERT_EQ(RunGui(run), 0);
+  }
+};
+
+TEST(EditScrollBars, HeldButtonsRepeatAndTheThumbDrags) {
+  constexpr int kReadOnly = kEditMultiLine | kEditNotify;  // 260
+  {
+    SCOPED_TRACE("the down button held scrolls to the last page and stops");
+    ScrollRun run;
+    Timeline().Move(250, 140).Press().Wait(12).Release().Wait(1);
+    run.Run(kReadOnly);
+    EXPECT_EQ(run.firstLine, 7);
+    EXPECT_EQ(run.state, 0);
+  }
+  {
+    SCOPED_TRACE("the thumb: 15 pixels of travel for ten lines");
+    ScrollRun run;
+    Timeline().Move(250, 117).Press().Move(250, 127).Wait(1).Release().Wait(1);
+    run.Run(kReadOnly);
+    EXPECT_EQ(run.firstLine, 6);
+    EXPECT_EQ(mouseCaptured, 0);
+  }
+}
+
+TEST(EditGeometry, ACutFieldPlacesTheCaretOnTheLineDrawnThere) {
+  ScrollRun run;
+  // The field starts at y 50; the box shows it from y 100: line (105 - 50 - 1) / 16 = 3.
+  Timeline().Move(103, 105).Press().Release().Wait(1);
+  run.Run(kMultiEditable, 50);
+  EXPECT_EQ(run.cursorLine, 3);
+  EXPECT_EQ(run.state, 1);
+  EXPECT_EQ(run.shape, 1);  // the text cursor over an editable text
+}
+
+TEST(EditGeometry, ReadOnlyFieldKeepsTheArrow) {
+  ScrollRun run;
+  Timeline().Move(120, 110).Wait(1);
+  run.Run(kEditMultiLine);
+  EXPECT_EQ(run.shape, 0);
 }
 
 }  // namespace
