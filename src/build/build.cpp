@@ -26,8 +26,10 @@ void ShowMessage(int index, uint8_t attribute, const char* first = "", const cha
   ConsoleWrite(messageBuffer, attribute);
 }
 
-// Runs the template lines of one kind whose format name matches, in order.
-void ExpandEachOfFormat(const ConfigList& lines, const char* format, void (*expand)(const char*)) {
+// Runs the template lines of one kind whose format name matches, in order:
+// expand(text) for each.
+template <typename Expand>
+void ExpandEachOfFormat(const ConfigList& lines, const char* format, Expand expand) {
   for (int i = 0; i < lines.count && abortRequested != 1; ++i) {
     if (CompareNoCase(Word(lines.lines[i], 0), format) == 0) expand(Word(lines.lines[i], 1));
   }
@@ -94,16 +96,15 @@ bool WrittenInPlace(const char* packer, const char* listFile, const char* finalF
 
 // The written list file closed; the reason of a failed write or close, 0 when
 // the whole list is in the file.
-int CloseList() {
-  int error = listWriteError;
-  if (FileClose(listHandle) == -1 && error == 0) error = LastFileError() != 0 ? LastFileError() : -1;
-  listHandle = -1;
-  listWriteError = 0;
+int CloseList(ListFile& list) {
+  int error = list.writeError;
+  if (FileClose(list.handle) == -1 && error == 0) error = LastFileError() != 0 ? LastFileError() : -1;
+  list = ListFile{};
   return error;
 }
 
 // Writes one list; returns false when the user stopped the build.
-bool BuildOneList(const ConfigLine& fileList) {
+bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
   const char* packer = Word(fileList, 0);
   const char* listFile = Word(fileList, 1);
   const char* finalFile = Word(fileList, 2);
@@ -115,14 +116,14 @@ bool BuildOneList(const ConfigLine& fileList) {
   static char writtenFile[kMaxHostPath];
   bool inPlace = WrittenInPlace(packer, listFile, finalFile);
   if (inPlace) {
-    listHandle = ReplacementTarget(listFile, target, sizeof target) == 0
+    writer.file.handle = ReplacementTarget(listFile, target, sizeof target) == 0
                      ? FileCreateReplacement(target, writtenFile, sizeof writtenFile)
                      : -1;
   } else {
-    listHandle = StringLength(listFile) < kMaxHostPath ? FileCreate(StringCopy(writtenFile, listFile)) : -1;
+    writer.file.handle = StringLength(listFile) < kMaxHostPath ? FileCreate(StringCopy(writtenFile, listFile)) : -1;
   }
-  listWriteError = 0;
-  if (listHandle == -1) {
+  writer.file.writeError = 0;
+  if (writer.file.handle == -1) {
     // Nothing could be written: say so and go on with the next list.
     ShowMessage(kLangListNotCreated, 12, listFile);
     MarkCommandFailed();
@@ -136,11 +137,12 @@ bool BuildOneList(const ConfigLine& fileList) {
   GetDate(&today);
   GetTime(&now);
 
-  ExpandEachOfFormat(Config.begLists, format, ExpandListHeader);
+  ExpandEachOfFormat(Config.begLists, format, [&](const char* text) { ExpandListHeader(writer, text); });
   for (int i = 0; i < areaItemCount; ++i) {
     if (areaItems[i]) areaItems[i]->listed = 0;
   }
 
+  uint32_t listedCount = 0;
   for (int i = 0; database != -1 && i < areaItemCount; ++i) {
     AreaRecord* area = areaItems[i];
     if (!area) continue;
@@ -149,7 +151,6 @@ bool BuildOneList(const ConfigLine& fileList) {
       continue;
     }
 
-    currentArea = i;
     LoadAreaFilesInBlock(database, i);
     if (newFilesDays > 0) {
       ShowOnlyNewFiles(i, newFilesDays, today, now);
@@ -160,14 +161,15 @@ bool BuildOneList(const ConfigLine& fileList) {
     }
     ShowMessage(14, 15, listFile, area->names[0] ? area->names[0] : "");
     area->listed = 1;
-    ExpandEachOfFormat(Config.begAreas, format, ExpandAreaHeader);
-    ExpandEachOfFormat(Config.cntAreas, format, ExpandFileLines);
-    ExpandEachOfFormat(Config.endAreas, format, ExpandAreaFooter);
+    ListedArea listed{area, ++listedCount};
+    ExpandEachOfFormat(Config.begAreas, format, [&](const char* text) { ExpandAreaHeader(writer, listed, text); });
+    ExpandEachOfFormat(Config.cntAreas, format, [&](const char* text) { ExpandFileLines(writer, listed, text); });
+    ExpandEachOfFormat(Config.endAreas, format, [&](const char* text) { ExpandAreaFooter(writer, text); });
     ReleaseAreaFiles();
 
     if (abortRequested == 1) {
       RestoreStoredNumbers();
-      CloseList();
+      CloseList(writer.file);
       FileClose(database);
       ShowMessage(17, 7, listFile);
       FileDelete(writtenFile);
@@ -176,9 +178,9 @@ bool BuildOneList(const ConfigLine& fileList) {
     }
   }
 
-  ExpandEachOfFormat(Config.endLists, format, ExpandListFooter);
+  ExpandEachOfFormat(Config.endLists, format, [&](const char* text) { ExpandListFooter(writer, text); });
   RestoreStoredNumbers();
-  int error = CloseList();
+  int error = CloseList(writer.file);
   if (database != -1) FileClose(database);
   if (error != 0) {
     // A cut list is never packed or put in the old one's place.
@@ -205,7 +207,9 @@ bool BuildOneList(const ConfigLine& fileList) {
 }  // namespace
 
 void BuildLists() {
+  ListWriter writer;
   for (int i = 0; i < Config.fileLists.count; ++i) {
-    if (!BuildOneList(Config.fileLists.lines[i])) return;
+    if (!BuildOneList(Config.fileLists.lines[i], writer)) break;
   }
+  ReleaseListWriter(writer);
 }

@@ -1,28 +1,44 @@
-// The five template expanders of a file list. Each call collects its whole
-// output in memory and writes it with one write to listHandle (the file lines
-// of an area in writes of about 64 KiB, all written when the call returns). Macros start with "%"; field macros read "%NAME&ff&ww".
+// The five template expanders of a file list. Each expansion collects its
+// output in the writer's buffer and writes it to the list with one write (the
+// file lines of an area in writes of about 64 KiB, all written when the call
+// returns). Every kind is compiled the same way (build/template_program.h) and
+// run by the same walk (build/template_run.h).
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "build/template_output.h"
+#include "build/template_program.h"
 
 struct AreaRecord;
 struct FileRecord;
 struct DateRecord;
 struct TimeRecord;
 
-extern int listHandle;   // the list file being written
-// 0, or the reason (LastFileError) of the first write to listHandle that
-// failed; whoever sets listHandle clears it. Output after a failure is dropped.
-extern int listWriteError;
-extern int currentArea;  // index into areaItems of the area being written
+// One list being written, and the compiled template and output buffer that its
+// expansions reuse. ReleaseListWriter frees the reused storage.
+struct ListWriter {
+  ListFile file;
+  Program program;
+  OutBuffer out;
+};
+void ReleaseListWriter(ListWriter& writer);
 
-void ExpandListHeader(const char* templateText);
-void ExpandAreaHeader(const char* templateText);
-void ExpandFileLines(const char* templateText);
-void ExpandAreaFooter(const char* templateText);
-void ExpandListFooter(const char* templateText);
+// An area being written: its record and its number among the listed areas.
+struct ListedArea {
+  const AreaRecord* record = nullptr;
+  uint32_t number = 0;
+};
 
-// The expansions behind the expanders, without file output, for tests and BUILD.
+void ExpandListHeader(ListWriter& writer, const char* templateText);
+void ExpandAreaHeader(ListWriter& writer, const ListedArea& area, const char* templateText);
+// The lines of the area's files held in areaFiles (as the area's records were loaded).
+void ExpandFileLines(ListWriter& writer, const ListedArea& area, const char* templateText);
+void ExpandAreaFooter(ListWriter& writer, const char* templateText);
+// Expands the list footer over the areas of areaItems whose listed byte is 1.
+void ExpandListFooter(ListWriter& writer, const char* templateText);
+
+// The expansions behind the expanders, without file output, for tests.
 std::string ExpandListHeaderText(const char* templateText, const DateRecord& date,
                                  const TimeRecord& time);
 std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& area,
@@ -30,5 +46,4 @@ std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& are
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
                                uint32_t fileNumber);
 std::string ExpandAreaFooterText(const char* templateText);
-// Expands the list footer over the areas of areaItems whose listed byte is 1.
 std::string ExpandListFooterText(const char* templateText);

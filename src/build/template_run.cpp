@@ -1,0 +1,290 @@
+#include "build/template_run.h"
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/area_database.h"
+
+namespace {
+
+// The number of the area among the listed areas of areaItems (1 for the first).
+uint32_t ListedOrdinal(int index) {
+  uint32_t n = 0;
+  for (int i = 0; i <= index && i < areaItemCount; ++i) {
+    if (areaItems[i] && areaItems[i]->listed == 1) ++n;
+  }
+  return n;
+}
+
+// A field is written in place, in the expansion's output: width characters.
+struct Field {
+  char* at;
+  uint32_t width;
+};
+
+// Digits of a number in a field: right-aligned, cut to the last width digits.
+inline void PutNumber(Field field, uint64_t value) {
+  char* at = field.at + field.width;
+  for (uint32_t n = 0; n < field.width; ++n) {
+    *--at = static_cast<char>('0' + value % 10);
+    value /= 10;
+    if (value == 0) break;
+  }
+}
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The next piece of the current description line, at most limit characters,
+// copied to out with tabs and zero bytes as blanks; returns its length.
+uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
+  const FileRecord& f = *e.file;
+  uint32_t d = e.descriptionPos;
+  uint32_t left = f.descriptionLength - d;
+  const char* from = f.description + d;
+  uint32_t most = left < limit ? left : limit;
+  uint32_t length = 0;
+  for (; length < most; ++length) {
+    char c = from[length];
+    if (IsLineBreak(c)) break;
+    out[length] = (c == '\t' || c == 0) ? ' ' : c;
+  }
+  d += length;
+  while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
+  e.descriptionPos = d;
+  return length;
+}
+
+// The rest of the current description line, unpadded, appended to the output.
+bool AppendDescriptionLine(Expansion& e) {
+  const FileRecord& f = *e.file;
+  uint32_t end = e.descriptionPos;
+  while (end < f.descriptionLength && !IsLineBreak(f.description[end])) ++end;
+  OutBuffer& out = *e.out;
+  if (!ReserveOut(out, end - e.descriptionPos)) return false;
+  out.used += TakeDescriptionPiece(e, out.data + out.used, end - e.descriptionPos);
+  return true;
+}
+
+inline void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Field field) {
+  if (pos >= length) return;
+  uint32_t count = length - pos < field.width ? length - pos : field.width;
+  std::memcpy(field.at, name + pos, count);
+  pos += count;
+}
+
+uint64_t Kilobytes(uint32_t bytes) { return bytes / 1024u; }
+
+// Fills a field of a header or footer for a known name; unknown names leave
+// the padding alone. The file lines have steps of their own for their fields.
+void FillField(Expansion& e, FieldValue value, Field field, bool& wholeAreaName) {
+  switch (e.kind) {
+    case TemplateKind::ListHeader:
+      switch (value) {
+        case FieldValue::Day: PutNumber(field, e.date->day); break;
+        case FieldValue::Month: PutNumber(field, e.date->month); break;
+        case FieldValue::Year: PutNumber(field, e.date->year); break;
+        case FieldValue::Hour: PutNumber(field, e.time->hour); break;
+        case FieldValue::Minute: PutNumber(field, e.time->minute); break;
+        case FieldValue::Second: PutNumber(field, e.time->second); break;
+        case FieldValue::Hundredths: PutNumber(field, e.time->hundredths); break;
+        default: break;
+      }
+      return;
+    case TemplateKind::AreaHeader:
+    case TemplateKind::ListFooter:
+      if (value == FieldValue::SumSize) { PutNumber(field, e.sumKilobytes); return; }
+      if (value == FieldValue::SumCount) { PutNumber(field, e.sumFiles); return; }
+      if (!e.area) return;  // no current area: a padding field
+      switch (value) {
+        case FieldValue::Number: PutNumber(field, e.areaNumber); break;
+        case FieldValue::Size: PutNumber(field, Kilobytes(e.area->totalSize)); break;
+        case FieldValue::FileCount: PutNumber(field, e.area->fileCount); break;
+        case FieldValue::AreaName: wholeAreaName = true; break;
+        default: break;
+      }
+      return;
+    case TemplateKind::FileLines:
+    case TemplateKind::AreaFooter:
+      return;
+  }
+}
+
+bool FileLoopHasText(const Expansion& e, bool shortName) {
+  const FileRecord& f = *e.file;
+  if (e.descriptionPos < f.descriptionLength) return true;
+  return shortName ? e.shortNamePos < f.shortNameLength : e.longNamePos < f.longNameLength;
+}
+
+int NextListedArea(int after) {
+  for (int i = after + 1; i < areaItemCount; ++i) {
+    if (areaItems[i] && areaItems[i]->listed == 1) return i;
+  }
+  return -1;
+}
+
+void SetFooterArea(Expansion& e, int index) {
+  e.area = index >= 0 ? areaItems[index] : nullptr;
+  e.areaNumber = index >= 0 ? ListedOrdinal(index) : 0;
+}
+
+// Appends a field of width pad characters, to be filled through field; false
+// when memory runs out.
+inline bool PutField(OutBuffer& out, const Step& step, Field& field) {
+  if (!ReserveOut(out, step.width)) return false;
+  field.at = out.data + out.used;
+  field.width = step.width;
+  std::memset(field.at, static_cast<unsigned char>(step.pad), step.width);
+  out.used += step.width;
+  return true;
+}
+
+// A header or footer field; the area name is written whole, a shorter one
+// padded to the width.
+bool PutOtherField(Expansion& e, const Step& step) {
+  OutBuffer& out = *e.out;
+  size_t start = out.used;
+  Field field;
+  if (!PutField(out, step, field)) return false;
+  bool wholeAreaName = false;
+  FillField(e, step.value, field, wholeAreaName);
+  if (!wholeAreaName) return true;
+  const char* areaName = e.area->nameCount > 0 && e.area->names[0] ? e.area->names[0] : "";
+  uint32_t length = static_cast<uint32_t>(StringLength(areaName));
+  out.used = start;
+  if (!AppendOut(out, areaName, length)) return false;
+  if (length >= step.width) return true;
+  if (!ReserveOut(out, step.width - length)) return false;
+  std::memset(out.data + out.used, static_cast<unsigned char>(step.pad), step.width - length);
+  out.used += step.width - length;
+  return true;
+}
+
+bool AppendWholeName(Expansion& e, bool shortName) {
+  const FileRecord& f = *e.file;
+  OutBuffer& out = *e.out;
+  if (!shortName) {
+    e.longNamePos = f.longNameLength;
+    return AppendOut(out, f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
+  }
+  e.shortNamePos = f.shortNameLength;
+  if (f.shortNameLength == 0)
+    return AppendOut(out, f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
+  return AppendOut(out, f.shortName, f.shortNameLength);
+}
+
+// The number a file-line field shows.
+uint64_t FileFieldNumber(const Expansion& e, FieldValue value) {
+  const FileRecord& f = *e.file;
+  switch (value) {
+    case FieldValue::Number: return e.fileNumber;
+    case FieldValue::Size: return Kilobytes(f.size);
+    case FieldValue::Day: return f.fileDate & 31u;
+    case FieldValue::Month: return (f.fileDate >> 5) & 15u;
+    case FieldValue::Year: return 1980u + (f.fileDate >> 9);
+    case FieldValue::Hour: return f.fileTime >> 11;
+    case FieldValue::Minute: return (f.fileTime >> 5) & 63u;
+    case FieldValue::Second: return (f.fileTime & 31u) * 2u;
+    default: return 0;
+  }
+}
+
+// The output of a step that writes text (not a loop's control); false when
+// memory runs out.
+bool RunOutputStep(Expansion& e, const Step& step) {
+  OutBuffer& out = *e.out;
+  const FileRecord* f = e.file;
+  Field field;
+  switch (step.op) {
+    // The fields of a file line, each padded first and then filled.
+    case StepOp::FileNumberField:
+      if (!PutField(out, step, field)) return false;
+      PutNumber(field, FileFieldNumber(e, step.value));
+      return true;
+    case StepOp::FileDescription:
+      if (!PutField(out, step, field)) return false;
+      TakeDescriptionPiece(e, field.at, field.width);
+      return true;
+    case StepOp::FileLongName:
+      if (!PutField(out, step, field)) return false;
+      TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
+      return true;
+    case StepOp::FileShortName: {
+      if (!PutField(out, step, field)) return false;
+      bool useLong = f->shortNameLength == 0;
+      TakeNamePiece(useLong ? f->longName : f->shortName, useLong ? f->longNameLength : f->shortNameLength,
+                    e.shortNamePos, field);
+      return true;
+    }
+    case StepOp::WholeLongName:
+    case StepOp::WholeShortName: return AppendWholeName(e, step.op == StepOp::WholeShortName);
+    case StepOp::DescriptionLine: return AppendDescriptionLine(e);
+    case StepOp::OtherField: return PutOtherField(e, step);
+    default: return true;
+  }
+}
+
+}  // namespace
+
+void RunTemplate(const Program& program, Expansion& e) {
+  OutBuffer& out = *e.out;
+  if (out.data == nullptr && !GrowOut(out, 1)) return;  // the steps write through a real pointer
+  const Step* steps = program.steps.data();
+  const char* fixed = program.text.data();
+  int loopStart = -1;   // the step of the active loop's header
+  int footerArea = -1;  // the list footer's current area
+  uint32_t passStartD = 0, passStartL = 0, passStartS = 0;
+  if (e.kind == TemplateKind::ListFooter) {
+    footerArea = NextListedArea(-1);
+    SetFooterArea(e, footerArea);
+  }
+
+  int s = program.entry;
+  for (;;) {
+    const Step& step = steps[s];
+    switch (step.op) {
+      case StepOp::End: return;
+      case StepOp::Close:
+        if (loopStart < 0) {
+          if (!AppendOut(out, "}", 1)) return;
+          break;
+        }
+        if (e.kind == TemplateKind::ListFooter) {
+          footerArea = NextListedArea(footerArea);
+          SetFooterArea(e, footerArea);
+        } else if (e.descriptionPos == passStartD && e.longNamePos == passStartL &&
+                   e.shortNamePos == passStartS) {
+          // A pass that took no text would repeat forever: the loop ends here.
+          loopStart = -1;
+          break;
+        }
+        s = loopStart;
+        loopStart = -1;
+        continue;
+      case StepOp::AreaLoop:
+        if (footerArea < 0) {
+          s = step.skipTo;
+          continue;
+        }
+        loopStart = s;
+        break;
+      case StepOp::FileLoop:
+        if (!FileLoopHasText(e, step.shortName)) {
+          loopStart = -1;
+          s = step.skipTo;
+          continue;
+        }
+        loopStart = s;
+        passStartD = e.descriptionPos;
+        passStartL = e.longNamePos;
+        passStartS = e.shortNamePos;
+        break;
+      default:
+        if (!RunOutputStep(e, step)) return;
+        break;
+    }
+    // On to the next step, through the tail.
+    if (!AppendOut(out, fixed + step.tailAt, step.tailLength)) return;
+    s = step.next;
+  }
+}

@@ -1,0 +1,34 @@
+// Running a compiled template: its steps walked over the values of one
+// expansion, the output appended to a char buffer.
+#pragma once
+#include <cstdint>
+
+#include "build/template_output.h"
+#include "build/template_program.h"
+
+struct AreaRecord;
+struct FileRecord;
+struct DateRecord;
+struct TimeRecord;
+
+// What one expansion reads: the values of its kind and, for the file lines, the
+// three read positions into the description, long name and short name.
+struct Expansion {
+  TemplateKind kind = TemplateKind::ListHeader;
+  const DateRecord* date = nullptr;
+  const TimeRecord* time = nullptr;
+  const AreaRecord* area = nullptr;  // null in a list footer outside its loop
+  uint32_t areaNumber = 0;
+  uint64_t sumKilobytes = 0;
+  uint64_t sumFiles = 0;
+  const FileRecord* file = nullptr;
+  uint32_t fileNumber = 0;
+  uint32_t descriptionPos = 0;
+  uint32_t longNamePos = 0;
+  uint32_t shortNamePos = 0;
+  OutBuffer* out = nullptr;  // where the run appends
+};
+
+// Runs program once over e, appending to *e.out; stops early only when memory
+// runs out (e.out->failed). A list footer walks the listed areas of areaItems.
+void RunTemplate(const Program& program, Expansion& e);
