@@ -6,6 +6,8 @@
 #include "core/console.h"
 
 #include "config/config.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
 #include "core/startup.h"
 #include "graphics/font.h"
 #include "graphics/primitives.h"
@@ -13,6 +15,7 @@
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "platform/codepage.h"
+#include "platform/display.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "platform/strings.h"
@@ -130,9 +133,14 @@ void BlankRestOfRow() {
   FillMemory8(Cell(consoleRow, consoleColumn), 0, (kColumns - consoleColumn) * 2);
 }
 
+// False while Visual VESA runs without the window that none could open.
+bool vesaWindowShown = false;
+
+// Plain lines go to stdout where no screen shows the console: stdout is no
+// terminal that can show one, or Visual VESA found no window.
 bool WritesPlainLines() {
-  static const bool plain = !TerminalIsScreen();
-  return plain;
+  static const bool noTerminalScreen = !TerminalIsScreen();
+  return noTerminalScreen || (Config.visualMode == kVisualVesa && !vesaWindowShown);
 }
 
 // The current row as the screen shows it, as one plain line: empty cells inside
@@ -198,6 +206,7 @@ void ShowText() {
 // VESA: the 25 visible rows drawn with the program's font into the graphics
 // screen, one character per 8 x 16 cell in its attribute's colour on black.
 void ShowVesa() {
+  if (!vesaWindowShown) return;
   FillRect(consoleOriginX, consoleOriginY, consoleOriginX + 639, consoleOriginY + 399, 0);
   const uint8_t* row = consoleBuffer + WindowTop() * kRowBytes;
   char one[2] = {0, 0};
@@ -237,12 +246,25 @@ void CloseTextScreen() {
 // VESA console: the 640 x 400 graphics screen, or inside the editor its own
 // screen, where the "COMMAND" panel frame (DrawWindowFrame from (96, 80) to
 // (745, 505)) is drawn once the widget toolkit provides it.
+// Without a window (cron, ssh) the console commands go on in the log and plain
+// lines, and say so once.
 void OpenVesaScreen() {
-  if (!guiActive) OpenGraphicsScreen(kModeConsole);
+  vesaWindowShown = true;
+  if (guiActive) return;
+  if (TryInitGraphics(kModeConsole) == 0) {
+    TakeWindowKeyboard();
+    return;
+  }
+  vesaWindowShown = false;
+  static bool told = false;
+  if (told) return;
+  told = true;
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangVesaWithoutWindow), DisplayError()), 12);
 }
 
 void CloseVesaScreen() {
-  if (!guiActive) CloseGraphicsScreen();
+  if (!guiActive && vesaWindowShown) CloseGraphicsScreen();
+  vesaWindowShown = false;
 }
 
 // A row still in progress when the console closes goes to standard output too.

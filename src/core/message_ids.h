@@ -79,6 +79,8 @@ constexpr int kLangCommandFailed = 60;         // %1S command word
 constexpr int kLangListNotWritten = 61;        // %1S list file, %2S reason
 constexpr int kLangConfigNotWrittenNoOld = 62; // %1S file, %2S reason
 constexpr int kLangConfigUtf8 = 63;            // %1S file
+constexpr int kLangVesaWithoutWindow = 64;     // %1S reason
+constexpr int kLangEndedBySignal = 65;         // %1S signal name
 
 struct LangFallback {
   int index;
@@ -155,6 +157,8 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangListNotWritten, "The list %1S was not written (%2S): the old list is kept%ENTER"},
     {kLangConfigNotWrittenNoOld, "%1S could not be written (%2S)%ENTER"},
     {kLangConfigUtf8, "%1S is written in UTF-8: it was read converted to code page 866%ENTER"},
+    {kLangVesaWithoutWindow, "Visual VESA without a window: %1S%ENTER"},
+    {kLangEndedBySignal, "Ended by %1S: the files being written were removed, the old ones kept%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

@@ -76,9 +76,9 @@ void SetWholeScreenRectangles() {
   VideoState.clipBottom = VideoState.viewBottom = bottom;
 }
 
-}  // namespace
-
-int InitGraphics(int mode) {
+// InitGraphics and TryInitGraphics: without a window, either end the program or
+// report -1.
+int EnterMode(int mode, bool endWithoutWindow) {
   ModeInfo info;
   if (!DescribeMode(mode, &info)) {
     std::fprintf(stderr, "kestran2: video mode %Xh is not supported\n", mode);
@@ -89,6 +89,7 @@ int InitGraphics(int mode) {
   bool replacing = VideoState.backBuffer != nullptr;
   if (replacing) ReleaseBuffers();
   if (DisplayOpen(info.xResolution, info.yResolution) != 0) {
+    if (!endWithoutWindow) return -1;
     TerminalRestore();  // the message must reach a usable terminal
     std::fprintf(stderr, "kestran2: cannot show the %d x %d graphics screen: %s\n"
                  "kestran2: run it where a window can open, or set KESTRAN_DISPLAY=headless\n",
@@ -117,6 +118,12 @@ int InitGraphics(int mode) {
     TextColorTable[i] = PackColor(textColorRgb[i][0], textColorRgb[i][1], textColorRgb[i][2]);
   return 0;
 }
+
+}  // namespace
+
+int InitGraphics(int mode) { return EnterMode(mode, true); }
+
+int TryInitGraphics(int mode) { return EnterMode(mode, false); }
 
 void CloseGraphics() {
   if (VideoState.backBuffer == nullptr) return;

@@ -42,6 +42,9 @@ extern uint8_t videoPalette[1024];
 // supported (then nothing is set up and the primitives draw nothing). When a window
 // is needed and none can be opened the program ends with a message and exit code 1.
 int InitGraphics(int mode);
+// InitGraphics for a run that can go on without a window (the VESA console): -1,
+// with nothing set up and the reason in DisplayError(), when none can be opened.
+int TryInitGraphics(int mode);
 // Whoever opens the window also makes it the keyboard (TakeWindowKeyboard in
 // input/key_source.h) and gives it back after CloseGraphics.
 // Releases the buffers and the display and returns to savedMode.

@@ -1,5 +1,5 @@
 // The real program with Visual VESA: a window where one can open, the headless
-// display when asked for, a clear failure where neither is possible.
+// display when asked for, the log and plain lines where neither is possible.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,15 +31,17 @@ class VesaProgramTest : public ::testing::Test {
   std::string savedDisplay, savedBackend;
 };
 
-TEST_F(VesaProgramTest, NoWindowEndsWithAMessageAndExitCode1) {
+// Without a window the console goes on with plain lines and the log, and says why.
+TEST_F(VesaProgramTest, NoWindowGoesOnWithoutOne) {
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
   unsetenv("KESTRAN_DISPLAY");
   ProgramResult run = RunKestran(dir.path, {});
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("cannot show the 640 x 400 graphics screen"), std::string::npos)
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("Visual VESA without a window: no display can be opened"), std::string::npos)
       << run.output;
-  EXPECT_NE(run.output.find("KESTRAN_DISPLAY=headless"), std::string::npos);
+  EXPECT_NE(run.output.find("Press any key."), std::string::npos) << run.output;
+  EXPECT_NE(dir.Read("run.log").find("Press any key."), std::string::npos);
 }
 
 TEST_F(VesaProgramTest, HeadlessRunShowsTheConsole) {
