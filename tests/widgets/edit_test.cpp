@@ -237,6 +237,35 @@ TEST(EditKeys, MultiLineField) {
   for (const KeyCase& c : cases) RunKeyCase(c, kMultiEditable);
 }
 
+// A key that acts clears its flag, so it acts once per press; one whose condition
+// fails keeps it.
+TEST(EditKeys, AKeyThatActsIsConsumed) {
+  struct Case {
+    int clickColumn;
+    const char* text;
+    int flagAfter;
+  } cases[] = {{0, "hello", 1}, {2, "hllo", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clickColumn);
+    Edit* edit = nullptr;
+    std::string text;
+    int flag = -1;
+    GuiRun run;
+    run.build = [&](Task* task) {
+      edit = new Edit(task, nullptr, 100, 100, 179, 115, "hello", kLineEditable, 7, 0, 255);
+    };
+    run.onFrame = [&](Task*, int) {
+      text = TextOf(edit);
+      flag = KeyState.keyDown[kScanBackspace];
+    };
+    // Backspace held for several frames: without the keyboard's repeat it acts once.
+    Timeline().Move(100 + 8 * c.clickColumn + 3, 108).Press().Release().Keys({kScanBackspace}).Wait(3);
+    ASSERT_EQ(RunGui(run), 0);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(flag, c.flagAfter);
+  }
+}
+
 // ---- Drop-down choices ------------------------------------------------------
 
 struct DropDownRun {
