@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages the build and the tests need, if any is missing.
 set -e
-PACKAGES="build-essential cmake pkg-config libgtest-dev libgmock-dev libsdl2-dev libncurses-dev zip unzip tmux clang libclang-rt-14-dev xvfb xdotool libbenchmark-dev p7zip-full arj lhasa"
+PACKAGES="build-essential cmake pkg-config libgtest-dev libgmock-dev libsdl2-dev libncurses-dev zip unzip tmux clang libclang-rt-14-dev xvfb xdotool libbenchmark-dev p7zip-full arj lhasa man-db"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -155,7 +155,8 @@ bool PrintsInformation(int argc, char** argv) {
       "  kestran2                the words of the configuration's Param line\n"
       "  kestran2 --version      the version and build date\n"
       "kestran2 reads kestran2.dat, or kestran2.cfg when that is missing, from the\n"
-      "current directory.\n");
+      "current directory. The manual pages: kestran2(1), and kestran2.cfg(5) for the\n"
+      "configuration file.\n");
   return true;
 }
 

@@ -56,6 +56,8 @@ TEST(StartUpE2e, HelpAndVersionTouchNoFile) {
   ProgramResult help = RunKestran(dir.path, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_NE(help.output.find("GRAPH"), std::string::npos);
+  EXPECT_NE(help.output.find("kestran2(1)"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("kestran2.cfg(5)"), std::string::npos) << help.output;
   ProgramResult version = RunKestran(dir.path, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_NE(version.output.find("KESTRAN 2.0"), std::string::npos);
