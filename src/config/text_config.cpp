@@ -154,6 +154,9 @@ void AddListEntry(TextParser& p, int keyIndex) {
     for (int k = count; k < listKey.maxWords; k++) line.w[k] = NewConfigText("");
   }
   if (listKey.list == &ConfigRecord::fileLists) p.fileListLines[list.count] = p.keyLine;
+  // A stored area path holds 255 bytes; a cut one would name another directory.
+  if (listKey.list == &ConfigRecord::areas && count > 0 && p.words[1].size() > kShortTextLimit)
+    NoteConfigLine(kLangAreaPathTooLong, p.path, p.keyLine);
   list.count++;
   if (listKey.list == &ConfigRecord::areas) Config.areaLineCount++;
 }

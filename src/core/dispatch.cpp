@@ -166,7 +166,6 @@ int KestranMain(int argc, char** argv) {
   if (PrintsInformation(argc, argv)) return 0;
   PrepareHostProcess();
   if (StartUp() != 0) return 1;
-  DirGetCurrent(startDir, kStartDirSize);
   PrepareTempDirectory();
   int count = argc;
   char** words = argv;

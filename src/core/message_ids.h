@@ -81,6 +81,9 @@ constexpr int kLangConfigNotWrittenNoOld = 62; // %1S file, %2S reason
 constexpr int kLangConfigUtf8 = 63;            // %1S file
 constexpr int kLangVesaWithoutWindow = 64;     // %1S reason
 constexpr int kLangEndedBySignal = 65;         // %1S signal name
+constexpr int kLangAreaTempElsewhere = 66;     // %1S AreaTemp file, %2S AreaInfo file
+constexpr int kLangDirectoryNotListed = 67;    // %1S directory, %2S reason
+constexpr int kLangAreaPathTooLong = 68;       // %1S file, %2S physical line
 
 struct LangFallback {
   int index;
@@ -159,6 +162,9 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangConfigUtf8, "%1S is written in UTF-8: it was read converted to code page 866%ENTER"},
     {kLangVesaWithoutWindow, "Visual VESA without a window: %1S%ENTER"},
     {kLangEndedBySignal, "Ended by %1S: the files being written were removed, the old ones kept%ENTER"},
+    {kLangAreaTempElsewhere, "AreaTemp %1S is not on the file system of AreaInfo %2S: SCAN does not run%ENTER"},
+    {kLangDirectoryNotListed, "%1S cannot be listed (%2S): the area's stored files are kept%ENTER"},
+    {kLangAreaPathTooLong, "%1S, line %2S: the Area path is longer than 255 characters: the area is not scanned%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

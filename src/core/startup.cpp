@@ -77,15 +77,12 @@ int ReadConfiguration() {
   return -1;
 }
 
-// Step 4: the log is appended to; one that cannot be sought is started afresh.
+// Step 4: the log is appended to, each line at its end however long the log
+// has grown; one that cannot be opened so is started afresh.
 void OpenLog() {
   if (!Config.logFile || !Config.logFile[0]) return;
-  int handle = FileOpen(Config.logFile);
+  int handle = FileOpenAppend(Config.logFile);
   if (handle == -1) handle = FileCreate(Config.logFile);
-  if (handle != -1 && FileSeek(handle, FileLength(handle)) == -1) {
-    FileClose(handle);
-    handle = FileCreate(Config.logFile);
-  }
   logHandle = handle;
 }
 
@@ -114,6 +111,17 @@ void LoadFontAndCursor(int row) {
   WriteStatus(19, row + 1, kStatusOk);
 }
 
+// The working directory into startDir. Relative paths and the return from
+// TempPath depend on it, so a run without it would work in the wrong place.
+int StoreStartDirectory(int row) {
+  if (DirGetCurrent(startDir, kStartDirSize) == 0) return 0;
+  WriteStatus(0, row, "The working directory cannot be used - Error");
+  ErrorPause();
+  ReportFatal("the path of the working directory is too long or not representable in code page 866",
+              nullptr);
+  return -1;
+}
+
 }  // namespace
 
 int StartUp() {
@@ -125,5 +133,5 @@ int StartUp() {
   OpenLog();
   if (LoadLanguage(row) != 0) return -1;
   LoadFontAndCursor(row + 1);
-  return 0;
+  return StoreStartDirectory(row + 3);
 }

@@ -1,13 +1,15 @@
 // Process start: start-up screen, configuration, log, language table, dispatch.
 #pragma once
 
-constexpr int kStartDirSize = 300;
+// The host's longest path: a working directory that does not fit stops start-up.
+constexpr int kStartDirSize = 4096;
 extern char startDir[kStartDirSize];  // the working directory at start
 extern int guiActive;                 // 1 while the graphical editor runs
 
 // The start-up sequence: screen, configuration, log, language, font, cursor.
-// 0, or -1 when neither configuration file nor the language file could be read
-// (the status lines stay on the screen; the caller ends with exit code 1).
+// 0, or -1 when neither configuration file nor the language file could be read,
+// or the working directory cannot be held in startDir (the status lines stay
+// on the screen; the caller ends with exit code 1).
 int StartUp();
 // The usage screen through the console (which must be open), then a key.
 void PrintUsage();

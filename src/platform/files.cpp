@@ -160,6 +160,21 @@ int FileCreate(const char* path) {
   return open(host, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
+int FileOpenAppend(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  int fd = open(host, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return -1;
+  // As FileOpen: no pipe or socket, whose writes could block or mean nothing.
+  struct stat info;
+  if (fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+    close(fd);
+    return -1;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
 int FileRead(int handle, void* buffer, int count) {
   if (handle < 0 || count < 0) return -1;
   ssize_t got;

@@ -55,6 +55,9 @@ constexpr int kMaxHostPath = 4096;
 // Directories are refused. FileCreate creates exactly the name given.
 int FileOpen(const char* path);
 int FileCreate(const char* path);
+// Opens the file for writing at its end, creating it when it is missing: every
+// write goes to the end, whatever the file's size (a log).
+int FileOpenAppend(const char* path);
 int FileRead(int handle, void* buffer, int count);
 int FileWrite(int handle, const void* buffer, int count);
 int FileClose(int handle);

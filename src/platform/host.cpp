@@ -88,6 +88,32 @@ bool IsFileSystemRoot(const char* path) {
   return std::strcmp(canonical, "/") == 0;
 }
 
+namespace {
+
+// The device of the file, or of the directory a new file of that name goes to.
+bool DeviceOf(const char* path, dev_t* device) {
+  std::string host;
+  if (!path || !*path || !ToHost(path, &host)) return false;
+  struct stat info;
+  if (lstat(host.c_str(), &info) == 0) {
+    *device = info.st_dev;
+    return true;
+  }
+  size_t slash = host.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+  if (stat(directory.c_str(), &info) != 0) return false;
+  *device = info.st_dev;
+  return true;
+}
+
+}  // namespace
+
+int OnOneFileSystem(const char* first, const char* second) {
+  dev_t a, b;
+  if (!DeviceOf(first, &a) || !DeviceOf(second, &b)) return -1;
+  return a == b ? 1 : 0;
+}
+
 bool IsSymbolicLink(const char* path) {
   std::string host;
   if (!path || !ToHost(path, &host)) return false;

@@ -20,6 +20,10 @@ int CanonicalPath(const char* path, char* out, int size);
 int HomeDirectory(char* out, int size);
 // True for "/" (and paths that name it, such as "//" or "/.."), after canonical form.
 bool IsFileSystemRoot(const char* path);
+// 1 when the two paths lie on one file system (a rename can move one to the
+// other), 0 when not, -1 when one cannot be examined. A name that does not
+// exist yet is taken as its directory.
+int OnOneFileSystem(const char* first, const char* second);
 // True when path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(const char* path);
 

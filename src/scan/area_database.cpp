@@ -58,6 +58,7 @@ AreaRecord* MakeAreaRecord(const ConfigLine& line) {
   int words = line.wordCount > kMaxLineWords ? kMaxLineWords : line.wordCount;
   area->pathCount = 1;
   SetAreaString(&area->paths[0], &area->pathLengths[0], words > 0 ? line.w[0] : "");
+  area->pathCut = words > 0 && StringLength(line.w[0]) > 255;
   for (int w = 1; w < words && area->nameCount < kAreaMaxStrings; ++w) {
     SetAreaString(&area->names[area->nameCount], &area->nameLengths[area->nameCount], line.w[w]);
     ++area->nameCount;
@@ -137,7 +138,8 @@ void AttachStoredHeads() {
     FileClose(handle);
     return;
   }
-  int count = static_cast<int16_t>(Read16(countBytes));
+  // Unsigned: a count the file does not hold is damage whatever its top bit.
+  int count = Read16(countBytes);
   StoredHead head;
   for (int i = 0; i < count; ++i) {
     if (ReadStoredHead(reader, &head) == -1) {

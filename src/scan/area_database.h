@@ -21,6 +21,7 @@ struct AreaRecord {
   char* names[kAreaMaxStrings] = {};
   char* paths[kAreaMaxStrings] = {};
   uint8_t listed = 0;  // set by BUILD while writing a list; never stored
+  uint8_t pathCut = 0;  // the configured path was longer than a stored one; never stored
 };
 
 // The 16-byte stored head, then the three strings (kept zero-terminated).

@@ -8,11 +8,13 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
+#include "core/command_status.h"
 #include "core/console.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
 #include "scan/area_database_writer.h"
@@ -24,6 +26,7 @@
 
 int scanAreaIndex = 0;
 AreaOrder scanOrder;
+bool scanKeepUnseen = false;
 
 namespace {
 
@@ -43,6 +46,12 @@ void ReportProblem(int message, const char* first = "", const char* second = "")
   ConsoleWrite(messageBuffer, 12);
 }
 
+// A problem that keeps SCAN from doing its job: the run's exit status says so.
+void ReportFailure(int message, const char* first = "", const char* second = "") {
+  ReportProblem(message, first, second);
+  MarkCommandFailed();
+}
+
 // The temporary directory can be entered: the working directory really changes.
 int TempPathEnterable() {
   static char here[kStartDirSize];
@@ -55,27 +64,33 @@ int TempPathEnterable() {
 
 int SettingsUsable() {
   if (IsEmpty(Config.areaInfo)) {
-    ReportProblem(kLangScanNoAreaInfo);
+    ReportFailure(kLangScanNoAreaInfo);
     return 0;
   }
   if (IsEmpty(Config.areaTemp)) {
-    ReportProblem(kLangScanNoAreaTemp);
+    ReportFailure(kLangScanNoAreaTemp);
     return 0;
   }
   if (SameText(Config.areaTemp, Config.areaInfo)) {
-    ReportProblem(kLangScanSameDatabase, Config.areaInfo);
+    ReportFailure(kLangScanSameDatabase, Config.areaInfo);
+    return 0;
+  }
+  // The new database takes the old one's place by a rename, which cannot
+  // cross file systems: found out now, not after the whole walk.
+  if (OnOneFileSystem(Config.areaTemp, Config.areaInfo) == 0) {
+    ReportFailure(kLangAreaTempElsewhere, Config.areaTemp, Config.areaInfo);
     return 0;
   }
   if (IsEmpty(Config.tempPath)) {
-    ReportProblem(kLangTempPathNotSet);
+    ReportFailure(kLangTempPathNotSet);
     return 0;
   }
   if (!TempPathIsSafe(Config.tempPath)) {
-    ReportProblem(kLangTempPathUnsafe, Config.tempPath);
+    ReportFailure(kLangTempPathUnsafe, Config.tempPath);
     return 0;
   }
   if (!TempPathEnterable()) {
-    ReportProblem(kLangTempPathNotEntered, Config.tempPath);
+    ReportFailure(kLangTempPathNotEntered, Config.tempPath);
     return 0;
   }
   return 1;
@@ -104,6 +119,20 @@ int SplitAreaPath(const AreaRecord* area) {
   StringAppendN(directoryPath, path, slash + 1);
   StringCopy(fileMask, path[slash + 1] ? path + slash + 1 : "*.*");
   return 0;
+}
+
+// Walks the area's directory tree; when its directory or one below it cannot be
+// listed, the area keeps its stored records.
+void WalkArea() {
+  scanKeepUnseen = false;
+  const AreaRecord* area = areaItems[scanAreaIndex];
+  // A path cut to its stored length names another directory: never walked.
+  if (!area->pathCut && SplitAreaPath(area) == 0) {
+    ScanDirectory();
+    return;
+  }
+  ReportProblem(kLangDirectoryNotListed, area->paths[0] ? area->paths[0] : "", "the path is too long");
+  scanKeepUnseen = true;
 }
 
 void FreeOrderRecords() {
@@ -139,7 +168,7 @@ int StoreArea() {
   uint32_t total = 0;
   for (uint32_t i = 0; i < count; ++i) {
     FileRecord* record = areaFiles[i];
-    if (!record->seen) {
+    if (!record->seen && !scanKeepUnseen) {
       FreeFileRecord(record);
       continue;
     }
@@ -219,7 +248,7 @@ void ScanAllAreas() {
   int newHandle = FileCreate(Config.areaTemp);
   if (newHandle == -1) {
     if (oldHandle != -1) FileClose(oldHandle);
-    ReportProblem(kLangDatabaseNotCreated, Config.areaTemp, Config.areaInfo);
+    ReportFailure(kLangDatabaseNotCreated, Config.areaTemp, Config.areaInfo);
     return;
   }
   void (*previousHook)(const char*) = unlistableNameHook;
@@ -230,7 +259,9 @@ void ScanAllAreas() {
   for (scanAreaIndex = 0; scanAreaIndex < areaItemCount && !failed; ++scanAreaIndex) {
     ShowScanMessage(9, 15);
     LoadStoredRecords(oldHandle);
-    if (SplitAreaPath(areaItems[scanAreaIndex]) == 0) ScanDirectory();
+    // A directory that cannot be listed is logged; the database is still
+    // written, with the area's records kept, so it does not fail the command.
+    WalkArea();
     if (abortRequested) {
       ShowScanMessage(12, 7);
       FreeOrderRecords();
@@ -256,13 +287,13 @@ void ScanAllAreas() {
   if (failed) {
     FreeOrderRecords();
     FileDelete(Config.areaTemp);
-    ReportProblem(kLangDatabaseNotWritten, Config.areaTemp, Config.areaInfo);
+    ReportFailure(kLangDatabaseNotWritten, Config.areaTemp, Config.areaInfo);
     LoadAreaDatabase();
     return;
   }
   if (ReplaceDatabase(length) == -1) {
     FileDelete(Config.areaTemp);
-    ReportProblem(kLangDatabaseNotReplaced, Config.areaTemp, Config.areaInfo);
+    ReportFailure(kLangDatabaseNotReplaced, Config.areaTemp, Config.areaInfo);
     LoadAreaDatabase();
   }
 }

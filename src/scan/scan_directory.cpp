@@ -32,8 +32,19 @@ const char* EntryName(const LongFindRecord& record) {
   return reinterpret_cast<const char*>(record.bytes + kLongFindLongName);
 }
 
-// The subdirectories of the directory, each walked completely, in listing order.
-void WalkSubdirectories(int p) {
+// The directory in directoryPath (p bytes) could not be listed: one log line
+// with the reason, and the area keeps its stored records.
+void ReportUnlisted(int p, int error) {
+  static char directory[kPathBufferSize];
+  StringCopyN(directory, directoryPath, p > 1 ? p - 1 : p);  // without its "/"
+  FormatMessage(messageBuffer, LangEntry(kLangDirectoryNotListed), directory, FileErrorText(error != 0 ? error : -1));
+  ConsoleWrite(messageBuffer, 12);
+  scanKeepUnseen = true;
+}
+
+// The subdirectories of the directory, each walked completely, in listing
+// order; -1 when the directory cannot be listed at all.
+int WalkSubdirectories(int p) {
   StringAppend(directoryPath, "*.*");
   int32_t search = 0;
   static LongFindRecord record;
@@ -41,6 +52,11 @@ void WalkSubdirectories(int p) {
   // files of the directory are not examined twice.
   int result = LongFindFirst(directoryPath, 31 | (kAttributeDirectory << 8), &search, &record);
   directoryPath[p] = 0;
+  // A listing that could not start keeps no handle; an empty one does.
+  if (result != 0 && search == -1) {
+    ReportUnlisted(p, LastFileError());
+    return -1;
+  }
   for (; result == 0; result = LongFindNext(&search, &record)) {
     const char* name = EntryName(record);
     if (name[0] == '.') continue;
@@ -50,6 +66,7 @@ void WalkSubdirectories(int p) {
     int length = StringLength(name);
     if (p + length + 4 >= kPathBufferSize) {
       ReportSkipped(name, kLangPathTooLong);
+      scanKeepUnseen = true;  // its files are not seen, but they may be there
       continue;
     }
     StringAppend(directoryPath, name);
@@ -59,6 +76,7 @@ void WalkSubdirectories(int p) {
     directoryPath[p] = 0;
   }
   LongFindClose(&search);
+  return 0;
 }
 
 void TakeEntry(const LongFindRecord& record, ScanEntry* entry) {
@@ -86,16 +104,24 @@ void TakeFile(const LongFindRecord& record) {
 
 }  // namespace
 
-void ScanDirectory() {
+int ScanDirectory() {
   int p = StringLength(directoryPath);
-  if (p + StringLength(fileMask) + 4 >= kPathBufferSize) return;
-  WalkSubdirectories(p);
-  if (abortRequested) return;
+  if (p + StringLength(fileMask) + 4 >= kPathBufferSize) {
+    ReportSkipped("", kLangPathTooLong);
+    scanKeepUnseen = true;
+    return -1;
+  }
+  if (WalkSubdirectories(p) == -1) return -1;
+  if (abortRequested) return 0;
   StringAppend(directoryPath, fileMask);
   int32_t search = 0;
   static LongFindRecord record;
   int result = LongFindFirst(directoryPath, 0, &search, &record);
   directoryPath[p] = 0;
+  if (result != 0 && search == -1) {
+    ReportUnlisted(p, LastFileError());
+    return -1;
+  }
   // The volumes of each new archive are looked up by name in this directory:
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
@@ -113,6 +139,7 @@ void ScanDirectory() {
   }
   DropNameIndex();
   LongFindClose(&search);
+  return 0;
 }
 
 int InsertFileRecord(uint32_t position, const ScanEntry* entry) {

@@ -7,6 +7,9 @@
 
 extern int scanAreaIndex;   // the area being scanned
 extern AreaOrder scanOrder;  // its records in block order
+// A directory of the area could not be listed: its stored records cannot be
+// told from those of files that are gone, so no record of the area is dropped.
+extern bool scanKeepUnseen;
 
 // One file of a listing, or one part of a multi-volume group.
 struct ScanEntry {

@@ -1,7 +1,7 @@
 // The temporary directory: checked before anything is made or deleted in it, and
 // emptied between files. A wrong TempPath must never cost the sysop a file, so a
 // path that is or contains the working directory, the home directory, the root
-// or an area directory is refused.
+// or an area directory, or lies inside an area directory, is refused.
 #include "scan/temp_directory.h"
 
 #include "config/config.h"
@@ -51,13 +51,17 @@ void AreaDirectory(const char* areaWord, char* directory, int size) {
   }
 }
 
-bool CoversAnArea(const char* candidate) {
+// candidate is an area directory, one of its ancestors, or lies inside one (the
+// walk enters every subdirectory of an area, so files there are the area's).
+bool OverlapsAnArea(const char* candidate) {
   char directory[kPathSize];
+  char canonical[kPathSize];
   for (int i = 0; i < Config.areas.count; ++i) {
     const char* word = Config.areas.lines[i].w[0];
     if (!word || !*word) continue;
     AreaDirectory(word, directory, sizeof directory);
-    if (CoversPath(candidate, directory)) return true;
+    if (CanonicalPath(directory, canonical, sizeof canonical) < 0) return true;  // unknown: refuse
+    if (IsSameOrInside(canonical, candidate) || IsSameOrInside(candidate, canonical)) return true;
   }
   return false;
 }
@@ -128,7 +132,7 @@ int TempPathIsSafe(const char* path) {
   if (IsFileSystemRoot(canonical)) return 0;
   if (CoversHome(canonical)) return 0;
   if (CoversWorkingDirectory(canonical)) return 0;
-  if (CoversAnArea(canonical)) return 0;
+  if (OverlapsAnArea(canonical)) return 0;
   return 1;
 }
 

@@ -1,6 +1,8 @@
 #include "core/messages.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -183,6 +185,26 @@ TEST_F(LangTableTest, RenameOntoADirectoryFails) {
   ASSERT_EQ(RunShell("mkdir " + ShellQuote(Path("target"))), 0);
   EXPECT_EQ(SaveLangTable(Path("target").c_str()), -1);
   EXPECT_FALSE(dir.Exists("target.new"));
+}
+
+// A language file reached through a link: the link stays a link and the file
+// it names gets the new content with its permission bits.
+TEST_F(LangTableTest, SaveReplacesTheFileALinkNamesAndKeepsItsMode) {
+  dir.Write("real.lng", "\x03" "old");
+  ASSERT_EQ(chmod(Path("real.lng").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real.lng", Path("link.lng").c_str()), 0);
+  ASSERT_EQ(LoadLangTable(Path("link.lng").c_str()), 1);
+  std::free(LangTable[0]);
+  LangTable[0] = static_cast<char*>(std::malloc(4));
+  StringCopy(LangTable[0], "new");
+  ASSERT_EQ(SaveLangTable(Path("link.lng").c_str()), 0);
+  struct stat link, real;
+  ASSERT_EQ(lstat(Path("link.lng").c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  ASSERT_EQ(stat(Path("real.lng").c_str(), &real), 0);
+  EXPECT_EQ(real.st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Read("real.lng"), "\x03" "new");
+  EXPECT_FALSE(dir.Exists("real.lng.new"));
 }
 
 // The shipped language files, as the build made them.

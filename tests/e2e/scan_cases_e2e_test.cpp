@@ -230,7 +230,7 @@ TEST_F(ScanCasesE2e, AFileSizeLimitLeavesTheOldDatabaseByteIdentical) {
   for (int i = 0; i < 20; ++i) dir.Write("area/new" + std::to_string(i) + ".bin", "n");
   int status = RunShell("cd " + ShellQuote(dir.path) + " && ulimit -f 16 && KESTRAN_PAUSE_MS=10 " +
                         ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 2);
   EXPECT_EQ(dir.Read("areas.dat"), before);
   EXPECT_FALSE(dir.Exists("areas.tmp"));
   EXPECT_NE(dir.Read("limited.log").find("areas.tmp"), std::string::npos);
@@ -264,7 +264,7 @@ TEST_F(ScanCasesE2e, AnUnwritableAreaTempDirectoryLeavesTheOldDatabaseByteIdenti
   areaTemp = "locked/areas.tmp";
   Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
   if (!prefix.empty()) RunShell("chown 65534:65534 " + ShellQuote(dir.File("kestran2.cfg")));
-  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(run(), 2);
   EXPECT_EQ(dir.Read("areas.dat"), before);
   EXPECT_FALSE(dir.Exists("locked/areas.tmp"));
   EXPECT_NE(dir.Read("kestran2.log").find("locked/areas.tmp"), std::string::npos);
@@ -284,13 +284,14 @@ TEST_F(ScanCasesE2e, AnAreaTempOnAnotherFileSystemIsReportedAndLeavesTheOldDatab
   areaTemp = "/dev/shm/" + dir.path.substr(dir.path.rfind('/') + 1) + ".tmp";
   Configure("Comment ELSE Plain\nArea area/*.* MAIN\n");
   ProgramResult run = RunKestran(dir.path, {"SCAN"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.exitCode, 2) << run.output;
   EXPECT_EQ(dir.Read("areas.dat"), before);
   struct stat left;
   EXPECT_NE(stat(areaTemp.c_str(), &left), 0) << "the new database was left behind";
   std::remove(areaTemp.c_str());
+  // Refused before anything was written: the rename could never have worked.
   std::string log = dir.Read("kestran2.log");
-  EXPECT_NE(log.find("cannot be renamed"), std::string::npos) << log;
+  EXPECT_NE(log.find("AreaTemp " + areaTemp + " is not on the file system of AreaInfo"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -212,7 +212,7 @@ TEST(StartUpE2e, AnUnsafeTempPathIsNeitherMadeNorCleared) {
     }
     site.dir.Write("keep.txt", "sysop");
     ProgramResult run = site.Run({"SCAN"});
-    EXPECT_EQ(run.exitCode, 0) << c.why;
+    EXPECT_EQ(run.exitCode, 2) << c.why;  // SCAN refused to run
     EXPECT_EQ(site.dir.Read("keep.txt"), "sysop") << c.why;
     EXPECT_EQ(site.dir.Read("area/readme.txt"), "Hello\r\n") << c.why;
     EXPECT_EQ(site.dir.Read("lang.lng"), LanguageFile()) << c.why;
@@ -237,7 +237,7 @@ TEST(StartUpE2e, TheTempPathRefusalSpeaksFromTheLanguageFile) {
     site.dir.Write("kestran2.cfg", cfg);
     site.dir.Write("lang.lng", language);
     ProgramResult run = site.Run({"SCAN"});
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 2);
     std::string log = site.Log();
     EXPECT_NE(log.find(c.expected + "\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("is not set: no temporary"), std::string::npos) << log;

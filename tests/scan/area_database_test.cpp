@@ -167,7 +167,8 @@ TEST_F(AreaDatabaseTest, DamagedDatabasesAreReadUpToTheDamage) {
       {"block beyond the end", patch(2 + 8, std::string("\x00\x00\x00\x7F", 4)), true},
       {"huge description length", patch(firstRecord + 14, std::string("\xFF\xFF", 2)), true},
       {"cut inside the last record", good.substr(0, good.size() - 3), true},
-      {"negative area count", patch(0, std::string("\x00\x80", 2)), false},
+      {"area count 8000h", patch(0, std::string("\x00\x80", 2)), true},
+      {"area count FFFFh", patch(0, std::string("\xFF\xFF", 2)), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -194,14 +194,18 @@ TEST_F(ScanTest, NamesWithoutACodePage866FormAreSkippedWithALogLine) {
   EXPECT_NE(Log().find("??.txt"), std::string::npos) << Log();
 }
 
-TEST_F(ScanTest, AnAreaThatCannotBeListedLosesItsRecords) {
+// Only a directory that was listed can make records disappear: a missing one
+// keeps them all, with one log line naming it.
+TEST_F(ScanTest, AnAreaThatCannotBeListedKeepsItsRecords) {
   AddComment("ELSE", "x");
   MakeFile("area/one.txt", "1");
   Scan();
   std::filesystem::remove_all(dir.File("area"));
   Scan();
-  StoredArea area = MainArea();
-  EXPECT_EQ(area.fileCount, 0u);
+  EXPECT_EQ(FileNames(MainArea()), std::vector<std::string>{"one.txt"});
+  EXPECT_NE(Log().find("area cannot be listed (No such file or directory): the area's stored files are kept"),
+            std::string::npos)
+      << Log();
 }
 
 }  // namespace
