@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -105,6 +106,36 @@ TEST(CodepageTest, OtherCodesetGoesThroughIconv) {
   EXPECT_STREQ(back, "\x8F\xE0\xA8\xA2\xA5\xE2");
   EXPECT_EQ(Cp866ToHost("\xF2", host, sizeof host), -1);  // Ukrainian Ye: not in KOI8-R
   EXPECT_EQ(Cp866ToHost("\x8F\xE0\xA8", host, 3), -1);    // too small
+}
+
+// Texts written on a UTF-8 host: only valid UTF-8 with a character beyond ASCII
+// counts, and the bytes at the end are never read past.
+TEST(CodepageTest, MultibyteUtf8TextsAndTheirCp866) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool utf8;
+    std::string cp866;  // when utf8
+  } cases[] = {
+      {"Cyrillic and a zero byte", std::string("Да\0!", 6), true, std::string("\x84\xA0\0!", 4)},
+      {"box drawing", "═║", true, "\xCD\xBA"},
+      {"a character code page 866 lacks", "a€b", true, "a?b"},
+      {"ASCII only", "plain text\r\n", false, ""},
+      {"CP866 Cyrillic", "\x8F\xE0\xA8\xA2\xA5\xE2", false, ""},
+      {"CP866 frame", "\xC9\xCD\xBB", false, ""},
+      {"cut at the end", "Да\xD0", false, ""},
+      {"overlong form", "\xC0\xAF" "Д", false, ""},
+      {"surrogate", "\xED\xA0\x80" "Д", false, ""},
+  };
+  for (const Case& c : cases) {
+    // A copy of exactly its length, so a read past the end shows under the sanitizer.
+    std::vector<char> bytes(c.bytes.begin(), c.bytes.end());
+    EXPECT_EQ(IsMultibyteUtf8(bytes.data(), static_cast<int>(bytes.size())), c.utf8) << c.what;
+    if (!c.utf8) continue;
+    std::vector<char> out(bytes.size());
+    int length = Utf8BytesToCp866(bytes.data(), static_cast<int>(bytes.size()), out.data());
+    EXPECT_EQ(std::string(out.data(), length), c.cp866) << c.what;
+  }
 }
 
 }  // namespace
