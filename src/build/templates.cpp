@@ -1,5 +1,7 @@
 #include "build/templates.h"
 
+#include <cerrno>
+
 #include "build/template_run.h"
 #include "core/console.h"
 #include "core/message_ids.h"
@@ -32,6 +34,8 @@ void ExpandOnce(ListWriter& writer, TemplateKind kind, const char* templateText,
 
 // Writes what the buffer holds to the list and empties it.
 void Flush(ListWriter& writer) {
+  // Output cut short for want of memory leaves the list as unusable as a failed write.
+  if (writer.out.failed && writer.file.writeError == 0) writer.file.writeError = ENOMEM;
   WriteToList(writer.file, writer.out.data, writer.out.used);
   writer.out.used = 0;
 }

@@ -98,6 +98,12 @@ bool RunConsoleCommand(Command command) {
   if (!CommandFailed()) return true;
   FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
   ConsoleWrite(messageBuffer, 12);
+  // Visual NONE puts nothing on the standard output: a run from cron still
+  // tells its mail that something failed, and where to read why.
+  if (Config.visualMode == -1) {
+    std::fprintf(stderr, "kestran2: %s did not do all its work; %s\n", CommandWord(command),
+                 logHandle != -1 ? "the log says why" : "set LogFile to keep the reason");
+  }
   return false;
 }
 

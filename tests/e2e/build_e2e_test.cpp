@@ -171,6 +171,9 @@ TEST_F(BuildRun, ListThatCannotBeCreatedIsReportedAndTheNextIsBuilt) {
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("The list file nodir/x.txt could not be created"), std::string::npos) << log;
   EXPECT_NE(log.find("BUILD did not do all its work: the lines above say why"), std::string::npos) << log;
+  // Visual NONE shows nothing, so the failure is told on stderr for cron's mail.
+  EXPECT_NE(r.output.find("kestran2: BUILD did not do all its work; the log says why\n"), std::string::npos)
+      << r.output;
 }
 
 TEST_F(BuildRun, WithoutDatabaseOnlyListHeadersAndFooters) {
