@@ -274,8 +274,10 @@ struct DropDownRun {
   int state = -1;
   bool sawList = false, sawHighlight = false;
   bool boxPressed = false;  // the widget under the list heard the press
+  int firstChoice = -1;
+  std::vector<const char*> choices = {"TEXT", "VESA", "NONE"};
 
-  // A drop-down field (100, 100)-(199, 115) with three choices over a box that
+  // A drop-down field (100, 100)-(199, 115) with its choices over a box that
   // lies where the list opens.
   void Run() {
     GuiRun run;
@@ -286,8 +288,7 @@ struct DropDownRun {
       under = new TestBox(task, "under", 100, 116, 199, 250);
       edit = new Edit(task, nullptr, 100, 100, 199, 115, "NONE", kEditDropDown | kEditNotify, 11,
                       0, kShortTextLimit);
-      for (const char* choice : {"TEXT", "VESA", "NONE"})
-        edit->HandleMessage(MsgEditAddChoice, 0, choice);
+      for (const char* choice : choices) edit->HandleMessage(MsgEditAddChoice, 0, choice);
       built = true;
     };
     run.onEvent = [&](Widget* widget, int event) {
@@ -296,6 +297,7 @@ struct DropDownRun {
     run.onFrame = [&](Task*, int) {
       text = TextOf(edit);
       state = edit->state;
+      firstChoice = edit->choices.firstChoice;
       // The open list: a white box below the field, the hovered row in blue.
       if (mouseCaptured == 1 && BackPixel(190, 125) == Rgb565(255, 255, 255)) sawList = true;
       if (BackPixel(150, 140) == Rgb565(0, 0, 255)) sawHighlight = true;
@@ -318,6 +320,19 @@ TEST(EditDropDown, AChoiceReplacesTheTextAndNotifiesTwice) {
   EXPECT_EQ(mouseCaptured, 0);
   // The choosing press stayed with the field until its release.
   EXPECT_FALSE(run.boxPressed);
+}
+
+TEST(EditDropDown, ALongListScrollsAndChoosesFromTheRowsShown) {
+  DropDownRun run;
+  run.choices = {"TEXT", "VESA", "NONE", "A", "B", "C", "D", "E"};
+  // The list's down button (184 … 199 x 183 … 198) held: three choices scroll in.
+  // The first row shown is then "A".
+  Timeline().Move(190, 108).Press().Release().Move(190, 190).Press().Wait(6).Release();
+  Timeline().Move(150, 125).Wait(1).Press().Wait(1).Release().Wait(1);
+  run.Run();
+  EXPECT_EQ(run.firstChoice, 3);
+  EXPECT_EQ(run.text, "A");
+  EXPECT_EQ(run.notifications, 2);
 }
 
 TEST(EditDropDown, ClosingWithoutAChoiceDoesNotNotify) {
@@ -346,7 +361,8 @@ TEST(EditDropDown, ClosingWithoutAChoiceDoesNotNotify) {
 // ---- Scroll bars, the cursor shape and a field its parent cuts ---------------
 
 struct ScrollRun {
-  int firstLine = -1, cursorLine = -1, state = -1, shape = -1;
+  int firstLine = -1, cursorLine = -1, firstColumn = -1, state = -1, shape = -1;
+  const char* text = "0\n1\n2\n3\n4\n5\n6\n7\n8\n9";
   // A multi-line field of ten short lines, (100, 100)-(259, 147): three rows, the
   // vertical bar in the column 244 … 259. top moves it up inside a box that
   // shows only from y 100 on.
@@ -355,11 +371,11 @@ struct ScrollRun {
     Edit* edit = nullptr;
     run.build = [&](Task* task) {
       TestBox* box = new TestBox(task, "box", 100, 100, 400, 300);
-      edit = new Edit(box, nullptr, 0, top - 100, 159, 47, "0\n1\n2\n3\n4\n5\n6\n7\n8\n9",
-                      style, 3, 0, kLongTextLimit);
+      edit = new Edit(box, nullptr, 0, top - 100, 159, 47, text, style, 3, 0, kLongTextLimit);
     };
     run.onFrame = [&](Task*, int) {
       firstLine = edit->firstLine;
+      firstColumn = edit->firstColumn;
       cursorLine = edit->cursorLine;
       state = edit->state;
       shape = MouseState.cursorShape;
@@ -386,6 +402,18 @@ TEST(EditScrollBars, HeldButtonsRepeatAndTheThumbDrags) {
     EXPECT_EQ(run.firstLine, 6);
     EXPECT_EQ(mouseCaptured, 0);
   }
+}
+
+TEST(EditScrollBars, TheHorizontalBarScrollsColumns) {
+  // One line of 36 characters in 20 columns: the bar takes the bottom 16 rows,
+  // its right button is at 244 … 259 x 132 … 147.
+  ScrollRun run;
+  run.text = "0123456789abcdefghijklmnopqrstuvwxyz\nshort";
+  Timeline().Move(250, 140).Press().Wait(24).Release().Wait(1);
+  run.Run(kEditMultiLine | kEditNotify);
+  EXPECT_EQ(run.firstColumn, 16);
+  EXPECT_EQ(run.firstLine, 0);
+  EXPECT_EQ(run.state, 0);
 }
 
 TEST(EditGeometry, ACutFieldPlacesTheCaretOnTheLineDrawnThere) {

@@ -269,4 +269,37 @@ TEST(ListDropDown, AChoiceReplacesTheCurrentItemOnly) {
   EXPECT_EQ(mouseCaptured, 0);
 }
 
+TEST(ListDraw, BarScrollBarAndCaretSitOnTheirRows) {
+  struct Probe {
+    const char* what;
+    int x, y;
+    uint32_t colour;
+  };
+  const Probe probes[] = {
+      {"the current row's bar", 281, 140, Rgb565(0, 0, 255)},
+      {"the caret after item2, on the bar", 142, 140, 0},
+      {"another row", 150, 120, Rgb565(255, 255, 255)},
+      {"the thumb: nine of twenty rows", 290, 150, Rgb565(180, 180, 180)},
+      {"the track below it", 290, 200, Rgb565(210, 210, 210)},
+      {"the sunken box's left edge", 100, 200, 0},
+      {"its bottom edge", 200, 260, Rgb565(255, 255, 255)},
+  };
+  std::vector<uint32_t> seen;
+  GuiRun gui;
+  Timeline().Move(150, RowY(2)).Press().Release().Move(400, 400);
+  TypeKeys("{End}");
+  Timeline().Wait(2);
+  gui.build = [&](Task* task) {
+    List* list = new List(task, nullptr, 100, 100, 299, 260, kListEditable | kListNotify, kId, 0, 255);
+    for (int i = 0; i < 20; ++i) list->HandleMessage(MsgListInsert, 0, ("item" + std::to_string(i)).c_str(), i);
+  };
+  gui.onFrame = [&](Task*, int) {
+    seen.clear();
+    for (const Probe& probe : probes) seen.push_back(BackPixel(probe.x, probe.y));
+  };
+  ASSERT_EQ(RunGui(gui), 0);
+  ASSERT_EQ(seen.size(), std::size(probes));
+  for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], probes[i].colour) << probes[i].what;
+}
+
 }  // namespace
