@@ -16,6 +16,27 @@ constexpr int kBarButtonsGap = 66;  // the down button's top below the box top
 constexpr int kSunken = 1;
 constexpr double kThumbTravel = 49.0;  // pixels between the two buttons less the thumb
 
+// Opens the clip rectangle to the whole screen for as long as it lives: the list
+// is drawn over whatever lies below its field.
+struct FullScreenClip {
+  int16_t saved[4];
+  FullScreenClip() {
+    saved[0] = VideoState.clipLeft;
+    saved[1] = VideoState.clipTop;
+    saved[2] = VideoState.clipRight;
+    saved[3] = VideoState.clipBottom;
+    VideoState.clipLeft = VideoState.clipTop = 0;
+    VideoState.clipRight = static_cast<int16_t>(ScreenWidth() - 1);
+    VideoState.clipBottom = static_cast<int16_t>(ScreenHeight() - 1);
+  }
+  ~FullScreenClip() {
+    VideoState.clipLeft = saved[0];
+    VideoState.clipTop = saved[1];
+    VideoState.clipRight = saved[2];
+    VideoState.clipBottom = saved[3];
+  }
+};
+
 }  // namespace
 
 bool DropDownChoices::Add(const char* text) {
@@ -25,8 +46,7 @@ bool DropDownChoices::Add(const char* text) {
 }
 
 int DropDownChoices::BoxBottom(int top) const {
-  return HasScrollBar() ? top + kBarButtonsGap + kScrollButtonSide - 1
-                        : top + 1 + kRowHeight * Count();
+  return HasScrollBar() ? top + kBarButtonsGap + kScrollButtonSide - 1 : top + 1 + kRowHeight * Count();
 }
 
 int DropDownChoices::ThumbTop(const ChoiceBox& box) const {
@@ -39,6 +59,7 @@ int DropDownChoices::ThumbBottom(const ChoiceBox& box) const {
 }
 
 void DropDownChoices::Draw(const ChoiceBox& box, int relativeState) const {
+  FullScreenClip clip;
   DrawBevelBox(box.left, box.top, box.right, box.bottom, 0, 0, nullptr, 0, White(), kSunken);
   int shownRow = choiceHighlight - firstChoice;  // 1-based row of the highlight
   if (choiceHighlight > 0 && shownRow >= 1 && shownRow <= kChoiceRowsShown) {
@@ -46,16 +67,15 @@ void DropDownChoices::Draw(const ChoiceBox& box, int relativeState) const {
     FillRect(box.left + 1, y - 15, box.right - 1, y, PackColor(0, 0, 255));
   }
   for (int k = 0; k < kChoiceRowsShown && firstChoice + k < Count(); ++k)
-    DrawText(box.left + 5, box.top + 2 + kRowHeight * k, texts[firstChoice + k].c_str(), 0, 0, 1,
-             1);
+    DrawText(box.left + 5, box.top + 2 + kRowHeight * k, texts[firstChoice + k].c_str(), 0, 0, 1, 1);
   if (!HasScrollBar()) return;
   int barBottom = box.top + kBarButtonsGap + kScrollButtonSide - 1;
   DrawScrollTrack(box.barLeft, box.top, box.barRight, barBottom);
   DrawScrollThumb(box.barLeft, ThumbTop(box), box.barRight, ThumbBottom(box));
-  DrawScrollButton(box.barLeft, box.top, box.barRight, box.top + 15, ArrowUp, box.barLeft + 1,
-                   box.top + 1, relativeState == ChoiceUpHeld);
-  DrawScrollButton(box.barLeft, box.top + kBarButtonsGap, box.barRight, barBottom, ArrowDown,
-                   box.barLeft + 1, box.top + kBarButtonsGap + 1, relativeState == ChoiceDownHeld);
+  DrawScrollButton(box.barLeft, box.top, box.barRight, box.top + 15, ArrowUp, box.barLeft + 1, box.top + 1,
+                   relativeState == ChoiceUpHeld);
+  DrawScrollButton(box.barLeft, box.top + kBarButtonsGap, box.barRight, barBottom, ArrowDown, box.barLeft + 1,
+                   box.top + kBarButtonsGap + 1, relativeState == ChoiceDownHeld);
 }
 
 void DropDownChoices::TrackHighlight(const ChoiceBox& box, bool* changed) {
@@ -78,8 +98,7 @@ bool DropDownChoices::HandleScrollParts(const ChoiceBox& box, int* relativeState
   bool onDown = inColumn && my >= downTop && my <= downTop + 15;
   // A held button lets go at the release or when the mouse leaves it; a thumb at the release.
   if ((s == ChoiceUpHeld && (!MousePressed() || !onUp)) ||
-      (s == ChoiceDownHeld && (!MousePressed() || !onDown)) ||
-      (s == ChoiceThumbHeld && !MousePressed()))
+      (s == ChoiceDownHeld && (!MousePressed() || !onDown)) || (s == ChoiceThumbHeld && !MousePressed()))
     s = ChoiceOpen;
   if (s == ChoiceThumbHeld) {
     int first = static_cast<int>((my - dragStartY) / kThumbTravel * Count() + dragStartFirst);
@@ -111,8 +130,8 @@ bool DropDownChoices::HandleScrollParts(const ChoiceBox& box, int* relativeState
   return false;
 }
 
-ChoiceOutcome DropDownChoices::HandleOpen(const ChoiceBox& box, int* state, int base,
-                                          bool onOwnButton, bool* changed) {
+ChoiceOutcome DropDownChoices::HandleOpen(const ChoiceBox& box, int* state, int base, bool onOwnButton,
+                                          bool* changed) {
   int relative = *state - base;
   if (relative == ChoiceOpen) TrackHighlight(box, changed);
   bool scrolled = HandleScrollParts(box, &relative, changed);

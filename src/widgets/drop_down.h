@@ -42,14 +42,13 @@ class DropDownChoices {
   // The chosen text (the highlighted choice).
   const std::string& Highlighted() const { return texts[choiceHighlight - 1]; }
 
-  // Paints the open list with the clip at the full screen; relativeState is the
+  // Paints the open list, clipped to the full screen only; relativeState is the
   // owner's state minus its base (a held scroll button is drawn sunken).
   void Draw(const ChoiceBox& box, int relativeState) const;
   // One input pass with the list open. state is the owner's, base its offset;
   // onOwnButton says the press is on the owner's button that opened the list.
   // changed is set when the list must be repainted.
-  ChoiceOutcome HandleOpen(const ChoiceBox& box, int* state, int base, bool onOwnButton,
-                           bool* changed);
+  ChoiceOutcome HandleOpen(const ChoiceBox& box, int* state, int base, bool onOwnButton, bool* changed);
 
   std::vector<std::string> texts;
   int choiceHighlight = 0;  // 1-based, 0 = none

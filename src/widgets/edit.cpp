@@ -17,30 +17,9 @@
 namespace {
 
 constexpr int kCell = 8, kRow = 16;
-constexpr int kButton = 16;     // drop-down button and scroll bars
+constexpr int kButton = 16;       // drop-down button and scroll bars
 constexpr int kClosedState = 10;  // the list was closed by a press; waits for the release
 constexpr int kSunken = 1;
-
-// Saves the clip rectangle and opens it to the whole screen for as long as it lives
-// (the drop-down list is drawn over whatever lies below the field).
-struct FullScreenClip {
-  int16_t saved[4];
-  FullScreenClip() {
-    saved[0] = VideoState.clipLeft;
-    saved[1] = VideoState.clipTop;
-    saved[2] = VideoState.clipRight;
-    saved[3] = VideoState.clipBottom;
-    VideoState.clipLeft = VideoState.clipTop = 0;
-    VideoState.clipRight = static_cast<int16_t>(ScreenWidth() - 1);
-    VideoState.clipBottom = static_cast<int16_t>(ScreenHeight() - 1);
-  }
-  ~FullScreenClip() {
-    VideoState.clipLeft = saved[0];
-    VideoState.clipTop = saved[1];
-    VideoState.clipRight = saved[2];
-    VideoState.clipBottom = saved[3];
-  }
-};
 
 void RepaintScreen(Widget* widget) {
   if (widget->task) static_cast<Widget*>(widget->task)->HandleMessage(MsgRedraw);
@@ -50,8 +29,7 @@ void RepaintScreen(Widget* widget) {
 
 Edit::Edit(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom,
            const char* text, int style, int id, uint32_t colour, int limit)
-    : Widget(callback, left, top, right, bottom, style, id), colour(colour),
-      limit(std::max(0, limit)) {
+    : Widget(callback, left, top, right, bottom, style, id), colour(colour), limit(std::max(0, limit)) {
   AddChild(parent, this);
   SetText(text);
 }
@@ -74,8 +52,7 @@ void Edit::Move(int dLeft, int dTop, int dRight, int dBottom) {
     if (columnsFit < longestLine) textBottom -= kButton;
     if (rowsFit < lineCount) textRight -= kButton;
     // One bar can make the other necessary.
-    if ((textRight - left + 1) / kCell < longestLine && columnsFit >= longestLine)
-      textBottom -= kButton;
+    if ((textRight - left + 1) / kCell < longestLine && columnsFit >= longestLine) textBottom -= kButton;
     if ((textBottom - top + 1) / kRow < lineCount && rowsFit >= lineCount) textRight -= kButton;
   }
   dropRight = choices.HasScrollBar() ? right - kButton : right;
@@ -108,7 +85,7 @@ ScrollAxis Edit::HorizontalAxis(int origin) const {
 }
 
 ChoiceBox Edit::ScreenChoiceBox() const {
-  return {clientLeft,        clientBottom + 2, screenDropRight, screenDropBottom,
+  return {clientLeft,       clientBottom + 2, screenDropRight, screenDropBottom,
           clientRight - 15, clientRight,      clientRight};
 }
 
@@ -122,7 +99,6 @@ void Edit::Draw() {
     DrawScrollButton(right - 15, top, right, top + 15, ArrowDown, right - 14, top + 1,
                      state == ChoiceOpen || ListOpen());
     if (ListOpen()) {
-      FullScreenClip clip;
       choices.Draw({left, bottom + 2, dropRight, dropBottom, right - 15, right, right}, state);
     }
   }
@@ -157,21 +133,19 @@ void Edit::DrawScrollBars() {
     DrawScrollTrack(right - 15, top, right, textBottom);
     if (HasThumb(axis))
       DrawScrollThumb(right - 15, ThumbStart(axis, firstLine), right, ThumbEnd(axis, firstLine));
-    DrawScrollButton(right - 15, top, right, top + 15, ArrowUp, right - 14, top + 1,
-                     barsHeld && state == 3);
-    DrawScrollButton(right - 15, textBottom - 15, right, textBottom, ArrowDown, right - 14,
-                     textBottom - 14, barsHeld && state == 4);
+    DrawScrollButton(right - 15, top, right, top + 15, ArrowUp, right - 14, top + 1, barsHeld && state == 3);
+    DrawScrollButton(right - 15, textBottom - 15, right, textBottom, ArrowDown, right - 14, textBottom - 14,
+                     barsHeld && state == 4);
   }
   if (horizontal) {
     ScrollAxis axis = HorizontalAxis(0);
     DrawScrollTrack(left, bottom - 15, textRight, bottom);
     if (HasThumb(axis))
-      DrawScrollThumb(ThumbStart(axis, firstColumn), bottom - 15, ThumbEnd(axis, firstColumn),
-                      bottom);
+      DrawScrollThumb(ThumbStart(axis, firstColumn), bottom - 15, ThumbEnd(axis, firstColumn), bottom);
     DrawScrollButton(left, bottom - 15, left + 15, bottom, ArrowLeft, left + 1, bottom - 14,
                      barsHeld && state == 5);
-    DrawScrollButton(textRight - 15, bottom - 15, textRight, bottom, ArrowRight, textRight - 14,
-                     bottom - 14, barsHeld && state == 6);
+    DrawScrollButton(textRight - 15, bottom - 15, textRight, bottom, ArrowRight, textRight - 14, bottom - 14,
+                     barsHeld && state == 6);
   }
   if (vertical && horizontal) DrawScrollTrack(right - 15, bottom - 15, right, bottom);
 }
@@ -180,25 +154,21 @@ void Edit::DrawScrollBars() {
 
 int Edit::HandleMessage(int code, int targetId, const void* p1, int p2) {
   switch (code) {
-    case MsgEditSetText:
-      return SetText(static_cast<const char*>(p1));
+    case MsgEditSetText: return SetText(static_cast<const char*>(p1));
     case MsgEditGetText: {
       if (p1 == nullptr) return -1;
       std::string text = JoinLines(lines);
       std::memcpy(const_cast<void*>(p1), text.c_str(), text.size() + 1);
       return 0;
     }
-    case MsgEditInsert:
-      return InsertText(static_cast<const char*>(p1));
+    case MsgEditInsert: return InsertText(static_cast<const char*>(p1));
     case MsgEditAddChoice: {
       bool added = choices.Add(static_cast<const char*>(p1));
       Move(0, 0, 0, 0);
       return added ? 0 : -1;
     }
-    case MsgEditLength:
-      return JoinedLength(lines);
-    default:
-      return Widget::HandleMessage(code, targetId, p1, p2);
+    case MsgEditLength: return JoinedLength(lines);
+    default: return Widget::HandleMessage(code, targetId, p1, p2);
   }
 }
 
@@ -245,12 +215,10 @@ void Edit::HandleInput(int hit) {
     if (Editable() && InTextField(hit))
       MouseState.cursorShape = 1;
     else if (MouseState.cursorShape != 0 &&
-             (!Editable() || MouseState.mouseX > screenTextRight ||
-              MouseState.mouseY > screenTextBottom))
+             (!Editable() || MouseState.mouseX > screenTextRight || MouseState.mouseY > screenTextBottom))
       MouseState.cursorShape = 0;
   }
-  if (free && pressed && state == 0 && hit == HitSelf && active == 0)
-    PostMessage(this, MsgBringToFront);
+  if (free && pressed && state == 0 && hit == HitSelf && active == 0) PostMessage(this, MsgBringToFront);
   if (free && pressed && state == 0 && InTextField(hit)) {
     state = 1;
     needsRedraw = 1;
@@ -342,8 +310,10 @@ void Edit::HandleScrollBars(int hit) {
       needsRedraw = 1;
     } else if (MousePressed()) {
       int before = drag == DragLines ? firstLine : firstColumn;
-      if (drag == DragLines) firstLine = DraggedFirst(vertical, my - dragStartY, dragStartFirst);
-      else firstColumn = DraggedFirst(horizontal, mx - dragStartX, dragStartColumn);
+      if (drag == DragLines)
+        firstLine = DraggedFirst(vertical, my - dragStartY, dragStartFirst);
+      else
+        firstColumn = DraggedFirst(horizontal, mx - dragStartX, dragStartColumn);
       if ((drag == DragLines ? firstLine : firstColumn) != before) needsRedraw = 1;
     }
     return;
@@ -369,8 +339,8 @@ void Edit::HandleScrollBars(int hit) {
     drag = DragLines;
     dragStartY = my;
     dragStartFirst = firstLine;
-  } else if (state == 0 && inRows && HasThumb(horizontal) &&
-             mx >= ThumbStart(horizontal, firstColumn) && mx <= ThumbEnd(horizontal, firstColumn)) {
+  } else if (state == 0 && inRows && HasThumb(horizontal) && mx >= ThumbStart(horizontal, firstColumn) &&
+             mx <= ThumbEnd(horizontal, firstColumn)) {
     CaptureMouse(this);
     state = 8;
     drag = DragColumns;
@@ -480,8 +450,8 @@ bool Edit::EditingKeys() {
     Move(0, 0, 0, 0);
     ScrollBack();
     if (!changed()) return false;
-  } else if (ConsumeIf(kScanDelete, cursorColumn == length &&
-                                        cursorLine < static_cast<int>(lines.size()) - 1)) {
+  } else if (ConsumeIf(kScanDelete,
+                       cursorColumn == length && cursorLine < static_cast<int>(lines.size()) - 1)) {
     *line += lines[cursorLine + 1];
     lines.erase(lines.begin() + cursorLine + 1);
     Move(0, 0, 0, 0);
@@ -489,8 +459,8 @@ bool Edit::EditingKeys() {
     if (!changed()) return false;
   }
   // Enter splits only while a line and its break fit.
-  bool roomForLine = static_cast<int>(lines.size()) < kEditLineCapacity &&
-                     JoinedLength(lines) + kLineBreakBytes <= limit;
+  bool roomForLine =
+      static_cast<int>(lines.size()) < kEditLineCapacity && JoinedLength(lines) + kLineBreakBytes <= limit;
   if (ConsumeIf(kScanEnter, MultiLine() && roomForLine)) {
     std::string tail = lines[cursorLine].substr(cursorColumn);
     lines[cursorLine].resize(cursorColumn);

@@ -34,8 +34,8 @@ constexpr int kLongTextLimit = 65535;
 
 class Edit : public Widget {
  public:
-  Edit(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom,
-       const char* text, int style, int id, uint32_t colour, int limit);
+  Edit(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom, const char* text,
+       int style, int id, uint32_t colour, int limit);
 
   void Draw() override;
   void Move(int dLeft, int dTop, int dRight, int dBottom) override;

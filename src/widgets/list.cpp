@@ -22,25 +22,6 @@ constexpr int kRowButtonHeld = kChoiceBase + ChoiceOpen;
 constexpr int kClosedState = 10;  // the list was closed by a press; waits for the release
 constexpr int kSunken = 1;
 
-struct FullScreenClip {
-  int16_t saved[4];
-  FullScreenClip() {
-    saved[0] = VideoState.clipLeft;
-    saved[1] = VideoState.clipTop;
-    saved[2] = VideoState.clipRight;
-    saved[3] = VideoState.clipBottom;
-    VideoState.clipLeft = VideoState.clipTop = 0;
-    VideoState.clipRight = static_cast<int16_t>(ScreenWidth() - 1);
-    VideoState.clipBottom = static_cast<int16_t>(ScreenHeight() - 1);
-  }
-  ~FullScreenClip() {
-    VideoState.clipLeft = saved[0];
-    VideoState.clipTop = saved[1];
-    VideoState.clipRight = saved[2];
-    VideoState.clipBottom = saved[3];
-  }
-};
-
 std::string CutTo(const char* text, int limit) {
   std::string copy = text ? text : "";
   if (static_cast<int>(copy.size()) > limit) copy.resize(limit);
@@ -49,9 +30,10 @@ std::string CutTo(const char* text, int limit) {
 
 }  // namespace
 
-List::List(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom,
-           int style, int id, uint32_t colour, int itemLimit)
-    : Widget(callback, left, top, right, bottom, style, id), colour(colour),
+List::List(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom, int style,
+           int id, uint32_t colour, int itemLimit)
+    : Widget(callback, left, top, right, bottom, style, id),
+      colour(colour),
       itemLimit(std::max(0, itemLimit)) {
   AddChild(parent, this);
 }
@@ -89,12 +71,11 @@ bool List::CurrentInView() const {
 }
 
 bool List::OnRowButton() const {
-  return MouseInside(screenTextRight - 16, screenRowTop + 1, screenTextRight - 1,
-                     screenRowTop + 16);
+  return MouseInside(screenTextRight - 16, screenRowTop + 1, screenTextRight - 1, screenRowTop + 16);
 }
 
 ChoiceBox List::ScreenChoiceBox() const {
-  return {clientLeft,          screenDropTop,       screenDropRight, screenDropBottom,
+  return {clientLeft,           screenDropTop,       screenDropRight, screenDropBottom,
           screenTextRight - 16, screenTextRight - 1, screenTextRight};
 }
 
@@ -119,8 +100,7 @@ void List::DrawScrollBar() {
   if (HasThumb(axis))
     DrawScrollThumb(right - 15, ThumbStart(axis, firstItem), right, ThumbEnd(axis, firstItem));
   DrawScrollButton(right - 15, top, right, top + 15, ArrowUp, right - 14, top + 1, state == 3);
-  DrawScrollButton(right - 15, bottom - 15, right, bottom, ArrowDown, right - 14, bottom - 14,
-                   state == 4);
+  DrawScrollButton(right - 15, bottom - 15, right, bottom, ArrowDown, right - 14, bottom - 14, state == 4);
 }
 
 void List::DrawItems() {
@@ -140,10 +120,9 @@ void List::DrawItems() {
 
 void List::DrawRowButton() {
   bool held = state >= kRowButtonHeld && state <= kChoiceBase + ChoiceThumbHeld + 1;
-  DrawScrollButton(textRight - 16, rowTop + 1, textRight - 1, rowTop + 16, ArrowDown,
-                   textRight - 15, rowTop + 2, held);
+  DrawScrollButton(textRight - 16, rowTop + 1, textRight - 1, rowTop + 16, ArrowDown, textRight - 15,
+                   rowTop + 2, held);
   if (!ListOpen()) return;
-  FullScreenClip clip;
   choices.Draw({left, dropTop, dropRight, dropBottom, textRight - 16, textRight - 1, textRight},
                state - kChoiceBase);
 }
@@ -152,18 +131,14 @@ void List::DrawRowButton() {
 
 int List::HandleMessage(int code, int targetId, const void* p1, int p2) {
   switch (code) {
-    case MsgListInsert:
-      return Insert(static_cast<const char*>(p1), p2);
-    case MsgListDelete:
-      return Delete(p2);
-    case MsgListReplace:
-      return Replace(static_cast<const char*>(p1), p2);
+    case MsgListInsert: return Insert(static_cast<const char*>(p1), p2);
+    case MsgListDelete: return Delete(p2);
+    case MsgListReplace: return Replace(static_cast<const char*>(p1), p2);
     case MsgListCopy:
       if (p1 == nullptr || p2 < 0 || p2 >= itemCount) return -1;
       std::memcpy(const_cast<void*>(p1), items[p2].c_str(), items[p2].size() + 1);
       return 0;
-    case MsgListCurrent:
-      return current;
+    case MsgListCurrent: return current;
     case MsgListSetCurrent:
       if (p2 < -1 || p2 >= itemCount) return -1;
       current = p2;
@@ -175,15 +150,10 @@ int List::HandleMessage(int code, int targetId, const void* p1, int p2) {
       Move(0, 0, 0, 0);
       return added ? 0 : -1;
     }
-    case MsgListClear:
-      Clear();
-      return 0;
-    case MsgListCount:
-      return itemCount;
-    case MsgListLength:
-      return p2 >= 0 && p2 < itemCount ? static_cast<int>(items[p2].size()) : -1;
-    default:
-      return Widget::HandleMessage(code, targetId, p1, p2);
+    case MsgListClear: Clear(); return 0;
+    case MsgListCount: return itemCount;
+    case MsgListLength: return p2 >= 0 && p2 < itemCount ? static_cast<int>(items[p2].size()) : -1;
+    default: return Widget::HandleMessage(code, targetId, p1, p2);
   }
 }
 
@@ -283,8 +253,7 @@ void List::HandleInput(int hit) {
 // A press on the item area selects the row under it; the same pixel pressed again
 // after a release is a double click on that row. False when the list is gone.
 bool List::HandleItemPress(int hit) {
-  if (hit != HitSelf ||
-      !MouseInside(clientLeft + 1, clientTop + 1, screenTextRight, clientBottom - 1))
+  if (hit != HitSelf || !MouseInside(clientLeft + 1, clientTop + 1, screenTextRight, clientBottom - 1))
     return true;
   int mx = MouseState.mouseX, my = MouseState.mouseY;
   int row = (my - clientTop - 1) / kRow;
@@ -324,8 +293,7 @@ void List::HandleDropDown(int hit) {
   if (ListOpen()) {
     bool onOwnButton = hit == HitSelf && OnRowButton();
     bool changed = false;
-    ChoiceOutcome outcome =
-        choices.HandleOpen(ScreenChoiceBox(), &state, kChoiceBase, onOwnButton, &changed);
+    ChoiceOutcome outcome = choices.HandleOpen(ScreenChoiceBox(), &state, kChoiceBase, onOwnButton, &changed);
     if (changed) needsRedraw = 1;
     if (outcome == ChoiceStaysOpen) return;
     listOpen = false;

@@ -36,17 +36,17 @@ constexpr int kListCapacity = 100;
 class List : public Widget {
  public:
   // itemLimit: the longest item in bytes, for typing and for the items given.
-  List(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom,
-       int style, int id, uint32_t colour, int itemLimit);
+  List(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom, int style, int id,
+       uint32_t colour, int itemLimit);
 
   void Draw() override;
   void Move(int dLeft, int dTop, int dRight, int dBottom) override;
   void HandleInput(int hit) override;
   int HandleMessage(int code, int targetId = 0, const void* p1 = nullptr, int p2 = 0) override;
 
-  int32_t textRight = 0, screenTextRight = 0;      // right edge of the item area
-  int32_t rowTop = 0, screenRowTop = 0;            // top of the current item's row
-  int32_t dropRight = 0, screenDropRight = 0;      // the drop-down box
+  int32_t textRight = 0, screenTextRight = 0;  // right edge of the item area
+  int32_t rowTop = 0, screenRowTop = 0;        // top of the current item's row
+  int32_t dropRight = 0, screenDropRight = 0;  // the drop-down box
   int32_t dropTop = 0, screenDropTop = 0;
   int32_t rowEditRight = 0, screenRowEditRight = 0;  // right edge of the row's editing area
   int32_t dropBottom = 0, screenDropBottom = 0;

@@ -20,13 +20,12 @@ int ThumbEnd(const ScrollAxis& axis, int first) {
 }
 
 int DraggedFirst(const ScrollAxis& axis, int moved, int startFirst) {
-  int first = static_cast<int>(static_cast<double>(moved) / ThumbRange(axis) * axis.count +
-                               startFirst);
+  int first = static_cast<int>(static_cast<double>(moved) / ThumbRange(axis) * axis.count + startFirst);
   return std::clamp(first, 0, std::max(0, axis.count - axis.visible));
 }
 
-void DrawScrollButton(int left, int top, int right, int bottom, ArrowImage arrow, int arrowX,
-                      int arrowY, bool held) {
+void DrawScrollButton(int left, int top, int right, int bottom, ArrowImage arrow, int arrowX, int arrowY,
+                      bool held) {
   DrawBevelBox(left, top, right, bottom, 0, 0, nullptr, 0, FaceGrey(), held ? kSunken : kRaised);
   PutImageKeyed(arrowX, arrowY, arrowImages[arrow], White());
 }

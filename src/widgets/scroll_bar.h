@@ -26,8 +26,8 @@ int DraggedFirst(const ScrollAxis& axis, int moved, int startFirst);
 
 // A face-grey button, sunken while held, with an arrow image over it (white is
 // transparent) at (arrowX, arrowY).
-void DrawScrollButton(int left, int top, int right, int bottom, ArrowImage arrow, int arrowX,
-                      int arrowY, bool held);
+void DrawScrollButton(int left, int top, int right, int bottom, ArrowImage arrow, int arrowX, int arrowY,
+                      bool held);
 // The track as a raised box in the track grey.
 void DrawScrollTrack(int left, int top, int right, int bottom);
 // The thumb as a raised face-grey box.

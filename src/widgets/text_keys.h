@@ -7,8 +7,8 @@
 
 #include "input/keyboard.h"
 
-constexpr uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D,
-                  kScanEnd = 0x4F, kScanDown = 0x50, kScanDelete = 0x53;
+constexpr uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanEnd = 0x4F,
+                  kScanDown = 0x50, kScanDelete = 0x53;
 
 inline bool KeyHeld(uint8_t scan) { return KeyState.keyDown[scan] != 0; }
 inline void ConsumeKey(uint8_t scan) { KeyState.keyDown[scan] = 0; }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kMultiEditable = kEditEditable | kEditMultiLine | kEditNotify;  // 261
-constexpr int kLineEditable = kEditEditable | kEditNotify;                     // 257
+constexpr int kLineEditable = kEditEditable | kEditNotify;                    // 257
 
 std::string TextOf(Edit* edit) {
   std::string text(edit->HandleMessage(MsgEditLength) + 1, '\0');
@@ -62,10 +62,9 @@ TEST(EditText, SplitsAtEveryKindOfBreakAndJoinsWithCrLf) {
         {"x\r\n", {"x", ""}, "x\r\n"},
         {"\n\n", {"", "", ""}, "\r\n\r\n"},
         {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},
-      {"tab\there\x01\x7f", {"tab\there\x01\x7f"}, "tab\there\x01\x7f"},
+        {"tab\there\x01\x7f", {"tab\there\x01\x7f"}, "tab\there\x01\x7f"},
         // A template as the configuration stores it: the loop stays a loop.
-        {"%ENTER\n%FOR(1,3)\n%FILE", {"%ENTER", "%FOR(1,3)", "%FILE"},
-         "%ENTER\r\n%FOR(1,3)\r\n%FILE"},
+        {"%ENTER\n%FOR(1,3)\n%FILE", {"%ENTER", "%FOR(1,3)", "%FILE"}, "%ENTER\r\n%FOR(1,3)\r\n%FILE"},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
@@ -121,8 +120,7 @@ TEST(EditText, LimitsAreNeverExceeded) {
     EXPECT_EQ(line->cursorColumn, 2);
 
     // The 101st choice is refused.
-    for (int i = 0; i < kChoiceCapacity; ++i)
-      ASSERT_EQ(line->HandleMessage(MsgEditAddChoice, 0, "c"), 0);
+    for (int i = 0; i < kChoiceCapacity; ++i) ASSERT_EQ(line->HandleMessage(MsgEditAddChoice, 0, "c"), 0);
     EXPECT_EQ(line->HandleMessage(MsgEditAddChoice, 0, "c"), -1);
     EXPECT_EQ(line->choices.Count(), kChoiceCapacity);
   });
@@ -229,8 +227,8 @@ TEST(EditKeys, MultiLineField) {
       {"abcdef\nxy", 255, 9, 0, "{Down}{Up}", "abcdef\r\nxy", 2, 0, 0, 0, 0},
       // Lines beyond the three rows scroll the field (and bring the vertical bar).
       {"", 255, 0, 0, "{Enter}{Enter}{Enter}{Enter}", "\r\n\r\n\r\n\r\n", 0, 4, 0, 2, 4},
-      {"1\n2\n3\n4\n5", 255, 0, 0, "{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Up}", "1\r\n2\r\n3\r\n4\r\n5",
-       0, 0, 0, 0, 0},
+      {"1\n2\n3\n4\n5", 255, 0, 0, "{Down}{Down}{Down}{Down}{Up}{Up}{Up}{Up}", "1\r\n2\r\n3\r\n4\r\n5", 0, 0,
+       0, 0, 0},
       // Enter needs room for the break: at a limit of 4, "ab" + CR LF fits once.
       {"ab", 4, 5, 0, "{Enter}{Enter}", "ab\r\n", 0, 1, 0, 0, 1},
   };
@@ -286,8 +284,8 @@ struct DropDownRun {
     bool built = false;
     run.build = [&](Task* task) {
       under = new TestBox(task, "under", 100, 116, 199, 250);
-      edit = new Edit(task, nullptr, 100, 100, 199, 115, "NONE", kEditDropDown | kEditNotify, 11,
-                      0, kShortTextLimit);
+      edit = new Edit(task, nullptr, 100, 100, 199, 115, "NONE", kEditDropDown | kEditNotify, 11, 0,
+                      kShortTextLimit);
       for (const char* choice : choices) edit->HandleMessage(MsgEditAddChoice, 0, choice);
       built = true;
     };

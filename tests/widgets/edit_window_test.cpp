@@ -40,8 +40,8 @@ std::string TextOf(Edit* edit) {
 int WindowCallback(Widget* widget, int event) {
   Task* task = static_cast<Task*>(widget);
   if (event == EvCreated)
-    windowField = new Edit(task, nullptr, 100, 100, 599, 115, "", kEditEditable | kEditNotify, 1,
-                           0, kShortTextLimit);
+    windowField =
+        new Edit(task, nullptr, 100, 100, 599, 115, "", kEditEditable | kEditNotify, 1, 0, kShortTextLimit);
   if (event == EvClosing && windowField != nullptr) {
     if (FILE* out = std::fopen(resultPath, "wb")) {
       std::fputs(fieldText.c_str(), out);
@@ -59,12 +59,11 @@ int RunFieldWindow(const char* path) {
   auto start = std::chrono::steady_clock::now();
   SetFrameHook([start](Task* task, int) {
     if (windowField != nullptr && !KeyState.keyDown[kScanAlt]) fieldText = TextOf(windowField);
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30))
-      PostMessage(task, MsgClose);
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) PostMessage(task, MsgClose);
   });
   TaskFiles files = ShippedTaskFiles();
-  int result = RunTask(WindowCallback, files.paper.c_str(), files.font.c_str(),
-                       files.cursor.c_str(), files.pak.c_str(), nullptr, 0xB4B4B4);
+  int result = RunTask(WindowCallback, files.paper.c_str(), files.font.c_str(), files.cursor.c_str(),
+                       files.pak.c_str(), nullptr, 0xB4B4B4);
   SetFrameHook(nullptr);
   return result == 0 ? 0 : 1;
 }
@@ -89,8 +88,7 @@ TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
     _exit(127);
   }
   std::string id;
-  ASSERT_EQ(server.Tool("xdotool search --sync --name '^KESTRAN 2$'", dir, &id), 0)
-      << dir.Read("run.out");
+  ASSERT_EQ(server.Tool("xdotool search --sync --name '^KESTRAN 2$'", dir, &id), 0) << dir.Read("run.out");
   id = id.substr(0, id.find('\n'));
   std::string geometry;
   ASSERT_EQ(server.Tool("xdotool getwindowgeometry --shell " + id, dir, &geometry), 0);
@@ -106,8 +104,8 @@ TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
     if (!shown) usleep(50 * 1000);
   }
   ASSERT_TRUE(shown) << dir.Read("run.out");
-  ASSERT_EQ(server.Tool("xdotool windowfocus --sync " + id + " mousemove " + std::to_string(x + 110) +
-                            " " + std::to_string(y + 108) + " click 1",
+  ASSERT_EQ(server.Tool("xdotool windowfocus --sync " + id + " mousemove " + std::to_string(x + 110) + " " +
+                            std::to_string(y + 108) + " click 1",
                         dir),
             0);
   usleep(300 * 1000);

@@ -21,8 +21,8 @@ inline uint8_t NamedKey(const std::string& name) {
     const char* name;
     uint8_t scan;
   };
-  static const Named keys[] = {{"Left", kScanLeft},   {"Right", kScanRight}, {"Up", kScanUp},
-                               {"Down", kScanDown},   {"Home", kScanHome},   {"End", kScanEnd},
+  static const Named keys[] = {{"Left", kScanLeft},    {"Right", kScanRight}, {"Up", kScanUp},
+                               {"Down", kScanDown},    {"Home", kScanHome},   {"End", kScanEnd},
                                {"BS", kScanBackspace}, {"Del", kScanDelete},  {"Enter", kScanEnter},
                                {"Esc", kScanEsc}};
   for (const Named& key : keys)

@@ -69,23 +69,34 @@ TEST(ListMouse, SelectionAndDoubleClick) {
     int items;
     int current, notifications, doubleClicks;
   } cases[] = {
-      {"a click selects the row and notifies",
-       [] { Timeline().Move(150, RowY(2)).Press().Release(); }, 3, 2, 1, 0},
-      {"a click on the current row notifies again",
-       [] { Timeline().Move(150, RowY(0)).Press().Release(); }, 3, 0, 1, 0},
+      {"a click selects the row and notifies", [] { Timeline().Move(150, RowY(2)).Press().Release(); }, 3, 2,
+       1, 0},
+      {"a click on the current row notifies again", [] { Timeline().Move(150, RowY(0)).Press().Release(); },
+       3, 0, 1, 0},
       {"press, release, press at the same pixel is a double click",
        [] { Timeline().Move(150, RowY(1)).Press().Release().Press().Release(); }, 3, 1, 1, 1},
       {"one pixel off, the second press is another selection",
-       [] { Timeline().Move(150, RowY(1)).Press().Release().Move(151, RowY(1)).Press().Release(); },
-       3, 1, 2, 0},
-      {"a click below the last item selects nothing",
-       [] { Timeline().Move(150, RowY(5)).Press().Release(); }, 3, 0, 1, 0},
+       [] { Timeline().Move(150, RowY(1)).Press().Release().Move(151, RowY(1)).Press().Release(); }, 3, 1, 2,
+       0},
+      {"a click below the last item selects nothing", [] { Timeline().Move(150, RowY(5)).Press().Release(); },
+       3, 0, 1, 0},
       {"a double click below the last item reports nothing",
        [] { Timeline().Move(150, RowY(5)).Press().Release().Press().Release(); }, 3, 0, 1, 0},
       {"a press in an empty list notifies nothing",
        [] { Timeline().Move(150, RowY(0)).Press().Release().Press().Release(); }, 0, 0, 0, 0},
       {"the detector re-arms after a double click",
-       [] { Timeline().Move(150, RowY(1)).Press().Release().Press().Release().Press().Release().Press().Release(); },
+       [] {
+         Timeline()
+             .Move(150, RowY(1))
+             .Press()
+             .Release()
+             .Press()
+             .Release()
+             .Press()
+             .Release()
+             .Press()
+             .Release();
+       },
        3, 1, 2, 2},
   };
   for (const Case& c : cases) {
@@ -233,7 +244,8 @@ TEST(ListGeometry, ACutListHitsTheRowsItDraws) {
   gui.build = [&](Task* task) {
     box = new TestBox(task, "box", 100, 150, 300, 182);
     list = new List(box, nullptr, 0, -50, 199, 110, kListNotify, kId, 0, 255);
-    for (int i = 0; i < 20; ++i) list->HandleMessage(MsgListInsert, 0, ("item" + std::to_string(i)).c_str(), i);
+    for (int i = 0; i < 20; ++i)
+      list->HandleMessage(MsgListInsert, 0, ("item" + std::to_string(i)).c_str(), i);
     EXPECT_EQ(list->screenTop, 150);
     EXPECT_EQ(list->clientTop, 100);
   };
@@ -253,8 +265,7 @@ TEST(ListDropDown, AChoiceReplacesTheCurrentItemOnly) {
   ListRun run;
   run.style = kListNotify | kListDropDown;
   run.setUp = [](Task*, List* list) {
-    for (const char* choice : {"SCAN", "BUILD", "COMPILE"})
-      list->HandleMessage(MsgListAddChoice, 0, choice);
+    for (const char* choice : {"SCAN", "BUILD", "COMPILE"}) list->HandleMessage(MsgListAddChoice, 0, choice);
   };
   // The row button of item 0 is at x 283 … 298; the list opens at y 118 and its
   // second row lies over item 2 of the list itself.
@@ -291,7 +302,8 @@ TEST(ListDraw, BarScrollBarAndCaretSitOnTheirRows) {
   Timeline().Wait(2);
   gui.build = [&](Task* task) {
     List* list = new List(task, nullptr, 100, 100, 299, 260, kListEditable | kListNotify, kId, 0, 255);
-    for (int i = 0; i < 20; ++i) list->HandleMessage(MsgListInsert, 0, ("item" + std::to_string(i)).c_str(), i);
+    for (int i = 0; i < 20; ++i)
+      list->HandleMessage(MsgListInsert, 0, ("item" + std::to_string(i)).c_str(), i);
   };
   gui.onFrame = [&](Task*, int) {
     seen.clear();
