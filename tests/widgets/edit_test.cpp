@@ -14,7 +14,9 @@
 #include "platform/display.h"
 #include "support/gui_run.h"
 #include "widgets/key_script.h"
+#include "widgets/list.h"
 #include "widgets/test_box.h"
+#include "widgets/window.h"
 
 namespace {
 
@@ -429,6 +431,33 @@ TEST(EditGeometry, ReadOnlyFieldKeepsTheArrow) {
   Timeline().Move(120, 110).Wait(1);
   run.Run(kEditMultiLine);
   EXPECT_EQ(run.shape, 0);
+}
+
+// A dialog as the editor builds them: a window with a field and a list addressed by
+// id. The window hangs off the left edge of the screen, which cuts the field.
+TEST(EditInAWindow, MessagesByIdAndACutFieldTakesTheClickedColumn) {
+  Window* dialog = nullptr;
+  Edit* edit = nullptr;
+  int cursorColumn = -1;
+  GuiRun run;
+  run.build = [&](Task* task) {
+    dialog = new Window(task, nullptr, -60, 100, 340, 300, "Dialog", kStyleFixedSize, FaceGrey());
+    edit = new Edit(dialog, nullptr, 10, 10, 209, 25, "", kLineEditable, 3, 0, kShortTextLimit);
+    List* list = new List(dialog, nullptr, 10, 40, 209, 150, kListNotify, 1, 0, kShortTextLimit);
+    EXPECT_EQ(dialog->HandleMessage(MsgEditSetText, 3, "abcdefghijkl"), 0);
+    EXPECT_EQ(dialog->HandleMessage(MsgListInsert, 1, "c:", 0), 0);
+    EXPECT_EQ(dialog->HandleMessage(MsgListCount, 1), 1);
+    EXPECT_EQ(list->items[0], "c:");
+    EXPECT_EQ(TextOf(edit), "abcdefghijkl");
+    // The field's left edge is at x -46 and shows from x 0.
+    EXPECT_EQ(edit->clientLeft, -46);
+    EXPECT_EQ(edit->screenLeft, 0);
+  };
+  run.onFrame = [&](Task*, int) { cursorColumn = edit->cursorColumn; };
+  // x 3 lies in the seventh cell of the field as drawn: (3 + 46 + 1) / 8 = 6.
+  Timeline().Move(3, 100 + 20 + 10 + 8).Press().Release().Wait(1);
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_EQ(cursorColumn, 6);
 }
 
 }  // namespace
