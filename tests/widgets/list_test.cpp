@@ -233,6 +233,25 @@ TEST(ListScrollBar, HeldButtonsRepeatAndTheThumbDrags) {
   }
 }
 
+// A list 33 pixels high shows two rows and a bar whose buttons fill the whole
+// track: it has no thumb, and a press between them drags nothing.
+TEST(ListScrollBar, ATrackTooShortHasNoThumb) {
+  GuiRun gui;
+  List* list = nullptr;
+  int firstItem = -1;
+  gui.build = [&](Task* task) {
+    list = new List(task, nullptr, 100, 100, 299, 132, kListNotify, kId, 0, 255);
+    for (int i = 0; i < 5; ++i) list->HandleMessage(MsgListInsert, 0, "item", i);
+  };
+  gui.onFrame = [&](Task*, int) {
+    firstItem = list->firstItem;
+    EXPECT_EQ(mouseCaptured, 0);
+  };
+  Timeline().Move(290, 116).Press().Move(290, 130).Wait(1).Release().Wait(1);
+  ASSERT_EQ(RunGui(gui), 0);
+  EXPECT_LE(firstItem, 3);
+}
+
 // The parent cuts the list: its top 50 pixels are hidden above the parent's inner
 // area, and 33 pixels show. Rows and the thumb still come from the list's own
 // rectangle.
