@@ -75,16 +75,6 @@ void NoteBinaryNotWritten(const char* binaryFile, int error) {
   ConsoleWrite(FormatMessage(messageBuffer, LangEntry(entry), binaryFile, FileErrorText(error != 0 ? error : -1)), 12);
 }
 
-void NoteMissingLanguageEntries(const char* languageFile, int first, int last) {
-  char range[32];
-  FormatDecimal(range, first);
-  if (last > first) {
-    StringAppend(range, "-");
-    FormatDecimal(range + StringLength(range), last);
-  }
-  Hold(kLangEntriesMissing, languageFile, range);
-}
-
 void NoteConfigLine(int entry, const char* file, int lineNumber, const char* subject) {
   char number[16];
   FormatDecimal(number, lineNumber);

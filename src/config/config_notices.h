@@ -15,9 +15,6 @@ void NoteDamagedTosserRecord(const char* areaFile, int recordNumber);
 void NoteTextTooLong(const char* key);
 // COMPILE: kestran2.dat could not be written, for the reason error (LastFileError).
 void NoteBinaryNotWritten(const char* binaryFile, int error);
-// Start-up: the language file holds only the entries before first; the English
-// texts of first .. last are shown in their place.
-void NoteMissingLanguageEntries(const char* languageFile, int first, int last);
 // A line of the text configuration that does not do what it seems to: entry is
 // one of the kLangConfig... diagnostics of message_ids.h, subject its %3S.
 void NoteConfigLine(int entry, const char* file, int lineNumber, const char* subject = "");

@@ -289,6 +289,10 @@ void ConsoleShowRow() {
   EmitRow();
 }
 
+void LogLine(const char* text) {
+  if (text) WriteLog(text);
+}
+
 void ConsoleWrite(const char* text, uint8_t attribute) {
   if (text) {
     WriteLog(text);

@@ -86,12 +86,24 @@ void OpenLog() {
   logHandle = handle;
 }
 
+// A language file older than the program, or made by hand: the entries it lacks
+// show their English texts, and the log says which, whatever face runs.
+void LogMissingEntries(const char* path) {
+  char range[32];
+  FormatDecimal(range, langCount);
+  if (kLangMessageCount - 1 > langCount) {
+    StringAppend(range, "-");
+    FormatDecimal(range + StringLength(range), kLangMessageCount - 1);
+  }
+  LogLine(FormatMessage(messageBuffer, LangEntry(kLangEntriesMissing), path, range));
+}
+
 int LoadLanguage(int row) {
   WriteStatus(0, row, "Reading lenguage file");
   const char* path = Config.lengFile ? Config.lengFile : "";
   if (LoadLangTable(path) != -1) {
     WriteStatus(21, row, kStatusOk);
-    if (langCount < kLangMessageCount) NoteMissingLanguageEntries(path, langCount, kLangMessageCount - 1);
+    if (langCount < kLangMessageCount) LogMissingEntries(path);
     return 0;
   }
   WriteStatus(21, row, kStatusError);

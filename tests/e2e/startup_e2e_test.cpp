@@ -97,6 +97,9 @@ TEST(StartUpE2e, AShortLanguageFileFallsBackToEnglishAndIsNamedOnce) {
   EXPECT_NE(log.find("MAIN: done"), std::string::npos) << log;
   EXPECT_NE(log.find("Building file list list.txt"), std::string::npos) << log;
   EXPECT_NE(log.find("kestran2.dat written"), std::string::npos) << log;
+  // The language editor's start-up says so too.
+  site.Run({"LNG"});
+  EXPECT_EQ(Count(site.Log(), "lang.lng lacks the entries 10-"), 2) << site.Log();
 }
 
 // COMPILE logs what the text file got wrong, once though the file is read twice;
