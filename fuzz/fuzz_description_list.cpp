@@ -5,11 +5,11 @@
 
 #include "fuzz_support.h"
 #include "scan/description_lists.h"
-#include "scan/scan_state.h"
+#include "scan/describe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  FuzzDescribeRules("FILES.BBS", "%1S", "tool.zip");
+  DescribedFile* file = FuzzDescribeRules("FILES.BBS", "%1S", "tool.zip");
   ListFormat format = (data[0] & 1) ? ListFormat::kDescriptIon : ListFormat::kFilesBbs;
   const char* text = reinterpret_cast<const char*>(data + 1);
   FuzzFile(format == ListFormat::kFilesBbs ? "FILES.BBS" : "descript.ion", data + 1, size - 1);
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ListEntry entry;
   for (uint32_t at = 0; NextListEntry(format, text, length, &at, &entry);) {
     std::string name(text + entry.nameStart, entry.nameLength);
-    FindListedDescription(format, directoryPath, name.c_str(), workBuffer, kDescriptionBufferSize);
+    FindListedDescription(format, file->directory, name.c_str(), file->work, kDescriptionBufferSize);
   }
-  FindListedDescription(format, directoryPath, "tool.zip", workBuffer, kDescriptionBufferSize);
+  FindListedDescription(format, file->directory, "tool.zip", file->work, kDescriptionBufferSize);
   ForgetListedDescriptions();
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "scan/describe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzDescribeRules("ARCH", "%1S", "tool.zip");
+  DescribedFile* file = FuzzDescribeRules("ARCH", "%1S", "tool.zip");
   FuzzFile("file_id.diz", data, size);
-  DescribeFile();
+  DescribeFile(file);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "scan/describe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzDescribeRules(".MP3", "{%1S by %2S%ENTERAlbum: %3S (%4S)}", "song.mp3");
+  DescribedFile* file = FuzzDescribeRules(".MP3", "{%1S by %2S%ENTERAlbum: %3S (%4S)}", "song.mp3");
   FuzzFile("song.mp3", data, size);
-  DescribeFile();
+  DescribeFile(file);
   return 0;
 }

@@ -3,8 +3,8 @@
 #include "scan/describe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzDescribeRules("RFRT", "%1S", "tool.rar");
+  DescribedFile* file = FuzzDescribeRules("RFRT", "%1S", "tool.rar");
   FuzzFile("tool.inf", data, size);
-  DescribeFile();
+  DescribeFile(file);
   return 0;
 }

@@ -16,7 +16,7 @@
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "platform/strings.h"
-#include "scan/scan_state.h"
+#include "scan/describe.h"
 
 namespace {
 
@@ -96,10 +96,11 @@ const char* FuzzFile(const char* name, const uint8_t* data, size_t size) {
   return name;
 }
 
-void FuzzDescribeRules(const char* kind, const char* format, const char* name) {
+DescribedFile* FuzzDescribeRules(const char* kind, const char* format, const char* name) {
   FuzzStart();
+  static DescribedFile file;
   static bool set = false;
-  if (set) return;
+  if (set) return &file;
   set = true;
   ResetConfig();
   ConfigLine& rule = Config.comments.lines[Config.comments.count++];
@@ -108,14 +109,15 @@ void FuzzDescribeRules(const char* kind, const char* format, const char* name) {
   ConfigLine& cut = Config.cutComms.lines[Config.cutComms.count++];
   cut.w[0] = NewConfigText("----");
   StringCopy(startDir, scratchDir);
-  StringCopy(directoryPath, scratchDir);
-  StringAppend(directoryPath, "/");
-  StringCopy(currentLongName, name);
-  StringCopy(baseName, name);
-  char* dot = baseName;
+  StringCopy(file.directory, scratchDir);
+  StringAppend(file.directory, "/");
+  StringCopy(file.longName, name);
+  StringCopy(file.baseName, name);
+  char* dot = file.baseName;
   while (*dot && *dot != '.') ++dot;
-  StringCopy(extensionBuffer, dot);
+  StringCopy(file.extension, dot);
   *dot = 0;
+  return &file;
 }
 
 void FuzzGraphics() {

@@ -12,8 +12,10 @@ void FuzzStart();
 const char* FuzzFile(const char* name, const uint8_t* data, size_t size);
 
 // Description extraction of one area file named name in the scratch directory,
-// with the one Comment rule kind/format and a CutComm line (set once).
-void FuzzDescribeRules(const char* kind, const char* format, const char* name);
+// with the one Comment rule kind/format and a CutComm line (set once). The
+// file to pass to DescribeFile.
+struct DescribedFile;
+DescribedFile* FuzzDescribeRules(const char* kind, const char* format, const char* name);
 // The editor's graphics mode on the headless display (opened once).
 void FuzzGraphics();
 // Draws every glyph of the font, at the origin and clipped at the screen's edge.

@@ -3,8 +3,8 @@
 #include "scan/describe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  FuzzDescribeRules(".TXT", "%1S", "readme.txt");
+  DescribedFile* file = FuzzDescribeRules(".TXT", "%1S", "readme.txt");
   FuzzFile("readme.txt", data, size);
-  DescribeFile();
+  DescribeFile(file);
   return 0;
 }

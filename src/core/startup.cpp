@@ -19,7 +19,7 @@
 #include "platform/strings.h"
 #include "platform/text_screen.h"
 
-char startDir[kStartDirSize];
+char startDir[kMaxHostPath];
 int guiActive = 0;
 
 namespace {
@@ -126,7 +126,7 @@ void LoadFontAndCursor(int row) {
 // The working directory into startDir. Relative paths and the return from
 // TempPath depend on it, so a run without it would work in the wrong place.
 int StoreStartDirectory(int row) {
-  if (DirGetCurrent(startDir, kStartDirSize) == 0) return 0;
+  if (DirGetCurrent(startDir, sizeof startDir) == 0) return 0;
   WriteStatus(0, row, "The working directory cannot be used - Error");
   ErrorPause();
   ReportFatal("the path of the working directory is too long or not representable in code page 866",

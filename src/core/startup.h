@@ -1,10 +1,10 @@
 // Process start: start-up screen, configuration, log, language table, dispatch.
 #pragma once
+#include "platform/files.h"
 
-// The host's longest path: a working directory that does not fit stops start-up.
-constexpr int kStartDirSize = 4096;
-extern char startDir[kStartDirSize];  // the working directory at start
-extern int guiActive;                 // 1 while the graphical editor runs
+// A working directory longer than the host's longest path stops start-up.
+extern char startDir[kMaxHostPath];  // the working directory at start
+extern int guiActive;                // 1 while the graphical editor runs
 
 // The start-up sequence: screen, configuration, log, language, font, cursor.
 // 0, or -1 when neither configuration file nor the language file could be read,

@@ -85,7 +85,7 @@ int DirRemove(const char* path);
 void DirChange(const char* path);
 // The absolute working directory ("/" at the root, no trailing "/" below it).
 // 0, or -1 with an empty buffer when it does not fit or is not CP866.
-int DirGetCurrent(char* buffer, int size = 300);
+int DirGetCurrent(char* buffer, int size);
 
 // The path with its last component spelled as it is on disk: the path itself
 // when it exists, else the first entry of its directory (in listing order)

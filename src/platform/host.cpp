@@ -13,15 +13,15 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 namespace {
 
 constexpr int kDefaultPauseMs = 3000;
-constexpr int kHostPathSize = 4096;
 
 // The host form of a CP866 path; false when it cannot be represented.
 bool ToHost(const char* path, std::string* out) {
-  char buffer[kHostPathSize];
+  char buffer[kMaxHostPath];
   if (Cp866ToHost(path, buffer, sizeof buffer) < 0) return false;
   *out = buffer;
   return true;
@@ -77,13 +77,13 @@ int HomeDirectory(char* out, int size) {
     if (!entry || !entry->pw_dir || !*entry->pw_dir) return -1;
     hostHome = entry->pw_dir;
   }
-  char cp866[kHostPathSize];
+  char cp866[kMaxHostPath];
   if (FromHost(hostHome, cp866, sizeof cp866) < 0) return -1;
   return CanonicalPath(cp866, out, size);
 }
 
 bool IsFileSystemRoot(const char* path) {
-  char canonical[kHostPathSize];
+  char canonical[kMaxHostPath];
   if (CanonicalPath(path, canonical, sizeof canonical) < 0) return false;
   return std::strcmp(canonical, "/") == 0;
 }

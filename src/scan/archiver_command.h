@@ -14,7 +14,7 @@ struct ArchiverArguments {
   const char* argv[kMaxArchiverArguments + 1];
   int count = 0;
   // A program given by a relative path with "/" is taken from startDir.
-  char programPath[kStartDirSize + 1024];
+  char programPath[kMaxHostPath];
 };
 
 // Words 2 ... of line, each "%ARCHIVE" and "%FILE" (whole words, any letter

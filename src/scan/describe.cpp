@@ -18,25 +18,22 @@
 #include "scan/archiver_command.h"
 #include "scan/describe_sources.h"
 #include "scan/description_lists.h"
-#include "scan/scan_state.h"
 #include "scan/temp_directory.h"
 
 namespace {
 
 constexpr char kDizName[] = "file_id.diz";
-constexpr int kFullPathSize = kStartDirSize + 2 * kPathBufferSize + 8;
+char areaFilePath[kMaxHostPath];   // the file being described, absolute
+char archivePath[kMaxHostPath];    // the same, as "%ARCHIVE"
+char infoName[kMaxHostPath + 8];  // base name followed by ".inf"
 
-char areaFilePath[kFullPathSize];     // the file being described, absolute
-char archivePath[kFullPathSize];      // the same, as "%ARCHIVE"
-char infoName[kPathBufferSize + 8];  // base name followed by ".inf"
-
-// Absolute path of the current file: the directory path as given, or taken
-// from the start directory when it is relative. 0, or -1 when it does not fit.
-int MakeAreaFilePath(char* out) {
-  int length = StringLength(directoryPath) + StringLength(currentLongName) + 1;
-  bool relative = directoryPath[0] != '/';
+// Absolute path of the file: its directory as given, or taken from the start
+// directory when it is relative. 0, or -1 when it does not fit.
+int MakeAreaFilePath(const DescribedFile& file, char* out) {
+  int length = StringLength(file.directory) + StringLength(file.longName) + 1;
+  bool relative = file.directory[0] != '/';
   if (relative) length += StringLength(startDir) + 1;
-  if (length > kFullPathSize) {
+  if (length > kMaxHostPath) {
     out[0] = 0;
     return -1;
   }
@@ -46,20 +43,20 @@ int MakeAreaFilePath(char* out) {
     int dirLength = StringLength(out);
     if (dirLength == 0 || out[dirLength - 1] != '/') StringAppend(out, "/");
   }
-  StringAppend(out, directoryPath);
-  StringAppend(out, currentLongName);
+  StringAppend(out, file.directory);
+  StringAppend(out, file.longName);
   return 0;
 }
 
-void MakeInfoName() {
-  int length = StringLength(baseName);
-  if (length > kPathBufferSize - 1) length = kPathBufferSize - 1;
-  StringCopyN(infoName, baseName, length);
+void MakeInfoName(const DescribedFile& file) {
+  int length = StringLength(file.baseName);
+  if (length > kMaxHostPath - 1) length = kMaxHostPath - 1;
+  StringCopyN(infoName, file.baseName, length);
   StringAppend(infoName, ".inf");
 }
 
 bool Unpacked(const char* name) {
-  static char found[kPathBufferSize + 8];
+  static char found[kMaxHostPath + 8];
   return ResolvePathNoCase(name, found, sizeof found) == 0;
 }
 
@@ -79,10 +76,10 @@ bool StopOnEscape() {
 
 // The first Unpack line for the extension unpacks "file_id.diz" and the
 // information file of the archive into the current directory.
-void UnpackDescriptionFiles() {
+void UnpackDescriptionFiles(const DescribedFile& file) {
   for (int i = 0; i < Config.unpacks.count; i++) {
     const ConfigLine& line = Config.unpacks.lines[i];
-    if (!line.w[0] || CompareNoCase(line.w[0], extensionBuffer) != 0) continue;
+    if (!line.w[0] || CompareNoCase(line.w[0], file.extension) != 0) continue;
     if (archivePath[0] == 0) return;
     static ArchiverArguments arguments;
     const char* archive[] = {archivePath};
@@ -115,83 +112,86 @@ int CutPosition(const char* text, int length) {
 
 // "ARCH": file_id.diz with tabs and zero bytes as blanks, no trailing blanks or
 // line breaks, cut at the first CutComm text.
-void RuleFileIdDiz(const char* format) {
+void RuleFileIdDiz(DescribedFile* file, const char* format) {
   EnterTempPath();
   int handle = UnpackedFileOpen(kDizName);
   if (handle == -1) return;
-  int length = ReadDescriptionText(handle, workBuffer, kDescriptionBufferSize);
+  char* text = file->work;
+  int length = ReadDescriptionText(handle, text, kDescriptionBufferSize);
   FileClose(handle);
   for (int i = 0; i < length; i++) {
-    if (workBuffer[i] == '\t' || workBuffer[i] == 0) workBuffer[i] = ' ';
+    if (text[i] == '\t' || text[i] == 0) text[i] = ' ';
   }
-  while (length > 0 && IsTrailingJunk(workBuffer[length - 1])) length--;
-  length = CutPosition(workBuffer, length);
-  workBuffer[length] = 0;
-  FormatMessage(descriptionBuffer, format, workBuffer);
+  while (length > 0 && IsTrailingJunk(text[length - 1])) length--;
+  length = CutPosition(text, length);
+  text[length] = 0;
+  FormatMessage(file->description, format, text);
 }
 
 // "RFRT": the subject line of the information file: after the marker (CP866
 // capitals TE IE EM) and one more character, past separators, up to the line end.
-void RuleInfoFile(const char* format) {
+void RuleInfoFile(DescribedFile* file, const char* format) {
   EnterTempPath();
   int handle = UnpackedFileOpen(infoName);
   if (handle == -1) return;
-  int length = ReadDescriptionText(handle, workBuffer, kDescriptionBufferSize);
+  char* text = file->work;
+  int length = ReadDescriptionText(handle, text, kDescriptionBufferSize);
   FileClose(handle);
   static const char kMarker[] = "\x92\x85\x8C";
   int start = 0;
   for (int p = 0; p + 3 <= length; p++) {
-    if (CompareNoCaseN(workBuffer + p, kMarker, 3) == 0) {
+    if (CompareNoCaseN(text + p, kMarker, 3) == 0) {
       // Past the end of the data there is nothing to take: start over.
       if (p + 4 < length) start = p + 4;
       break;
     }
   }
   while (start < length) {
-    char c = workBuffer[start];
+    char c = text[start];
     if (c != 0 && c != '\t' && c != '\r' && c != '\n' && c != ':' && c != ' ') break;
     start++;
   }
   int out = 0;
-  for (int i = start; i < length && workBuffer[i] != '\r' && workBuffer[i] != '\n'; i++) {
-    char c = workBuffer[i];
-    workBuffer[out++] = (c == 0 || c == '\t') ? ' ' : c;
+  for (int i = start; i < length && text[i] != '\r' && text[i] != '\n'; i++) {
+    char c = text[i];
+    text[out++] = (c == 0 || c == '\t') ? ' ' : c;
   }
-  workBuffer[out] = 0;
-  FormatMessage(descriptionBuffer, format, workBuffer);
+  text[out] = 0;
+  FormatMessage(file->description, format, text);
 }
 
-void RuleTextFile(const char* format) {
+void RuleTextFile(DescribedFile* file, const char* format) {
   FileSetAttributes(areaFilePath, 0);
-  if (areaFilePath[0] == 0) workBuffer[0] = 0;
-  else ReadTextDescription(areaFilePath);
-  FormatMessage(descriptionBuffer, format, workBuffer);
+  if (areaFilePath[0] == 0) file->work[0] = 0;
+  else ReadTextDescription(areaFilePath, file->work);
+  FormatMessage(file->description, format, file->work);
 }
 
 // "FILES.BBS", "DESCRIPT.ION": the entry of the file in that list of its own
 // directory; nothing when the list or the entry is missing.
-void RuleListedDescription(ListFormat list, const char* format) {
-  if (FindListedDescription(list, directoryPath, currentLongName, workBuffer, kDescriptionBufferSize)) {
-    FormatMessage(descriptionBuffer, format, workBuffer);
+void RuleListedDescription(DescribedFile* file, ListFormat list, const char* format) {
+  if (FindListedDescription(list, file->directory, file->longName, file->work, kDescriptionBufferSize)) {
+    FormatMessage(file->description, format, file->work);
   }
 }
 
-// One Comment rule; leaves descriptionBuffer empty when it yields nothing.
-void ApplyRule(const char* kind, const char* format) {
+// One Comment rule; leaves the description empty when it yields nothing.
+void ApplyRule(DescribedFile* file, const char* kind, const char* format) {
+  const char* extension = file->extension;
   if (CompareNoCase(kind, "FILES.BBS") == 0) {
-    RuleListedDescription(ListFormat::kFilesBbs, format);
+    RuleListedDescription(file, ListFormat::kFilesBbs, format);
   } else if (CompareNoCase(kind, "DESCRIPT.ION") == 0) {
-    RuleListedDescription(ListFormat::kDescriptIon, format);
+    RuleListedDescription(file, ListFormat::kDescriptIon, format);
   } else if (CompareNoCase(kind, "ARCH") == 0) {
-    RuleFileIdDiz(format);
+    RuleFileIdDiz(file, format);
   } else if (CompareNoCase(kind, "RFRT") == 0) {
-    RuleInfoFile(format);
-  } else if (CompareNoCase(kind, ".MP3") == 0 && CompareNoCase(extensionBuffer, kind) == 0) {
-    if (areaFilePath[0] != 0) DescribeFromId3Tag(areaFilePath, format);
-  } else if (CompareNoCase(kind, ".TXT") == 0 && CompareNoCase(extensionBuffer, kind) == 0) {
-    RuleTextFile(format);
-  } else if (CompareNoCase(extensionBuffer, kind) == 0 || CompareNoCase(kind, "ELSE") == 0) {
-    FormatMessage(descriptionBuffer, format);
+    RuleInfoFile(file, format);
+  } else if (CompareNoCase(kind, ".MP3") == 0 && CompareNoCase(extension, kind) == 0) {
+    if (areaFilePath[0] != 0) DescribeFromId3Tag(areaFilePath, format, file->description);
+  } else if (CompareNoCase(kind, ".TXT") == 0 && CompareNoCase(extension, kind) == 0) {
+    RuleTextFile(file, format);
+  } else if (CompareNoCase(extension, kind) == 0 || CompareNoCase(kind, "ELSE") == 0) {
+    FormatMessage(file->description, format);
   }
 }
 
@@ -239,23 +239,24 @@ int ReadDescriptionText(int handle, char* buffer, int capacity) {
   return length;
 }
 
-void DescribeFile() {
-  descriptionBuffer[0] = 0;
-  MakeAreaFilePath(areaFilePath);
+void DescribeFile(DescribedFile* file) {
+  char* description = file->description;
+  description[0] = 0;
+  MakeAreaFilePath(*file, areaFilePath);
   StringCopy(archivePath, areaFilePath);
-  MakeInfoName();
+  MakeInfoName(*file);
 
-  UnpackDescriptionFiles();
+  UnpackDescriptionFiles(*file);
   if (abortRequested) return;  // stopped while unpacking: the run is discarded
   FileSetAttributes(kDizName, 0);
   FileSetAttributes(infoName, 0);
 
-  for (int i = 0; i < Config.comments.count && descriptionBuffer[0] == 0; i++) {
+  for (int i = 0; i < Config.comments.count && description[0] == 0; i++) {
     const ConfigLine& rule = Config.comments.lines[i];
     const char* kind = rule.w[0] ? rule.w[0] : "";
     const char* format = rule.w[1] ? rule.w[1] : "";
-    ApplyRule(kind, format);
+    ApplyRule(file, kind, format);
   }
 
-  if (descriptionBuffer[0] == 0) TypeDescription(descriptionBuffer, kDescriptionBufferSize);
+  if (description[0] == 0) TypeDescription(description, kDescriptionBufferSize);
 }

@@ -1,10 +1,24 @@
 // Descriptions of new files: unpacked description files, tags, text paragraphs,
 // fixed texts, else typed by the user.
 #pragma once
+#include "platform/files.h"
 
-// Fills descriptionBuffer for the file named by the scan_state buffers.
-void DescribeFile();
-// Leaves the first paragraph of the text file at path in workBuffer.
-void ReadTextDescription(const char* path);
+constexpr int kDescriptionBufferSize = 10000;
+
+// A new file to describe, as the walk found it, and the description made for it.
+struct DescribedFile {
+  char directory[kMaxHostPath];  // ends with "/"; a relative one is taken from startDir
+  char longName[kMaxHostPath];
+  char baseName[kMaxHostPath];   // the long name without its extension
+  char extension[kMaxHostPath];  // from the last "." on, with the dot; "" when none
+  char shortStem[kMaxHostPath];  // the alias up to its "."
+  char description[kDescriptionBufferSize];  // what DescribeFile made
+  char work[kDescriptionBufferSize];         // what a rule read, before its format
+};
+
+// Fills file->description for the file it names.
+void DescribeFile(DescribedFile* file);
+// Leaves the first paragraph of the text file at path in out (kDescriptionBufferSize bytes).
+void ReadTextDescription(const char* path, char* out);
 // Asks the user to type a description on the console (empty without a keyboard).
 void TypeDescription(char* output, int capacity);

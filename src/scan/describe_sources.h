@@ -12,6 +12,6 @@ int ReadBounded(int handle, char* buffer, int capacity);
 int ReadDescriptionText(int handle, char* buffer, int capacity);
 
 // The ".MP3" rule: the ID3 version 1 tag at the end of the file at path, its
-// four texts given to format. 1 when descriptionBuffer was set, 0 when the file
-// has no tag (or cannot be read).
-int DescribeFromId3Tag(const char* path, const char* format);
+// four texts given to format into description (kDescriptionBufferSize bytes).
+// 1 when description was set, 0 when the file has no tag (or cannot be read).
+int DescribeFromId3Tag(const char* path, const char* format, char* description);

@@ -4,7 +4,6 @@
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/describe_sources.h"
-#include "scan/scan_state.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ void TakeField(const uint8_t* tag, int offset, char* out) {
 
 }  // namespace
 
-int DescribeFromId3Tag(const char* path, const char* format) {
+int DescribeFromId3Tag(const char* path, const char* format, char* description) {
   FileSetAttributes(path, 0);
   int handle = LongFileOpen(path);
   if (handle == -1) return 0;
@@ -62,6 +61,6 @@ int DescribeFromId3Tag(const char* path, const char* format) {
   TakeField(tag, 33, artist);
   TakeField(tag, 63, album);
   TakeField(tag, 93, yearComment);  // the year and the first 26 bytes of the comment
-  FormatMessage(descriptionBuffer, format, title, artist, album, yearComment);
+  FormatMessage(description, format, title, artist, album, yearComment);
   return 1;
 }

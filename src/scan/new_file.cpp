@@ -8,34 +8,34 @@
 #include "platform/strings.h"
 #include "scan/area_database.h"
 #include "scan/describe.h"
-#include "scan/scan_state.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
 #include "scan/volumes.h"
 
 namespace {
 
-// Long name, base name, extension and short stem of the new file.
-void SplitNames(const ScanEntry* entry) {
-  StringCopy(currentLongName, entry->longName);
+// The directory, long name, base name, extension and short stem of the new file.
+void SplitNames(const ScanWalk& walk, const ScanEntry* entry, DescribedFile* file) {
+  StringCopy(file->directory, walk.directoryPath);
+  StringCopy(file->longName, entry->longName);
   int length = StringLength(entry->longName);
   int dot = -1;
   for (int i = 0; i < length; ++i) {
     if (entry->longName[i] == '.') dot = i;
   }
   if (dot < 0) {
-    StringCopy(baseName, entry->longName);
-    extensionBuffer[0] = 0;
+    StringCopy(file->baseName, entry->longName);
+    file->extension[0] = 0;
   } else {
-    StringCopyN(baseName, entry->longName, dot);
-    StringCopy(extensionBuffer, entry->longName + dot);
+    StringCopyN(file->baseName, entry->longName, dot);
+    StringCopy(file->extension, entry->longName + dot);
   }
   int stem = 0;
   while (entry->shortName[stem] != 0 && entry->shortName[stem] != '.') ++stem;
-  StringCopyN(shortStem, entry->shortName, stem);
+  StringCopyN(file->shortStem, entry->shortName, stem);
 }
 
-void SetVolumeSuffix(int part, int parts) {
+void SetVolumeSuffix(char* volumeSuffix, int part, int parts) {
   char number[16];
   StringCopy(volumeSuffix, " [");
   StringAppend(volumeSuffix, FormatDecimal(number, part));
@@ -46,11 +46,12 @@ void SetVolumeSuffix(int part, int parts) {
 
 // Fills part with the name as found on disk, its alias and its size; -1 when
 // the part cannot be opened any more.
-int DescribePart(const ScanEntry* found, const char* extension, ScanEntry* part) {
-  static char path[kPathBufferSize];
-  static char onDisk[kPathBufferSize];
-  if (VolumePath(extension, path) == -1) return -1;
-  if (ResolvePathNoCase(path, onDisk, kPathBufferSize) == -1) return -1;
+int DescribePart(const DescribedFile& file, const ScanEntry* found, const char* extension,
+                 ScanEntry* part) {
+  static char path[kMaxHostPath];
+  static char onDisk[kMaxHostPath];
+  if (VolumePath(file, extension, path) == -1) return -1;
+  if (ResolvePathNoCase(path, onDisk, kMaxHostPath) == -1) return -1;
   const char* name = onDisk;
   for (const char* p = onDisk; *p; ++p) {
     if (*p == '/') name = p + 1;
@@ -64,6 +65,7 @@ int DescribePart(const ScanEntry* found, const char* extension, ScanEntry* part)
   // The alias is the file's short stem and the part's extension; a file without
   // an alias gives parts without one.
   part->shortName[0] = 0;
+  const char* shortStem = file.shortStem;
   if (shortStem[0] != 0) {
     int room = static_cast<int>(sizeof(part->shortName)) - 1;
     StringCopyN(part->shortName, shortStem, StringLength(shortStem) < room ? StringLength(shortStem) : room);
@@ -76,30 +78,31 @@ int DescribePart(const ScanEntry* found, const char* extension, ScanEntry* part)
   return 0;
 }
 
-void StoreVolumeGroup(const ScanEntry* found, int line, int parts, uint32_t position) {
+void StoreVolumeGroup(ScanWalk* walk, const ScanEntry* found, int line, int parts, uint32_t position) {
   char extension[kVolumeExtensionSize];
   ScanEntry part;
-  descriptionBuffer[0] = 0;  // parts keep an empty text if the first one vanished
+  DescribedFile* file = &walk->file;
+  file->description[0] = 0;  // parts keep an empty text if the first one vanished
   for (int v = 1; v <= parts; ++v) {
     if (VolumeExtension(line, v - 2, extension) == -1) break;
-    if (DescribePart(found, extension, &part) == -1) continue;
+    if (DescribePart(*file, found, extension, &part) == -1) continue;
     RemoveMatchingRecords(part.longName, part.size, &position);
     if (v == 1) {
-      StringCopy(extensionBuffer, extension);
-      StringCopy(currentLongName, part.longName);
-      DescribeFile();
+      StringCopy(file->extension, extension);
+      StringCopy(file->longName, part.longName);
+      DescribeFile(file);
     }
-    SetVolumeSuffix(v, parts);
-    if (InsertFileRecord(position, &part) == 0) ++position;
+    SetVolumeSuffix(walk->volumeSuffix, v, parts);
+    if (InsertFileRecord(*walk, position, &part) == 0) ++position;
   }
 }
 
 // The file is one of the parts counted for the line: a part found beyond a gap
 // (ABC.R05 beside ABC.RAR and ABC.R00 only) belongs to no group.
-bool IsCountedPart(int line, int parts) {
+bool IsCountedPart(const DescribedFile& file, int line, int parts) {
   char extension[kVolumeExtensionSize];
   for (int k = -1; k <= parts - 2; ++k) {
-    if (VolumeExtension(line, k, extension) == 0 && CompareNoCase(extension, extensionBuffer) == 0) {
+    if (VolumeExtension(line, k, extension) == 0 && CompareNoCase(extension, file.extension) == 0) {
       return true;
     }
   }
@@ -108,19 +111,20 @@ bool IsCountedPart(int line, int parts) {
 
 }  // namespace
 
-void StoreNewFile(const ScanEntry* entry, uint32_t position) {
+void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position) {
   ShowScanMessage(10, 15, entry->longName);
-  SplitNames(entry);
-  int line = FindVolumeLine(extensionBuffer);
-  int parts = line < 0 ? 0 : CountVolumes(line);
-  if (parts >= 2 && IsCountedPart(line, parts)) {
-    StoreVolumeGroup(entry, line, parts, position);
+  DescribedFile* file = &walk->file;
+  SplitNames(*walk, entry, file);
+  int line = FindVolumeLine(file->extension);
+  int parts = line < 0 ? 0 : CountVolumes(*file, line);
+  if (parts >= 2 && IsCountedPart(*file, line, parts)) {
+    StoreVolumeGroup(walk, entry, line, parts, position);
   } else {
-    volumeSuffix[0] = 0;
-    DescribeFile();
-    InsertFileRecord(position, entry);
+    walk->volumeSuffix[0] = 0;
+    DescribeFile(file);
+    InsertFileRecord(*walk, position, entry);
   }
-  volumeSuffix[0] = 0;
+  walk->volumeSuffix[0] = 0;
   LeaveTempPath();
   ClearUsedTempDirectory(Config.tempPath);
   ShowScanMessage(9, 15);

@@ -20,7 +20,6 @@
 #include "scan/area_database_writer.h"
 #include "scan/database_stream.h"
 #include "scan/description_lists.h"
-#include "scan/scan_state.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
 
@@ -54,10 +53,10 @@ void ReportFailure(int message, const char* first = "", const char* second = "")
 
 // The temporary directory can be entered: the working directory really changes.
 int TempPathEnterable() {
-  static char here[kStartDirSize];
+  static char here[kMaxHostPath];
   DirMake(Config.tempPath);
   DirChange(Config.tempPath);
-  int got = DirGetCurrent(here, kStartDirSize);
+  int got = DirGetCurrent(here, kMaxHostPath);
   DirChange(startDir);
   return got == 0 && CompareNoCase(here, startDir) != 0;
 }
@@ -100,8 +99,10 @@ void ReportUnlistable(const char* nameShown) {
   ReportProblem(kLangNameNotShown, nameShown);
 }
 
-// directoryPath (absolute, ending in "/") and fileMask from the area's path.
-int SplitAreaPath(const AreaRecord* area) {
+// The walk's directory path (absolute, ending in "/") and file mask from the
+// area's path.
+int SplitAreaPath(const AreaRecord* area, ScanWalk* walk) {
+  char* directoryPath = walk->directoryPath;
   const char* path = area->paths[0] ? area->paths[0] : "";
   int slash = -1;
   for (int i = 0; path[i]; ++i) {
@@ -109,26 +110,26 @@ int SplitAreaPath(const AreaRecord* area) {
   }
   directoryPath[0] = 0;
   if (path[0] != '/') {
-    if (StringLength(startDir) + 2 >= kPathBufferSize) return -1;
+    if (StringLength(startDir) + 2 >= kMaxHostPath) return -1;
     StringCopy(directoryPath, startDir);
     if (StringLength(directoryPath) == 0 || directoryPath[StringLength(directoryPath) - 1] != '/') {
       StringAppend(directoryPath, "/");
     }
   }
-  if (StringLength(directoryPath) + slash + 2 >= kPathBufferSize) return -1;
+  if (StringLength(directoryPath) + slash + 2 >= kMaxHostPath) return -1;
   StringAppendN(directoryPath, path, slash + 1);
-  StringCopy(fileMask, path[slash + 1] ? path + slash + 1 : "*.*");
+  StringCopy(walk->fileMask, path[slash + 1] ? path + slash + 1 : "*.*");
   return 0;
 }
 
 // Walks the area's directory tree; when its directory or one below it cannot be
 // listed, the area keeps its stored records.
-void WalkArea() {
+void WalkArea(ScanWalk* walk) {
   scanKeepUnseen = false;
   const AreaRecord* area = areaItems[scanAreaIndex];
   // A path cut to its stored length names another directory: never walked.
-  if (!area->pathCut && SplitAreaPath(area) == 0) {
-    ScanDirectory();
+  if (!area->pathCut && SplitAreaPath(area, walk) == 0) {
+    ScanDirectory(walk);
     return;
   }
   ReportProblem(kLangDirectoryNotListed, area->paths[0] ? area->paths[0] : "", "the path is too long");
@@ -243,6 +244,7 @@ namespace {
 
 void ScanAllAreas() {
   if (!SettingsUsable()) return;
+  static ScanWalk walk;  // large: one for the whole run
   ForgetTempDirectoryState();
   int oldHandle = FileOpen(Config.areaInfo);
   int newHandle = FileCreate(Config.areaTemp);
@@ -261,7 +263,7 @@ void ScanAllAreas() {
     LoadStoredRecords(oldHandle);
     // A directory that cannot be listed is logged; the database is still
     // written, with the area's records kept, so it does not fail the command.
-    WalkArea();
+    WalkArea(&walk);
     if (abortRequested) {
       ShowScanMessage(12, 7);
       FreeOrderRecords();

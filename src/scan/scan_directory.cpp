@@ -10,7 +10,6 @@
 #include "scan/area_database.h"
 #include "scan/database_stream.h"
 #include "scan/scan.h"
-#include "scan/scan_state.h"
 #include "scan/scan_walk.h"
 
 namespace {
@@ -20,10 +19,13 @@ void CheckEscape() {
   if (escPressed) AskAbort(LangEntry(18));
 }
 
-void ReportSkipped(const char* name, int message) {
-  static char path[kPathBufferSize + 400];
-  StringCopy(path, directoryPath);
-  StringAppendN(path, name, StringLength(name) < 300 ? StringLength(name) : 300);
+// The most of a skipped name that its message shows.
+constexpr int kShownNameMax = 300;
+
+void ReportSkipped(const ScanWalk& walk, const char* name, int message) {
+  static char path[kMaxHostPath + kShownNameMax];
+  StringCopy(path, walk.directoryPath);
+  StringAppendN(path, name, StringLength(name) < kShownNameMax ? StringLength(name) : kShownNameMax);
   FormatMessage(messageBuffer, LangEntry(message), path);
   ConsoleWrite(messageBuffer, 12);
 }
@@ -34,9 +36,9 @@ const char* EntryName(const LongFindRecord& record) {
 
 // The directory in directoryPath (p bytes) could not be listed: one log line
 // with the reason, and the area keeps its stored records.
-void ReportUnlisted(int p, int error) {
-  static char directory[kPathBufferSize];
-  StringCopyN(directory, directoryPath, p > 1 ? p - 1 : p);  // without its "/"
+void ReportUnlisted(const ScanWalk& walk, int p, int error) {
+  static char directory[kMaxHostPath];
+  StringCopyN(directory, walk.directoryPath, p > 1 ? p - 1 : p);  // without its "/"
   FormatMessage(messageBuffer, LangEntry(kLangDirectoryNotListed), directory, FileErrorText(error != 0 ? error : -1));
   ConsoleWrite(messageBuffer, 12);
   scanKeepUnseen = true;
@@ -44,7 +46,8 @@ void ReportUnlisted(int p, int error) {
 
 // The subdirectories of the directory, each walked completely, in listing
 // order; -1 when the directory cannot be listed at all.
-int WalkSubdirectories(int p) {
+int WalkSubdirectories(ScanWalk* walk, int p) {
+  char* directoryPath = walk->directoryPath;
   StringAppend(directoryPath, "*.*");
   int32_t search = 0;
   static LongFindRecord record;
@@ -54,7 +57,7 @@ int WalkSubdirectories(int p) {
   directoryPath[p] = 0;
   // A listing that could not start keeps no handle; an empty one does.
   if (result != 0 && search == -1) {
-    ReportUnlisted(p, LastFileError());
+    ReportUnlisted(*walk, p, LastFileError());
     return -1;
   }
   for (; result == 0; result = LongFindNext(&search, &record)) {
@@ -64,15 +67,15 @@ int WalkSubdirectories(int p) {
     if (abortRequested) break;
     if ((record.bytes[kLongFindAttributes] & kAttributeDirectory) == 0) continue;
     int length = StringLength(name);
-    if (p + length + 4 >= kPathBufferSize) {
-      ReportSkipped(name, kLangPathTooLong);
+    if (p + length + 4 >= kMaxHostPath) {
+      ReportSkipped(*walk, name, kLangPathTooLong);
       scanKeepUnseen = true;  // its files are not seen, but they may be there
       continue;
     }
     StringAppend(directoryPath, name);
     StringAppend(directoryPath, "/");
     // The recursion reuses the record, so the name is kept for nothing after it.
-    ScanDirectory();
+    ScanDirectory(walk);
     directoryPath[p] = 0;
   }
   LongFindClose(&search);
@@ -91,7 +94,7 @@ void TakeEntry(const LongFindRecord& record, ScanEntry* entry) {
 
 // A known file (same name without regard to case, same size) is marked seen;
 // any other is new.
-void TakeFile(const LongFindRecord& record) {
+void TakeFile(ScanWalk* walk, const LongFindRecord& record) {
   static ScanEntry entry;
   TakeEntry(record, &entry);
   int node = OrderFind(&scanOrder, entry.longName, entry.size);
@@ -99,27 +102,28 @@ void TakeFile(const LongFindRecord& record) {
     scanOrder.nodes[node].record->seen = 1;
     return;
   }
-  StoreNewFile(&entry, OrderPosition(&scanOrder, entry.longName, entry.size));
+  StoreNewFile(walk, &entry, OrderPosition(&scanOrder, entry.longName, entry.size));
 }
 
 }  // namespace
 
-int ScanDirectory() {
+int ScanDirectory(ScanWalk* walk) {
+  char* directoryPath = walk->directoryPath;
   int p = StringLength(directoryPath);
-  if (p + StringLength(fileMask) + 4 >= kPathBufferSize) {
-    ReportSkipped("", kLangPathTooLong);
+  if (p + StringLength(walk->fileMask) + 4 >= kMaxHostPath) {
+    ReportSkipped(*walk, "", kLangPathTooLong);
     scanKeepUnseen = true;
     return -1;
   }
-  if (WalkSubdirectories(p) == -1) return -1;
+  if (WalkSubdirectories(walk, p) == -1) return -1;
   if (abortRequested) return 0;
-  StringAppend(directoryPath, fileMask);
+  StringAppend(directoryPath, walk->fileMask);
   int32_t search = 0;
   static LongFindRecord record;
   int result = LongFindFirst(directoryPath, 0, &search, &record);
   directoryPath[p] = 0;
   if (result != 0 && search == -1) {
-    ReportUnlisted(p, LastFileError());
+    ReportUnlisted(*walk, p, LastFileError());
     return -1;
   }
   // The volumes of each new archive are looked up by name in this directory:
@@ -132,23 +136,23 @@ int ScanDirectory() {
     CheckEscape();
     if (abortRequested) break;
     if (StringLength(name) > 255) {
-      ReportSkipped(name, kLangNameTooLong);
+      ReportSkipped(*walk, name, kLangNameTooLong);
       continue;
     }
-    TakeFile(record);
+    TakeFile(walk, record);
   }
   DropNameIndex();
   LongFindClose(&search);
   return 0;
 }
 
-int InsertFileRecord(uint32_t position, const ScanEntry* entry) {
-  int descriptionLength = StringLength(descriptionBuffer);
-  int suffixLength = StringLength(volumeSuffix);
+int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* entry) {
+  int descriptionLength = StringLength(walk.file.description);
+  int suffixLength = StringLength(walk.volumeSuffix);
   if (descriptionLength + suffixLength > 65535) descriptionLength = 65535 - suffixLength;
   static char description[kDescriptionBufferSize + kVolumeSuffixSize];
-  CopyMemory8(description, descriptionBuffer, descriptionLength);
-  CopyMemory8(description + descriptionLength, volumeSuffix, suffixLength);
+  CopyMemory8(description, walk.file.description, descriptionLength);
+  CopyMemory8(description + descriptionLength, walk.volumeSuffix, suffixLength);
   FileRecord* record = NewFileRecord(entry->longName, StringLength(entry->longName), entry->shortName,
                                      StringLength(entry->shortName), description,
                                      descriptionLength + suffixLength);

@@ -3,7 +3,20 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/files.h"
 #include "scan/area_order.h"
+#include "scan/describe.h"
+
+constexpr int kVolumeSuffixSize = 100;
+
+// What the walk of an area holds while it goes: the directory being walked and
+// its mask, the new file being described, and the " [n/m]" of a volume.
+struct ScanWalk {
+  char directoryPath[kMaxHostPath];  // ends with "/"
+  char fileMask[kMaxHostPath];
+  DescribedFile file;
+  char volumeSuffix[kVolumeSuffixSize];
+};
 
 extern int scanAreaIndex;   // the area being scanned
 extern AreaOrder scanOrder;  // its records in block order
@@ -19,14 +32,19 @@ struct ScanEntry {
   uint16_t fileTime, fileDate;
 };
 
-// Makes a record from entry, descriptionBuffer and volumeSuffix and puts it at
-// position; the area's fileCount and totalSize count it. -1 without memory.
-int InsertFileRecord(uint32_t position, const ScanEntry* entry);
+// Walks walk->directoryPath with walk->fileMask for the area being scanned
+// (scanAreaIndex); calls itself for subdirectories first. A directory that
+// cannot be listed is logged and sets scanKeepUnseen; -1 when it was this
+// directory.
+int ScanDirectory(ScanWalk* walk);
+// Makes a record from entry, the walk's description and volume suffix and puts
+// it at position; the area's fileCount and totalSize count it. -1 without memory.
+int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* entry);
 // Takes out and frees every record with this name (without regard to case) and
 // size; lowers *position for each one that stood before it.
 void RemoveMatchingRecords(const char* longName, uint32_t size, uint32_t* position);
 // Describes and stores a file that is not in the database (alone or with the
 // other parts of its multi-volume group) at position.
-void StoreNewFile(const ScanEntry* entry, uint32_t position);
+void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position);
 // Writes the message with the area's first name (and an optional file name).
 void ShowScanMessage(int index, uint8_t attribute, const char* fileName = nullptr);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kPathSize = 4096;
 constexpr int kMaxDepth = 64;  // an unpacked tree deeper than this is left alone
 
 bool tempPathEntered = false;  // TempPath is the working directory
@@ -31,7 +30,7 @@ bool IsSameOrInside(const char* inner, const char* outer) {
 
 // 1 when candidate (canonical) is the directory of path, or one of its ancestors.
 bool CoversPath(const char* candidate, const char* path) {
-  char canonical[kPathSize];
+  char canonical[kMaxHostPath];
   if (CanonicalPath(path, canonical, sizeof canonical) < 0) return true;  // unknown: refuse
   return IsSameOrInside(canonical, candidate);
 }
@@ -54,8 +53,8 @@ void AreaDirectory(const char* areaWord, char* directory, int size) {
 // candidate is an area directory, one of its ancestors, or lies inside one (the
 // walk enters every subdirectory of an area, so files there are the area's).
 bool OverlapsAnArea(const char* candidate) {
-  char directory[kPathSize];
-  char canonical[kPathSize];
+  char directory[kMaxHostPath];
+  char canonical[kMaxHostPath];
   for (int i = 0; i < Config.areas.count; ++i) {
     const char* word = Config.areas.lines[i].w[0];
     if (!word || !*word) continue;
@@ -67,14 +66,14 @@ bool OverlapsAnArea(const char* candidate) {
 }
 
 bool CoversWorkingDirectory(const char* candidate) {
-  char current[kPathSize];
+  char current[kMaxHostPath];
   if (startDir[0] && CoversPath(candidate, startDir)) return true;
   if (DirGetCurrent(current, sizeof current) != 0) return true;
   return CoversPath(candidate, current);
 }
 
 bool CoversHome(const char* candidate) {
-  char home[kPathSize];
+  char home[kMaxHostPath];
   if (HomeDirectory(home, sizeof home) < 0) return false;
   return IsSameOrInside(home, candidate);
 }
@@ -98,9 +97,9 @@ void RemoveEntry(const char* path, bool isDirectory, int depth) {
 }
 
 void ClearInside(const char* directory, int depth) {
-  char pattern[kPathSize];
+  char pattern[kMaxHostPath];
   int length = StringLength(directory);
-  if (length + 5 >= kPathSize) return;
+  if (length + 5 >= kMaxHostPath) return;
   StringCopy(pattern, directory);
   if (length == 0 || directory[length - 1] != '/') StringAppend(pattern, "/");
   int prefixLength = StringLength(pattern);
@@ -108,12 +107,12 @@ void ClearInside(const char* directory, int depth) {
 
   FindRecord record;
   if (FindFirst(pattern, 31, &record) != 0) return;
-  char path[kPathSize];
+  char path[kMaxHostPath];
   do {
     const char* name = reinterpret_cast<const char*>(record.bytes + kFindNameOffset);
     // Only "." and "..": a name like ".cache" made by an unpacker is content.
     if (IsDotEntry(name)) continue;
-    if (prefixLength + StringLength(name) >= kPathSize) continue;
+    if (prefixLength + StringLength(name) >= kMaxHostPath) continue;
     StringCopy(path, pattern);
     path[prefixLength] = 0;
     StringAppend(path, name);
@@ -127,7 +126,7 @@ void ClearInside(const char* directory, int depth) {
 
 int TempPathIsSafe(const char* path) {
   if (!path || !*path) return 0;
-  char canonical[kPathSize];
+  char canonical[kMaxHostPath];
   if (CanonicalPath(path, canonical, sizeof canonical) < 0) return 0;
   if (IsFileSystemRoot(canonical)) return 0;
   if (CoversHome(canonical)) return 0;

@@ -6,7 +6,6 @@
 #include "platform/files.h"
 #include "scan/describe.h"
 #include "scan/describe_sources.h"
-#include "scan/scan_state.h"
 
 namespace {
 
@@ -33,7 +32,8 @@ bool IsForbidden(uint8_t c) { return (c >= 0x01 && c <= 0x1F) || c >= 0xF2; }
 
 struct Paragraph {
   int state = kBefore;
-  int length = 0;  // of the result in workBuffer
+  char* out = nullptr;  // where the result goes
+  int length = 0;       // of the result
   uint8_t line[kMaxLine];
   int lineLength = 0;
 };
@@ -71,9 +71,9 @@ void EndLine(Paragraph* p) {
       p->state = kFinished;
       return;
     }
-    for (int i = 0; i < count; i++) workBuffer[p->length++] = static_cast<char>(line[start + i]);
-    workBuffer[p->length++] = '\r';
-    workBuffer[p->length++] = '\n';
+    for (int i = 0; i < count; i++) p->out[p->length++] = static_cast<char>(line[start + i]);
+    p->out[p->length++] = '\r';
+    p->out[p->length++] = '\n';
     p->state = kInside;
   } else if (p->state == kInside) {
     p->state = kFinished;
@@ -82,8 +82,8 @@ void EndLine(Paragraph* p) {
 
 }  // namespace
 
-void ReadTextDescription(const char* path) {
-  workBuffer[0] = 0;
+void ReadTextDescription(const char* path, char* out) {
+  out[0] = 0;
   int handle = LongFileOpen(path);
   if (handle == -1) return;
   // Only the first 2000 bytes can ever be looked at; a UTF-8 file takes up to
@@ -99,6 +99,7 @@ void ReadTextDescription(const char* path) {
 
   static Paragraph p;
   p = Paragraph();
+  p.out = out;
   int lastByte = -1;  // the last byte read, for the end-of-file rule
   for (int reads = 1;; reads++) {
     if (reads > available) {
@@ -117,5 +118,5 @@ void ReadTextDescription(const char* path) {
     }
     if (p.state == kFinished) break;
   }
-  workBuffer[p.length] = 0;
+  out[p.length] = 0;
 }

@@ -5,7 +5,6 @@
 #include "config/config.h"
 #include "platform/files.h"
 #include "platform/strings.h"
-#include "scan/scan_state.h"
 
 namespace {
 
@@ -51,23 +50,23 @@ int VolumeExtension(int line, int k, char* out) {
   return 0;
 }
 
-int VolumePath(const char* extension, char* out) {
-  int directoryLength = StringLength(directoryPath);
-  int baseLength = StringLength(baseName);
+int VolumePath(const DescribedFile& file, const char* extension, char* out) {
+  int directoryLength = StringLength(file.directory);
+  int baseLength = StringLength(file.baseName);
   int extensionLength = StringLength(extension);
-  if (directoryLength + baseLength + extensionLength >= kPathBufferSize) return -1;
-  StringCopy(out, directoryPath);
-  StringAppend(out, baseName);
+  if (directoryLength + baseLength + extensionLength >= kMaxHostPath) return -1;
+  StringCopy(out, file.directory);
+  StringAppend(out, file.baseName);
   StringAppend(out, extension);
   return 0;
 }
 
-int CountVolumes(int line) {
-  static char candidate[kPathBufferSize];
+int CountVolumes(const DescribedFile& file, int line) {
+  static char candidate[kMaxHostPath];
   char extension[kVolumeExtensionSize];
   int count = 0;
   for (int k = -1;; ++k) {
-    if (VolumeExtension(line, k, extension) == -1 || VolumePath(extension, candidate) == -1) break;
+    if (VolumeExtension(line, k, extension) == -1 || VolumePath(file, extension, candidate) == -1) break;
     int handle = LongFileOpen(candidate);
     if (handle == -1) break;
     FileClose(handle);

@@ -1,6 +1,7 @@
 // Multi-volume archives: the Unpack line that claims a file's extension and the
 // names of the volumes of its group.
 #pragma once
+#include "scan/describe.h"
 
 constexpr int kVolumeExtensionSize = 64;
 
@@ -12,9 +13,9 @@ int FindVolumeLine(const char* extension);
 // with its "?" after the last "." made "0" and k's digits written over its end
 // (.R?? gives .R00, .R01 ... .R10). -1 when k does not fit the pattern.
 int VolumeExtension(int line, int k, char* out);
-// How many volumes, from k = -1 on without a gap, exist beside the current file
-// (directoryPath and baseName).
-int CountVolumes(int line);
-// Builds directoryPath + baseName + extension into out (kPathBufferSize bytes);
-// -1 when it does not fit.
-int VolumePath(const char* extension, char* out);
+// How many volumes, from k = -1 on without a gap, exist beside the file (its
+// directory and base name).
+int CountVolumes(const DescribedFile& file, int line);
+// Builds the file's directory + base name + extension into out (kMaxHostPath
+// bytes); -1 when it does not fit.
+int VolumePath(const DescribedFile& file, const char* extension, char* out);

@@ -116,13 +116,23 @@ TEST_F(HostileNamesE2e, CompileScanBuildRunNothingButTheArchiversAndTouchNothing
   Site("areas/vol $(touch pwned-vol).z01", "third part");
   listed.insert(listed.end(), {"vol $(touch pwned-vol).zip", "vol $(touch pwned-vol).z00",
                                "vol $(touch pwned-vol).z01"});
-  // A hostile directory name, and a tree so deep that its last level does not fit.
+  // A hostile directory name, and a tree so deep that its last level does not
+  // fit the host's path limit (4096 bytes with the zero): the level above it
+  // ends 250 bytes and a "/" short of where the walk stops.
   Site("areas/dir;touch pwned-dir/inner `touch pwned-inner`.txt", "inner\r\n");
   listed.push_back("inner `touch pwned-inner`.txt");
-  std::string deep = "areas/" + LongDirectory('a') + "/" + LongDirectory('b') + "/" + LongDirectory('c');
+  char real[4096];
+  ASSERT_NE(realpath((site + "/areas").c_str(), real), nullptr);
+  int room = 4092 - 250 - static_cast<int>(std::string(real).size() + 1);
+  std::string deep = "areas";
+  for (char level = 'e'; room > 0; ++level) {
+    int length = room > 256 ? 200 : room - 1;  // a last level of 55 to 255 bytes
+    deep += "/" + std::string(static_cast<size_t>(length), level);
+    room -= length + 1;
+  }
   Site(deep + "/reachable.txt", "deep\r\n");
   listed.push_back("reachable.txt");
-  Site(deep + "/" + LongDirectory('d') + "/unreachable.txt", "too deep\r\n");
+  fs::create_directories(site + "/" + deep + "/" + LongDirectory('d'));
   // Names that are not listed: not UTF-8, not CP866, hidden, files.bbs; entries
   // that are no regular files.
   Site("areas/bad\xff\xfe.txt", "x");

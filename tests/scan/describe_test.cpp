@@ -16,7 +16,6 @@
 #include "core/console.h"
 #include "core/startup.h"
 #include "platform/files.h"
-#include "scan/scan_state.h"
 #include "support/run_program.h"
 
 namespace {
@@ -34,6 +33,7 @@ class DescribeTest : public ::testing::Test {
   char previousDir[4096] = {};
   int zipCount = 0;
   int previousVisual = 0;
+  DescribedFile file = {};
 
   void SetUp() override {
     ASSERT_NE(getcwd(previousDir, sizeof previousDir), nullptr);
@@ -44,7 +44,7 @@ class DescribeTest : public ::testing::Test {
     previousVisual = Config.visualMode;
     Config.visualMode = -1;
     logHandle = FileCreate(scratch.File("test.log").c_str());
-    snprintf(startDir, kStartDirSize, "%s", scratch.path.c_str());
+    snprintf(startDir, sizeof startDir, "%s", scratch.path.c_str());
     SetDirectory(scratch.File("area") + "/");
   }
 
@@ -59,16 +59,16 @@ class DescribeTest : public ::testing::Test {
 
   static char* Text(const std::string& s) { return NewConfigText(s.c_str()); }
 
-  void SetDirectory(const std::string& path) { snprintf(directoryPath, kPathBufferSize, "%s", path.c_str()); }
+  void SetDirectory(const std::string& path) { snprintf(file.directory, sizeof file.directory, "%s", path.c_str()); }
 
   // The current file's long name, base name and extension, as SCAN splits them.
   void SetFile(const std::string& longName) {
-    snprintf(currentLongName, kPathBufferSize, "%s", longName.c_str());
+    snprintf(file.longName, sizeof file.longName, "%s", longName.c_str());
     size_t dot = longName.rfind('.');
     std::string base = dot == std::string::npos ? longName : longName.substr(0, dot);
     std::string ext = dot == std::string::npos ? "" : longName.substr(dot);
-    snprintf(baseName, kPathBufferSize, "%s", base.c_str());
-    snprintf(extensionBuffer, kPathBufferSize, "%s", ext.c_str());
+    snprintf(file.baseName, sizeof file.baseName, "%s", base.c_str());
+    snprintf(file.extension, sizeof file.extension, "%s", ext.c_str());
   }
 
   void AddUnpack(const std::string& extension, const std::string& command) {
@@ -117,8 +117,8 @@ class DescribeTest : public ::testing::Test {
 
   std::string Describe(const std::string& longName) {
     SetFile(longName);
-    DescribeFile();
-    return descriptionBuffer;
+    DescribeFile(&file);
+    return file.description;
   }
 
   std::string Log() { return scratch.Read("test.log"); }
@@ -358,7 +358,7 @@ TEST_F(DescribeTest, TextRuleUsesTheFormatEvenForAnEmptyParagraph) {
 
 TEST_F(DescribeTest, NoRuleLeavesTheDescriptionEmptyWithoutAKeyboard) {
   AddComment(".ZIP", "zip");
-  strcpy(descriptionBuffer, "left over");
+  strcpy(file.description, "left over");
   EXPECT_EQ(Describe("file.rar"), "");
 }
 
@@ -402,11 +402,11 @@ TEST_F(DescribeTest, TextParagraphs) {
   };
   for (const auto& c : cases) {
     scratch.Write("t.txt", c.text);
-    ReadTextDescription(scratch.File("t.txt").c_str());
-    EXPECT_EQ(std::string(workBuffer), c.expected) << c.what;
+    ReadTextDescription(scratch.File("t.txt").c_str(), file.work);
+    EXPECT_EQ(std::string(file.work), c.expected) << c.what;
   }
-  ReadTextDescription(scratch.File("missing.txt").c_str());
-  EXPECT_EQ(std::string(workBuffer), "");
+  ReadTextDescription(scratch.File("missing.txt").c_str(), file.work);
+  EXPECT_EQ(std::string(file.work), "");
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(TempDirectoryTest, ARefusedDirectoryIsNotTouched) {
 
 TEST_F(TempDirectoryTest, TheStartDirectoryStaysProtectedWhileAnotherIsCurrent) {
   // SCAN describes a file with TempPath as the current directory.
-  std::snprintf(startDir, kStartDirSize, "%s", dir.File("work").c_str());
+  std::snprintf(startDir, sizeof startDir, "%s", dir.File("work").c_str());
   fs::create_directories(dir.File("tmp"));
   fs::current_path(dir.File("tmp"));
   EXPECT_EQ(TempPathIsSafe(dir.File("work").c_str()), 0);
