@@ -1,8 +1,10 @@
 // Loading the font file and drawing text with it through the clipped primitives.
 #include "graphics/font.h"
 
+#include <cstddef>
 #include <cstdlib>
 
+#include "graphics/built_in_font.h"
 #include "graphics/primitives.h"
 #include "platform/files.h"
 
@@ -10,20 +12,52 @@ FontRecord Font;
 
 namespace {
 
+// Font bytes being read, from a file or from memory.
+struct FontBytes {
+  int handle = -1;                       // a file, or
+  const uint8_t* memory = nullptr;       // these bytes
+  size_t size = 0, position = 0;
+  bool Read(uint8_t* out, int count) {
+    if (handle != -1) return FileRead(handle, out, count) == count;
+    if (count < 0 || size - position < static_cast<size_t>(count)) return false;
+    for (int i = 0; i < count; ++i) out[i] = memory[position + i];
+    position += static_cast<size_t>(count);
+    return true;
+  }
+};
+
 enum class GlyphRead { Done, EndOfFile, NoMemory };
 
 // Reads one glyph's bitmap. A glyph cut short by the end of the file is dropped.
-GlyphRead ReadGlyph(int handle, int code, int width) {
+GlyphRead ReadGlyph(FontBytes* in, int code, int width) {
   int bytes = Font.height * GlyphRowBytes(width);
   uint8_t* bits = static_cast<uint8_t*>(std::malloc(bytes));
   if (bits == nullptr) return GlyphRead::NoMemory;
-  if (FileRead(handle, bits, bytes) != bytes) {
+  if (!in->Read(bits, bytes)) {
     std::free(bits);
     return GlyphRead::EndOfFile;
   }
   Font.glyphWidth[code] = static_cast<uint8_t>(width);
   Font.glyphBits[code] = bits;
   return GlyphRead::Done;
+}
+
+void ReadFont(FontBytes* in) {
+  ReleaseFont();
+  uint8_t height = 0;
+  if (!in->Read(&height, 1)) return;
+  Font.height = height;
+  for (int code = 0; code < 256 && height > 0; ++code) {
+    uint8_t width = 0;
+    if (!in->Read(&width, 1)) break;
+    if (width == 0) continue;
+    GlyphRead result = ReadGlyph(in, code, width);
+    if (result == GlyphRead::EndOfFile) break;  // keep the glyphs read completely
+    if (result == GlyphRead::NoMemory) {        // the rest would be read out of step
+      ReleaseFont();
+      break;
+    }
+  }
 }
 
 bool InkAt(const uint8_t* bits, int rowBytes, int row, int column) {
@@ -44,23 +78,17 @@ void ReleaseFont() {
 int LoadFont(const char* path) {
   int handle = FileOpen(path);
   if (handle == -1) return -1;
-  ReleaseFont();
-  uint8_t height = 0;
-  if (FileRead(handle, &height, 1) == 1) {
-    Font.height = height;
-    for (int code = 0; code < 256 && height > 0; ++code) {
-      uint8_t width = 0;
-      if (FileRead(handle, &width, 1) != 1) break;
-      if (width == 0) continue;
-      GlyphRead result = ReadGlyph(handle, code, width);
-      if (result == GlyphRead::EndOfFile) break;  // keep the glyphs read completely
-      if (result == GlyphRead::NoMemory) {        // the rest would be read out of step
-        ReleaseFont();
-        break;
-      }
-    }
-  }
+  FontBytes in;
+  in.handle = handle;
+  ReadFont(&in);
   return FileClose(handle);
+}
+
+void LoadBuiltInFont() {
+  FontBytes in;
+  in.memory = kBuiltInFont;
+  in.size = kBuiltInFontSize;
+  ReadFont(&in);
 }
 
 void DrawText(int x, int y, const char* text, uint32_t colour, int spacing, int scaleX,

@@ -20,6 +20,8 @@ inline int GlyphRowBytes(int width) { return (width - 1) / 8 + 1; }
 // result of closing the file. A damaged or short file stops the load at the
 // damage: the glyphs read completely are kept, the rest have width 0.
 int LoadFont(const char* path);
+// Loads the shipped 8 x 16 font that the program carries, replacing what was loaded.
+void LoadBuiltInFont();
 // Releases every glyph; Font becomes empty.
 void ReleaseFont();
 // Draws the text with its top-left corner at (x, y) in view coordinates, ink

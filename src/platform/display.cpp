@@ -130,6 +130,7 @@ int DisplayOpen(int width, int height) {
     display.backend = Backend::None;
     return -1;
   }
+  if (display.backend == Backend::None) display.mouseButtons = 0;  // nothing held in a new window
   display.backend = wanted;
   display.quitRequested = false;
   display.width = width;

@@ -16,6 +16,7 @@
 #include "platform/display.h"
 
 ImageBlock* arrowImages[4] = {};
+TaskLoadNotes taskLoadNotes;
 
 namespace {
 
@@ -178,11 +179,18 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
   if (taskRef != nullptr) *taskRef = task;
   task->colour = PackColor((colour >> 16) & 255, (colour >> 8) & 255, colour & 255);
   task->wallpaper = LoadBmp(task->paperFile);
-  LoadFont(task->fontFile);
+  taskLoadNotes = {};
+  taskLoadNotes.noWallpaper = task->wallpaper == nullptr;
+  if (LoadFont(task->fontFile) != 0 || Font.height == 0) {
+    LoadBuiltInFont();
+    taskLoadNotes.builtInFont = true;
+  }
   LoadCursorFile(task->cursorFile);
   LoadArrowImages(task->pakFile);
+  for (ImageBlock* image : arrowImages) taskLoadNotes.missingArrows += image == nullptr ? 1 : 0;
   MouseInit();
-  DisplayShowSystemPointer(CursorShapeAt(0) == nullptr);
+  taskLoadNotes.noCursorShapes = CursorShapeAt(0) == nullptr;
+  DisplayShowSystemPointer(taskLoadNotes.noCursorShapes);
   SetRootValues(task);
   task->Notify(EvCreated);
   task->Move(0, 0, 0, 0);

@@ -34,6 +34,17 @@ class Task : public Widget {
 enum ArrowImage { ArrowUp, ArrowDown, ArrowLeft, ArrowRight };
 extern ImageBlock* arrowImages[4];
 
+// What the run could not load, for the application to report (it is set before
+// the Task's EvCreated): a missing or damaged font is replaced by the built-in
+// one; without cursor shapes the system's pointer stays visible.
+struct TaskLoadNotes {
+  bool noWallpaper;
+  bool builtInFont;
+  bool noCursorShapes;
+  int missingArrows;
+};
+extern TaskLoadNotes taskLoadNotes;
+
 // Runs the graphical editor's desktop with the application's callback. taskRef,
 // when not null, points at the Task for the length of the run (callbacks reach it
 // there) and is null again afterwards. Returns 0 after the run, -1 when the

@@ -173,16 +173,6 @@ TEST(StartUpE2e, WithoutAScreenThereIsNoErrorPause) {
   EXPECT_NE(site.Log().find("BUILDING list.txt"), std::string::npos) << site.Log();
 }
 
-// Until the graphical editor is built in, GRAPH says so and fails: a script
-// that starts it sees that nothing ran.
-TEST(StartUpE2e, GraphWithoutTheEditorSaysSoAndFails) {
-  Site site;
-  ProgramResult run = site.Run({"graph"});
-  EXPECT_EQ(run.exitCode, 1) << run.output;
-  EXPECT_NE(run.output.find("GRAPH"), std::string::npos) << run.output;
-  EXPECT_FALSE(site.dir.Exists("tmp"));
-}
-
 TEST(StartUpE2e, TheLogIsAppendedToRunAfterRun) {
   Site site;
   site.dir.Write("run.log", "earlier line\r\n");

@@ -27,35 +27,6 @@ namespace {
 constexpr int kWaitMs = 20000;
 constexpr int kConsoleWidth = 640, kConsoleHeight = 400, kRowHeight = 16;
 
-// kestran2 SCAN in dir on the X display, without a terminal; output in run.out.
-void StartScan(const std::string& dir, const XServer& server, ChildProcess* scan) {
-  std::vector<std::string> settings = {server.DisplaySetting(), "KESTRAN_PAUSE_MS=10",
-                                       "ASAN_OPTIONS=detect_leaks=0"};  // SDL's libraries keep memory
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    std::string name(*variable, std::strcspn(*variable, "="));
-    if (name != "DISPLAY" && name != "KESTRAN_DISPLAY" && name != "KESTRAN_PAUSE_MS" &&
-        name != "ASAN_OPTIONS")
-      settings.push_back(*variable);
-  }
-  std::vector<char*> environment;
-  for (std::string& setting : settings) environment.push_back(setting.data());
-  environment.push_back(nullptr);
-  char* arguments[] = {const_cast<char*>(KESTRAN_BINARY), const_cast<char*>("SCAN"), nullptr};
-  int input = open("/dev/null", O_RDONLY);
-  int output = open((dir + "/run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  scan->pid = fork();
-  if (scan->pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    dup2(input, STDIN_FILENO);
-    dup2(output, STDOUT_FILENO);
-    dup2(output, STDERR_FILENO);
-    execve(KESTRAN_BINARY, arguments, environment.data());
-    _exit(127);
-  }
-  close(input);
-  close(output);
-}
-
 // Text of one console row: cells from a column on, in one attribute.
 struct Cells {
   int column;
@@ -166,7 +137,7 @@ TEST_F(VesaConsoleE2e, ScanShowsTheConsoleInTheWindowAndTakesItsKeys) {
   ASSERT_FALSE(banner.empty());
 
   ChildProcess scan;
-  StartScan(dir.path, server, &scan);
+  StartKestranOn(server, dir.path, {"SCAN"}, {}, &scan);
   std::string window;
   ASSERT_EQ(server.Tool("xdotool search --sync --name '^KESTRAN 2$'", dir, &window), 0)
       << dir.Read("run.out");

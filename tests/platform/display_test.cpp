@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/display_backend.h"
 #include "support/run_program.h"
@@ -62,6 +63,41 @@ TEST(DisplayTest, HeadlessKeepsFramesAndScriptedInput) {
   EXPECT_EQ(buttons, 3);
   DisplayClose();
   EXPECT_FALSE(DisplayIsOpen());
+}
+
+// Clicks faster than the frames: with pacing each frame takes one button
+// transition, with the moves that came before it; without pacing the state is
+// the latest at once.
+TEST(DisplayTest, PacingHandsOutOneButtonTransitionPerFrame) {
+  setenv("KESTRAN_DISPLAY", "headless", 1);
+  ASSERT_EQ(DisplayOpen(800, 600), 0);
+  DisplaySetInputPacing(true);
+  DisplayPointerMoved(10, 10);  // nothing waits: a move applies at once
+  DisplayMouseButtonEvent(20, 20, 1);
+  DisplayMouseButtonEvent(20, 20, 0);
+  DisplayPointerMoved(30, 30);
+  DisplayPointerMoved(40, 40);
+  DisplayMouseButtonEvent(40, 40, 1);
+  struct Seen {
+    int x, y, buttons;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  for (int frame = 0; frame < 5; ++frame) {
+    Seen s{};
+    DisplayMouse(&s.x, &s.y, &s.buttons);
+    seen.push_back(s);
+    DisplayAdvanceFrame();
+  }
+  EXPECT_EQ(seen, (std::vector<Seen>{{10, 10, 0}, {20, 20, 1}, {20, 20, 0}, {40, 40, 1}, {40, 40, 1}}));
+  EXPECT_FALSE(DisplayInputWaiting());
+  DisplayMouseButtonEvent(50, 50, 0);
+  DisplayFocusLost();  // nothing more to release: the button is already up
+  DisplaySetInputPacing(false);
+  Seen now{};
+  DisplayMouse(&now.x, &now.y, &now.buttons);
+  EXPECT_EQ(now, (Seen{50, 50, 0}));
+  DisplayClose();
 }
 
 TEST(DisplayTest, FramesAreWrittenAsPng) {

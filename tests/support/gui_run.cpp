@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "graphics/cursor.h"
+#include "graphics/font.h"
 #include "graphics/primitives.h"
 #include "graphics/video.h"
 #include "input/keyboard.h"
@@ -68,6 +70,10 @@ int RunGui(const GuiRun& run, int* frames) {
   SetFrameHook(nullptr);
   DisplayTimelineClear();
   ClearKeyState();
+  // The run leaves the font and the cursor shapes loaded, as the program wants;
+  // the next test starts without them.
+  ReleaseFont();
+  ReleaseCursorShapes();
   currentRun = nullptr;
   if (frames != nullptr) *frames = frameCount;
   return result;

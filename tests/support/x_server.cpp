@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -40,6 +41,45 @@ int ChildProcess::Wait(int timeoutMs) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return -1;
+}
+
+void StartKestranOn(const XServer& server, const std::string& dir,
+                    const std::vector<std::string>& words,
+                    const std::vector<std::string>& extra, ChildProcess* child) {
+  // SDL's libraries keep memory to the end, which the leak checker would report.
+  std::vector<std::string> settings = {server.DisplaySetting(), "KESTRAN_PAUSE_MS=10",
+                                       "ASAN_OPTIONS=detect_leaks=0"};
+  settings.insert(settings.end(), extra.begin(), extra.end());
+  auto named = [&](const std::string& name) {
+    for (const std::string& setting : settings)
+      if (setting.compare(0, name.size() + 1, name + "=") == 0) return true;
+    return false;
+  };
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    std::string name(*variable, std::strcspn(*variable, "="));
+    if (name != "KESTRAN_DISPLAY" && !named(name)) settings.push_back(*variable);
+  }
+  std::vector<char*> environment;
+  for (std::string& setting : settings) environment.push_back(setting.data());
+  environment.push_back(nullptr);
+  std::vector<std::string> argumentTexts = {KESTRAN_BINARY};
+  argumentTexts.insert(argumentTexts.end(), words.begin(), words.end());
+  std::vector<char*> arguments;
+  for (std::string& argument : argumentTexts) arguments.push_back(argument.data());
+  arguments.push_back(nullptr);
+  int input = open("/dev/null", O_RDONLY);
+  int output = open((dir + "/run.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  child->pid = fork();
+  if (child->pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    dup2(input, STDIN_FILENO);
+    dup2(output, STDOUT_FILENO);
+    dup2(output, STDERR_FILENO);
+    execve(KESTRAN_BINARY, arguments.data(), environment.data());
+    _exit(127);
+  }
+  close(input);
+  close(output);
 }
 
 bool ToolPresent(const char* tool) {

@@ -40,6 +40,13 @@ struct XServer {
   int Tool(const std::string& command, const ScratchDir& dir, std::string* out = nullptr) const;
 };
 
+// Starts kestran2 with the words in dir on the server's display, without a
+// terminal (stdin /dev/null, stdout and stderr to dir/run.out), with the extra
+// environment settings ("NAME=value") given; the child is ended when *child goes.
+void StartKestranOn(const XServer& server, const std::string& dir,
+                    const std::vector<std::string>& words,
+                    const std::vector<std::string>& settings, ChildProcess* child);
+
 // A screen as 0x00RRGGBB pixels.
 struct ScreenPixels {
   int width = 0, height = 0;

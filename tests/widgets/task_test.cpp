@@ -8,6 +8,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/display.h"
+#include "platform/display_backend.h"
 #include "support/gui_run.h"
 #include "support/run_program.h"
 #include "test_box.h"
@@ -70,6 +71,18 @@ TEST(TaskRun, EndsWhenTheTimelineIsExhaustedOrOnAltX) {
     EXPECT_EQ(closing, (std::vector<std::string>{"Task:Closing", "box:Closing"}));
     EXPECT_EQ(DisplayIsOpen(), false);
   }
+}
+
+TEST(TaskRun, TheWindowsCloseButtonEndsTheRun) {
+  GuiRun run;
+  run.build = [](Task* t) { new TestBox(t, "box", 10, 10, 100, 100); };
+  run.onFrame = [](Task*, int frame) {
+    if (frame == 3) DisplayQuitNotice();
+  };
+  Timeline().Wait(500);
+  int frames = 0;
+  ASSERT_EQ(RunGui(run, &frames), 0);
+  EXPECT_EQ(frames, 3);
 }
 
 TEST(TaskRun, NoChildAtCreationRunsNoFrame) {

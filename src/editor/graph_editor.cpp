@@ -1,0 +1,92 @@
+// GRAPH: the desktop of the graphical configuration editor with the configured
+// wallpaper, font, cursor shapes and image pack, until Alt+X or the window's
+// close button. The editor's main window and menus are built on it.
+#include "editor/graph_editor.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "config/config.h"
+#include "core/banner.h"
+#include "core/console.h"
+#include "graphics/video.h"
+#include "input/mouse.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "widgets/task.h"
+#include "widgets/window.h"
+
+namespace {
+
+Task* editorTask = nullptr;
+
+const char* Name(const char* configured) { return configured != nullptr ? configured : ""; }
+
+// One log line for each file the desktop had to do without.
+void LogLoadNotes() {
+  if (taskLoadNotes.noWallpaper && *Name(Config.paperFile) != 0)
+    LogLine(("GRAPH: wallpaper " + std::string(Name(Config.paperFile)) +
+              " cannot be read; the desktop is plain").c_str());
+  if (taskLoadNotes.builtInFont)
+    LogLine(("GRAPH: font " + std::string(Name(Config.fontFile)) +
+              " cannot be read; the built-in 8 x 16 font is used").c_str());
+  if (taskLoadNotes.noCursorShapes)
+    LogLine(("GRAPH: cursor file " + std::string(Name(Config.cursorFile)) +
+              " gives no shapes; the system pointer is shown").c_str());
+  if (taskLoadNotes.missingArrows > 0)
+    LogLine(("GRAPH: image pack " + std::string(Name(Config.pakFile)) + " lacks " +
+              std::to_string(taskLoadNotes.missingArrows) + " of the four arrow images").c_str());
+}
+
+int DesktopEvent(Widget* widget, int event) {
+  if (widget != editorTask || event != EvCreated) return 0;
+  LogLoadNotes();
+  new Window(editorTask, nullptr, 200, 150, 599, 409, kBannerTitle, 0,
+             static_cast<int32_t>(PackColor(180, 180, 180)));
+  return 0;
+}
+
+// KESTRAN_INPUT_TRACE names a file that gets one line for every change of the
+// mouse buttons the frame loop takes in: a diagnostic of lost clicks.
+struct InputTrace {
+  int handle = -1;
+  int lastButtons = 0;
+  void Start() {
+    const char* path = std::getenv("KESTRAN_INPUT_TRACE");
+    if (path == nullptr || *path == 0) return;
+    handle = FileCreate(path);
+    if (handle == -1) return;
+    SetFrameHook([this](Task*, int frame) {
+      if (MouseState.mouseButtons == lastButtons) return;
+      lastButtons = MouseState.mouseButtons;
+      char line[80];
+      int n = std::snprintf(line, sizeof line, "frame %d buttons %d at %d,%d\n", frame, lastButtons,
+                            MouseState.mouseX, MouseState.mouseY);
+      FileWrite(handle, line, n);
+    });
+  }
+  void Stop() {
+    if (handle == -1) return;
+    SetFrameHook(nullptr);
+    FileClose(handle);
+    handle = -1;
+  }
+};
+
+}  // namespace
+
+int RunGraphicalEditor() {
+  if (DisplayOpen(800, 600) != 0) {
+    std::fprintf(stderr, "kestran2: GRAPH needs a window: %s\n", DisplayError());
+    LogLine((std::string("GRAPH: no window: ") + DisplayError()).c_str());
+    return 1;
+  }
+  InputTrace trace;
+  trace.Start();
+  int status = RunTask(DesktopEvent, Name(Config.paperFile), Name(Config.fontFile),
+                       Name(Config.cursorFile), Name(Config.pakFile), &editorTask, 0xB4B4B4);
+  trace.Stop();
+  DisplayClose();
+  return status == 0 ? 0 : 1;
+}
