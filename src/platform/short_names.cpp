@@ -59,17 +59,26 @@ std::string NumberedAlias(const std::string& stem, int number, const std::string
   char digits[12];
   FormatDecimal(digits, number);
   size_t room = 8 - 1 - std::strlen(digits);
-  std::string alias = stem.substr(0, room) + "~" + digits;
-  if (!extension.empty()) alias += "." + extension;
+  // Appended piece by piece: gcc 12 warns falsely about joined temporaries here.
+  std::string alias(stem, 0, room);
+  alias += '~';
+  alias += digits;
+  if (!extension.empty()) {
+    alias += '.';
+    alias += extension;
+  }
   return alias;
 }
 
 }  // namespace
 
 void MakeShortNames(std::vector<DirEntry>* entries) {
-  // Every name of the directory, long or short, is taken: an alias never equals one.
+  // Every name of the directory, long or short, is taken: an alias never equals
+  // one. Aliases hold a "~", so only names with one can be equal to an alias.
   std::unordered_set<std::string> taken;
-  for (const DirEntry& entry : *entries) taken.insert(Folded(entry.name));
+  for (const DirEntry& entry : *entries) {
+    if (entry.name.find('~') != std::string::npos) taken.insert(Folded(entry.name));
+  }
   std::unordered_map<std::string, int> lastNumber;  // six-character stem -> last number used
   for (DirEntry& entry : *entries) {
     const char* name = entry.name.c_str();
@@ -80,7 +89,7 @@ void MakeShortNames(std::vector<DirEntry>* entries) {
     const char* dot = std::strrchr(name, '.');
     size_t baseLength = dot != nullptr ? static_cast<size_t>(dot - name) : entry.name.size();
     std::string stem = ValidCapitals(name, baseLength, 6);
-    if (stem.empty()) stem = "_";  // a name of no valid character still gets a stem
+    if (stem.empty()) stem.push_back('_');  // a name of no valid character still gets a stem
     std::string extension = dot != nullptr ? ValidCapitals(dot + 1, std::strlen(dot + 1), 3) : "";
     int& number = lastNumber[stem];
     std::string alias;
