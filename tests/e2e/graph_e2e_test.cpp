@@ -12,6 +12,7 @@
 
 #include "platform/display.h"
 #include "support/run_program.h"
+#include "support/tmux_session.h"
 #include "support/x_server.h"
 
 namespace {
@@ -153,6 +154,37 @@ TEST_F(GraphWindowE2e, TheWindowMovesByItsTitleBar) {
       << "the window's corner at (300, 240), the wallpaper where it was";
   KeepScreen("graph-moved.png");
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
+TEST_F(GraphWindowE2e, TheWindowResizesByItsCornerWithAnOutlineWhileTheButtonIsHeld) {
+  Start();
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
+  // The window is (200, 150)-(599, 409); its bottom-right corner zone is x 595-599, y 405-409.
+  ASSERT_EQ(server.Tool("xdotool mousemove 597 407 mousedown 1 sleep 0.2 mousemove 650 450", dir), 0);
+  EXPECT_TRUE(WaitForScreen([&] { return screen.At(652, 300) == 0u && screen.At(400, 452) == 0u; }))
+      << "the black outline of (200, 150)-(652, 452)";
+  EXPECT_EQ(screen.At(599, 300), 0u) << "the window itself has not changed yet";
+  KeepScreen("graph-resizing.png");
+  ASSERT_EQ(server.Tool("xdotool mouseup 1", dir), 0);
+  EXPECT_TRUE(WaitForScreen([&] { return screen.At(652, 300) == 0u && screen.At(599, 300) == 0xB5B6B5u; }))
+      << "the frame's black right edge at x 652, its face where the old edge was";
+  KeepScreen("graph-resized.png");
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
+TEST_F(GraphWindowE2e, StartedFromATerminalItLeavesTheTerminalAsItWas) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession terminal;
+  std::string command = "cd " + ShellQuote(dir.path) + " && stty -g >before.txt && " +
+                        server.DisplaySetting() + " ASAN_OPTIONS=detect_leaks=0 " +
+                        ShellQuote(KESTRAN_BINARY) + " GRAPH; echo $? >status.txt; stty -g >after.txt";
+  ASSERT_TRUE(terminal.Start(command));
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << terminal.Capture();
+  server.Tool("xdotool key alt+x", dir);
+  ASSERT_EQ(terminal.WaitForExit(kWaitMs), 0) << terminal.Capture();
+  EXPECT_EQ(dir.Read("status.txt"), "0\n");
+  EXPECT_FALSE(dir.Read("before.txt").empty());
+  EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST(TaskRun, EndsWhenTheTimelineIsExhaustedOrOnAltX) {
       {"Alt+X ends the run although steps remain", [] { Timeline().AltX().Wait(500); }, 2, 10},
       {"Alt+X while the button is held", [] { Timeline().Move(20, 20).Press().AltX().Wait(500); },
        4, 12},
+      {"Alt+X held for many frames", [] { Timeline().Keys({kScanAlt, kScanX}).Wait(500); }, 2, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -71,6 +72,42 @@ TEST(TaskRun, EndsWhenTheTimelineIsExhaustedOrOnAltX) {
     EXPECT_EQ(closing, (std::vector<std::string>{"Task:Closing", "box:Closing"}));
     EXPECT_EQ(DisplayIsOpen(), false);
   }
+}
+
+TEST(TaskRun, AltXClosesEverythingWhileAModalWidgetIsOpen) {
+  std::vector<std::string> closing;
+  GuiRun run;
+  run.build = [](Task* t) {
+    new TestBox(t, "behind", 10, 10, 100, 100);
+    new TestBox(new TestBox(t, "modal", 200, 200, 300, 300, 0x808080, kStyleModal), "inside", 5, 5,
+                20, 20);
+  };
+  run.onEvent = [&](Widget* w, int event) {
+    if (event == EvClosing) closing.push_back(EventName(w, event));
+  };
+  Timeline().Move(250, 250).Press().AltX().Wait(500);
+  int frames = 0;
+  ASSERT_EQ(RunGui(run, &frames), 0);
+  EXPECT_LE(frames, 10);
+  EXPECT_EQ(closing, (std::vector<std::string>{"Task:Closing", "inside:Closing", "modal:Closing",
+                                               "behind:Closing"}));
+}
+
+// The cursor is in the frame shown, never in the back buffer the widgets draw in.
+TEST(TaskRun, TheCursorIsDrawnOnlyForTheCopy) {
+  GuiRun run;
+  uint32_t back = 1, shown = 0, nextToIt = 0;
+  run.build = [](Task* t) { new TestBox(t, "box", 0, 0, 799, 599, 0x0000FF); };
+  run.onFrame = [&](Task*, int) {
+    back = BackPixel(401, 302);
+    shown = ShownPixel(401, 302);
+    nextToIt = ShownPixel(380, 302);
+  };
+  Timeline().Move(400, 300).Wait(2);
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_EQ(back, Rgb565(0, 0, 255));
+  EXPECT_NE(shown, 0x0000FFu) << "the arrow's pixels under its tip";
+  EXPECT_EQ(nextToIt, 0x0000FFu);
 }
 
 TEST(TaskRun, TheWindowsCloseButtonEndsTheRun) {
@@ -97,6 +134,7 @@ TEST(TaskRun, DesktopColourSurroundsASmallWallpaperAndAMissingOneLeavesTheColour
   ScratchDir dir;
   dir.Write("small.bmp", SolidBmp(100, 50, 200, 0, 0));
   dir.Write("damaged.bmp", SolidBmp(100, 50, 200, 0, 0).substr(0, 60));
+  dir.Write("large.bmp", SolidBmp(1000, 700, 0, 0, 200));
   struct Case {
     std::string paper;
     uint32_t atCorner, beyond;
@@ -105,6 +143,7 @@ TEST(TaskRun, DesktopColourSurroundsASmallWallpaperAndAMissingOneLeavesTheColour
       {dir.File("small.bmp"), 0xCE0000, 0x00FF00},
       {dir.File("missing.bmp"), 0x00FF00, 0x00FF00},
       {dir.File("damaged.bmp"), 0x00FF00, 0x00FF00},
+      {dir.File("large.bmp"), 0x0000CE, 0x0000CE},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.paper);
@@ -127,7 +166,7 @@ TEST(TaskRun, DesktopColourSurroundsASmallWallpaperAndAMissingOneLeavesTheColour
     ASSERT_EQ(RunGui(run), 0);
     EXPECT_EQ(corner, c.atCorner);
     EXPECT_EQ(beyond, c.beyond);
-    EXPECT_EQ(uncovered, 0x00FF00u);
+    EXPECT_EQ(uncovered, c.beyond);
   }
 }
 

@@ -76,8 +76,14 @@ TEST(WindowZones, CursorShapeAndDragModeByMousePosition) {
     GuiRun run = PlainDesk();
     std::vector<ProbeWindow::Seen> seen;
     ProbeWindow* window = nullptr;
+    size_t ticks = 0, calls = 0;
     run.build = [&](Task* t) { window = new ProbeWindow(t, 100, 100, 299, 249, style); };
-    run.onFrame = [&](Task*, int) { seen = window->seen; };
+    run.onEvent = [&](Widget*, int event) { ticks += event == EvInputTick ? 1 : 0; };
+    run.onFrame = [&](Task*, int) {
+      seen = window->seen;
+      calls = seen.size();
+      EXPECT_EQ(ticks, calls) << "EvInputTick starts every input call";
+    };
     for (const Zone& zone : kZones) Timeline().Move(zone.x, zone.y).Press().Release();
     ASSERT_EQ(RunGui(run), 0);
     for (const Zone& zone : kZones) {
