@@ -111,7 +111,7 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
   const char* selector = Word(fileList, 3);
   const char* format = Word(fileList, 4);
 
-  ShowMessage(13, 15, listFile);
+  ShowMessage(kLangBuildList, 15, listFile);
   static char target[kMaxHostPath];
   static char writtenFile[kMaxHostPath];
   bool inPlace = WrittenInPlace(packer, listFile, finalFile);
@@ -159,7 +159,7 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
         continue;
       }
     }
-    ShowMessage(14, 15, listFile, area->names[0] ? area->names[0] : "");
+    ShowMessage(kLangBuildArea, 15, listFile, area->names[0] ? area->names[0] : "");
     area->listed = 1;
     ListedArea listed{area, ++listedCount};
     ExpandEachOfFormat(Config.begAreas, format, [&](const char* text) { ExpandAreaHeader(writer, listed, text); });
@@ -171,7 +171,7 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
       RestoreStoredNumbers();
       CloseList(writer.file);
       FileClose(database);
-      ShowMessage(17, 7, listFile);
+      ShowMessage(kLangBuildStopped, 7, listFile);
       FileDelete(writtenFile);
       abortRequested = 0;
       return false;
@@ -195,12 +195,12 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
     MarkCommandFailed();
     return true;
   }
-  ShowMessage(15, 15, listFile, finalFile);
+  ShowMessage(kLangBuildPack, 15, listFile, finalFile);
   if (FinishList(packer, listFile, finalFile) == -1) {
     MarkCommandFailed();
     return true;
   }
-  ShowMessage(16, 7, listFile);
+  ShowMessage(kLangBuildListDone, 7, listFile);
   return true;
 }
 

@@ -13,7 +13,8 @@ namespace {
 const char kSignature[3] = {'C', 'F', 'G'};
 constexpr uint8_t kNoParamLine = 0xFF;
 
-// Sections 2, 3, 6, 7, 8 hold word counts; 9 to 15 hold fixed entries.
+// A list of lines in the file: each line of a variable list carries its own
+// word count; the lines of the others always have maxWords entries.
 struct ListSection {
   ConfigList ConfigRecord::*list;
   const char* key;

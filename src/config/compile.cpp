@@ -5,6 +5,7 @@
 #include "config/config_notices.h"
 #include "core/command_status.h"
 #include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 
 namespace {
@@ -19,16 +20,16 @@ void WriteEntry(int entry, const char* fileName) {
 }  // namespace
 
 void Compile() {
-  WriteEntry(22, kTextConfig);
+  WriteEntry(kLangCompileReading, kTextConfig);
   if (ParseTextConfig(kTextConfig) == -1) {
-    WriteEntry(24, kTextConfig);
+    WriteEntry(kLangCompileUnreadable, kTextConfig);
     MarkCommandFailed();
     return;
   }
   FlushNewConfigNotices();
-  WriteEntry(23, kTextConfig);
-  WriteEntry(25, kBinaryConfig);
-  // Entry 26 says the file was written, so it is shown only when it was.
+  WriteEntry(kLangCompileRead, kTextConfig);
+  WriteEntry(kLangCompileWriting, kBinaryConfig);
+  // kLangCompileWritten says the file was written, so it is shown only when it was.
   const char* overlongKey = OverlongConfigKey();
   if (overlongKey != nullptr) {
     NoteTextTooLong(overlongKey);
@@ -41,5 +42,5 @@ void Compile() {
     MarkCommandFailed();
     return;
   }
-  WriteEntry(26, kBinaryConfig);
+  WriteEntry(kLangCompileWritten, kBinaryConfig);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_files.h"
+#include "platform/memory.h"
 #include "platform/strings.h"
 
 ConfigRecord Config;
@@ -34,7 +35,7 @@ const ListKey kListKeys[kListKeyCount] = {
 };
 
 char* NewConfigTextN(const char* text, int length) {
-  char* copy = static_cast<char*>(std::malloc(length + 1));
+  char* copy = static_cast<char*>(AllocateOrExit(static_cast<size_t>(length) + 1));
   if (length > 0) std::memcpy(copy, text, length);
   copy[length] = 0;
   return copy;

@@ -115,7 +115,7 @@ int RunConsole(int count, char** words) {
   int n = count > 1 ? ParseCommands(count, words, commands) : -1;
   ConsoleOpen();
   WriteConsoleBanner();
-  FormatMessage(messageBuffer, LangEntry(21));
+  FormatMessage(messageBuffer, LangEntry(kLangConsoleStart));
   ConsoleWrite(messageBuffer, 7);
   // What start-up's configuration load found is logged now that the console is open.
   FlushConfigNotices();

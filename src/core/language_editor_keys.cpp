@@ -7,6 +7,7 @@
 #include "core/language_editor_state.h"
 #include "core/messages.h"
 #include "input/keyboard.h"
+#include "platform/memory.h"
 #include "platform/strings.h"
 
 namespace {
@@ -27,14 +28,15 @@ const char* EntryText(int entry) {
 // Entry 0 of an empty table comes into being when something is put into it.
 void MakeEntryReal(int entry) {
   if (entry < langCount) return;
-  LangTable[entry] = static_cast<char*>(std::calloc(1, 1));
+  LangTable[entry] = static_cast<char*>(AllocateOrExit(1));
+  LangTable[entry][0] = 0;
   langCount = entry + 1;
 }
 
 // Replaces the entry's text by a new allocation of length bytes (then a zero).
 char* ResizeEntry(int entry, int length) {
   MakeEntryReal(entry);
-  char* text = static_cast<char*>(std::realloc(LangTable[entry], length + 1u));
+  char* text = static_cast<char*>(ReallocateOrExit(LangTable[entry], length + 1u));
   text[length] = 0;
   LangTable[entry] = text;
   return text;
@@ -62,7 +64,7 @@ void InsertEntry(int entry, char* text) {
 }
 
 char* CopyText(const char* text, int length) {
-  char* copy = static_cast<char*>(std::malloc(length + 1u));
+  char* copy = static_cast<char*>(AllocateOrExit(length + 1u));
   StringCopyN(copy, text, length);
   return copy;
 }

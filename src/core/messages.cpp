@@ -5,6 +5,7 @@
 
 #include "core/message_ids.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/strings.h"
 
 char* LangTable[kLangCapacity];
@@ -152,7 +153,7 @@ int LoadLangTable(const char* path) {
   FreeLangTable();
   uint8_t length = 0;
   while (langCount < kLangCapacity && FileRead(handle, &length, 1) == 1) {
-    char* text = static_cast<char*>(std::malloc(length + 1u));
+    char* text = static_cast<char*>(AllocateOrExit(length + 1u));
     int got = ReadFully(handle, text, length);
     text[got] = 0;
     LangTable[langCount++] = text;

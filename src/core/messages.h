@@ -19,7 +19,7 @@ extern char messageBuffer[kMessageBufferSize];
 char* FormatMessageArgs(char* output, int outputSize, const char* format, const char* const* args,
                         int argCount);
 
-// FormatMessage(messageBuffer, LangEntry(9), areaName): output must hold
+// FormatMessage(messageBuffer, LangEntry(kLangScanArea), areaName): output must hold
 // kMessageBufferSize bytes, as messageBuffer does.
 template <typename... Args>
 char* FormatMessage(char* output, const char* format, Args... args) {

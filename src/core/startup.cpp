@@ -55,7 +55,7 @@ void ClearTextScreen() {
   TextCursorShape(1, 0);
 }
 
-// Step 3: kestran2.dat, else kestran2.cfg. The next status row, or -1.
+// The configuration: kestran2.dat, else kestran2.cfg. The next status row, or -1.
 int ReadConfiguration() {
   WriteStatus(0, 3, "Reading configuration file: kestran2.dat");
   if (ReadBinaryConfig("kestran2.dat") != -1) {
@@ -77,7 +77,7 @@ int ReadConfiguration() {
   return -1;
 }
 
-// Step 4: the log is appended to, each line at its end however long the log
+// The log is appended to, each line at its end however long the log
 // has grown; one that cannot be opened so is started afresh.
 void OpenLog() {
   if (!Config.logFile || !Config.logFile[0]) return;
@@ -113,7 +113,7 @@ int LoadLanguage(int row) {
   return -1;
 }
 
-// Steps 6 and 7: the outcome of the loads is not looked at.
+// The font and the mouse cursors: the outcome of the loads is not looked at.
 void LoadFontAndCursor(int row) {
   WriteStatus(0, row, "Reading font file");
   LoadFont(Config.fontFile ? Config.fontFile : "");

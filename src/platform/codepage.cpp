@@ -63,20 +63,7 @@ int TextByte(uint32_t codepoint) {
 // Appends the UTF-8 form of codepoint; false when it does not fit (with the zero).
 bool PutUtf8(uint32_t codepoint, char* out, int size, int* length) {
   char bytes[4];
-  int count;
-  if (codepoint < 0x80) {
-    bytes[0] = static_cast<char>(codepoint);
-    count = 1;
-  } else if (codepoint < 0x800) {
-    bytes[0] = static_cast<char>(0xC0 | (codepoint >> 6));
-    bytes[1] = static_cast<char>(0x80 | (codepoint & 0x3F));
-    count = 2;
-  } else {
-    bytes[0] = static_cast<char>(0xE0 | (codepoint >> 12));
-    bytes[1] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
-    bytes[2] = static_cast<char>(0x80 | (codepoint & 0x3F));
-    count = 3;
-  }
+  int count = EncodeUtf8(codepoint, bytes);
   if (*length + count >= size) return false;
   std::memcpy(out + *length, bytes, static_cast<size_t>(count));
   *length += count;
@@ -216,6 +203,31 @@ int ConvertWithIconv(iconv_t converter, const char* text, char* out, int size, b
 
 }  // namespace
 
+int EncodeUtf8(uint32_t codepoint, char bytes[4]) {
+  if (codepoint < 0x80) {
+    bytes[0] = static_cast<char>(codepoint);
+    return 1;
+  }
+  if (codepoint < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (codepoint >> 6));
+    bytes[1] = static_cast<char>(0x80 | (codepoint & 0x3F));
+    return 2;
+  }
+  if (codepoint < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | (codepoint >> 12));
+    bytes[1] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (codepoint & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<char>(0xF0 | (codepoint >> 18));
+  bytes[1] = static_cast<char>(0x80 | ((codepoint >> 12) & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | ((codepoint >> 6) & 0x3F));
+  bytes[3] = static_cast<char>(0x80 | (codepoint & 0x3F));
+  return 4;
+}
+
+bool HostCodesetIsUtf8() { return IsUtf8Name(HostCodeset()); }
+
 const char* HostCodeset() {
   return overrideCodeset[0] != 0 ? overrideCodeset : LocaleCodeset();
 }
@@ -254,19 +266,19 @@ int UnicodeToCp866(uint32_t codepoint) {
 }
 
 int Cp866ToHost(const char* text, char* out, int size) {
-  if (IsUtf8Name(HostCodeset())) return Cp866ToUtf8(text, out, size);
+  if (HostCodesetIsUtf8()) return Cp866ToUtf8(text, out, size);
   if (!OpenConverters()) return -1;
   return ConvertWithIconv(toHost, text, out, size, false);
 }
 
 int HostToCp866(const char* text, char* out, int size) {
-  if (IsUtf8Name(HostCodeset())) return Utf8ToCp866(text, out, size, false);
+  if (HostCodesetIsUtf8()) return Utf8ToCp866(text, out, size, false);
   if (!OpenConverters()) return -1;
   return ConvertWithIconv(fromHost, text, out, size, false);
 }
 
 int HostToCp866Shown(const char* text, char* out, int size) {
-  if (IsUtf8Name(HostCodeset())) return Utf8ToCp866(text, out, size, true);
+  if (HostCodesetIsUtf8()) return Utf8ToCp866(text, out, size, true);
   if (!OpenConverters()) {
     // Unknown codeset: show ASCII as it is and everything else as "?".
     int length = 0;

@@ -41,6 +41,10 @@ int Utf8BytesToCp866(const char* bytes, int length, char* out);
 
 // The host codeset in use ("UTF-8", "KOI8-R", ...).
 const char* HostCodeset();
+// True when the host codeset is UTF-8 (however its name is spelled).
+bool HostCodesetIsUtf8();
+// The UTF-8 form of a Unicode code point below 110000h into bytes; the count.
+int EncodeUtf8(uint32_t codepoint, char bytes[4]);
 // Replaces the codeset found from the locale; nullptr goes back to the locale's.
 // For tests and for a host whose locale is not what its file names use.
 void SetHostCodeset(const char* codeset);

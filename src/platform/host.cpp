@@ -50,8 +50,6 @@ int ErrorPauseMilliseconds() {
   return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
-const char* GetEnvironment(const char* name) { return name ? std::getenv(name) : nullptr; }
-
 int CanonicalPath(const char* path, char* out, int size) {
   if (!path || !*path || !out || size <= 0) return -1;
   std::string host;

@@ -7,8 +7,6 @@ void SleepMilliseconds(int milliseconds);
 // Length of the start-up error pause: about three seconds, or the value of the
 // environment variable KESTRAN_PAUSE_MS (tests use a short one).
 int ErrorPauseMilliseconds();
-// The value of an environment variable as the host holds it, null when unset.
-const char* GetEnvironment(const char* name);
 
 // The absolute path with ".", "..", repeated "/" and symbolic links resolved,
 // relative paths taken from the current directory. Components that do not exist

@@ -212,27 +212,14 @@ void PutAttribute(std::string* out, uint8_t attribute) {
 }
 
 void PutUtf8(std::string* out, uint32_t c) {
-  if (c < 0x80) {
-    *out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    *out += static_cast<char>(0xC0 | (c >> 6));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    *out += static_cast<char>(0xE0 | (c >> 12));
-    *out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-bool HostIsUtf8() {
-  const char* codeset = HostCodeset();
-  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  char bytes[4];
+  out->append(bytes, static_cast<size_t>(EncodeUtf8(c, bytes)));
 }
 
 // One cell's glyph in the terminal's encoding: Unicode as UTF-8, or the host
 // code page's form of the character where the terminal is not UTF-8.
 void PutGlyph(std::string* out, uint8_t c) {
-  static const bool utf8 = HostIsUtf8();
+  static const bool utf8 = HostCodesetIsUtf8();
   if (utf8) {
     PutUtf8(out, Cp866ToUnicode(c));
     return;
@@ -625,7 +612,7 @@ bool DecodeCharacter(int first, TerminalKeyEvent* event) {
   int code = -1;
   if (first < 0x80) {
     code = first;
-  } else if (HostIsUtf8()) {
+  } else if (HostCodesetIsUtf8()) {
     int extra = (first & 0xE0) == 0xC0 ? 1 : (first & 0xF0) == 0xE0 ? 2 : (first & 0xF8) == 0xF0 ? 3 : -1;
     if (extra < 0) return false;
     uint32_t codepoint = static_cast<uint32_t>(first) & (0x3F >> extra);

@@ -2,6 +2,7 @@
 // the temporary directory) and stored, alone or with the other parts of its
 // multi-volume group.
 #include "config/config.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "platform/files.h"
@@ -112,7 +113,7 @@ bool IsCountedPart(const DescribedFile& file, int line, int parts) {
 }  // namespace
 
 void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position) {
-  ShowScanMessage(10, 15, entry->longName);
+  ShowScanMessage(kLangScanNewFile, 15, entry->longName);
   DescribedFile* file = &walk->file;
   SplitNames(*walk, entry, file);
   int line = FindVolumeLine(file->extension);
@@ -127,5 +128,5 @@ void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position) {
   walk->volumeSuffix[0] = 0;
   LeaveTempPath();
   ClearUsedTempDirectory(Config.tempPath);
-  ShowScanMessage(9, 15);
+  ShowScanMessage(kLangScanArea, 15);
 }

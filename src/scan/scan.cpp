@@ -259,13 +259,13 @@ void ScanAllAreas() {
   WriteAreaHeads(&newDatabase);
   int failed = 0;
   for (scanAreaIndex = 0; scanAreaIndex < areaItemCount && !failed; ++scanAreaIndex) {
-    ShowScanMessage(9, 15);
+    ShowScanMessage(kLangScanArea, 15);
     LoadStoredRecords(oldHandle);
     // A directory that cannot be listed is logged; the database is still
     // written, with the area's records kept, so it does not fail the command.
     WalkArea(&walk);
     if (abortRequested) {
-      ShowScanMessage(12, 7);
+      ShowScanMessage(kLangScanStopped, 7);
       FreeOrderRecords();
       if (oldHandle != -1) FileClose(oldHandle);
       FileClose(newHandle);
@@ -279,7 +279,7 @@ void ScanAllAreas() {
       failed = 1;
       break;
     }
-    ShowScanMessage(11, 7);
+    ShowScanMessage(kLangScanAreaDone, 7);
   }
   unlistableNameHook = previousHook;
   uint32_t length = newDatabase.position;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/console.h"
+#include "core/message_ids.h"
 #include "core/messages.h"
 #include "input/keyboard.h"
 #include "scan/describe.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr int kPollMs = 20;
-constexpr int kPromptMessage = 20;
 
 void BlankRowFrom(int row, int column) {
   if (row < 0 || row >= kConsoleRows || column < 0 || column >= 80) return;
@@ -22,7 +22,7 @@ void BlankRowFrom(int row, int column) {
 void ShowPrompt(const char* text, int column) {
   BlankRowFrom(consoleRow, column);
   consoleColumn = column;
-  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kPromptMessage), text), 1);
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangTypeDescription), text), 1);
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void TypeDescription(char* output, int capacity) {
   if (!KeyboardAvailable()) return;
   int length = 0;
   ++consoleRow;
-  FormatMessage(messageBuffer, LangEntry(kPromptMessage), "");
+  FormatMessage(messageBuffer, LangEntry(kLangTypeDescription), "");
   const int promptColumn = ConsoleQuestionColumn(messageBuffer);
   ShowPrompt(output, promptColumn);
   ConsoleShowRow();

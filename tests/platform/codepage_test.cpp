@@ -96,6 +96,31 @@ TEST(CodepageTest, HostToCp866Refusals) {
   EXPECT_STREQ(small, "abc");
 }
 
+TEST(CodepageTest, EncodesUtf8AtEachLengthBoundary) {
+  const struct {
+    uint32_t codepoint;
+    std::string bytes;
+  } cases[] = {
+      {0x41, "A"},           {0x7F, "\x7F"},             {0x80, "\xC2\x80"},
+      {0x41F, "\xD0\x9F"},    {0x7FF, "\xDF\xBF"},         {0x800, "\xE0\xA0\x80"},
+      {0x2554, "\xE2\x95\x94"}, {0xFFFF, "\xEF\xBF\xBF"},    {0x10000, "\xF0\x90\x80\x80"},
+      {0x10FFFF, "\xF4\x8F\xBF\xBF"},
+  };
+  for (const auto& c : cases) {
+    char bytes[4];
+    EXPECT_EQ(std::string(bytes, EncodeUtf8(c.codepoint, bytes)), c.bytes) << std::hex << c.codepoint;
+  }
+}
+
+TEST(CodepageTest, Utf8IsRecognisedHoweverItsNameIsSpelled) {
+  for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8"}) {
+    CodesetScope scope(name);
+    EXPECT_TRUE(HostCodesetIsUtf8()) << name;
+  }
+  CodesetScope scope("KOI8-R");
+  EXPECT_FALSE(HostCodesetIsUtf8());
+}
+
 TEST(CodepageTest, OtherCodesetGoesThroughIconv) {
   CodesetScope scope("KOI8-R");
   char host[64];

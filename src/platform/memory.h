@@ -1,0 +1,12 @@
+// Small allocations the program cannot go on without (a configuration word, a
+// language entry): memory, or the end of the run with one line on stderr and
+// exit status 2. The databases and lists on disk stay as they were, since each
+// is replaced only after it was written whole. Allocations whose size the input
+// decides are checked where they are made instead (see CONTRIBUTING.md).
+#pragma once
+#include <cstddef>
+
+void* AllocateOrExit(size_t bytes);
+void* ReallocateOrExit(void* block, size_t bytes);
+// What AllocateOrExit does when the host has no memory left for bytes.
+[[noreturn]] void ExitOutOfMemory(size_t bytes);
