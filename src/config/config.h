@@ -3,12 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "config/text_limits.h"
+
 constexpr int kListCapacity = 100;
 constexpr int kParamSlots = 100;  // slot 0 stands for the program name
 constexpr int kMaxParamWords = kParamSlots - 1;
 constexpr int kMaxLineWords = 10;
-constexpr int kShortTextLimit = 255;   // one length byte in kestran2.dat
-constexpr int kLongTextLimit = 65535;  // two length bytes: templates, comment formats
 
 // One configuration line: its words after the key (w[0] is the first) and, for
 // the kinds with a variable word count, wordCount. Absent words are null for the

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 
+#include "config/text_limits.h"  // kShortTextLimit, kLongTextLimit
 #include "widgets/drop_down.h"
 #include "widgets/scroll_bar.h"
 #include "widgets/text_lines.h"
@@ -27,10 +28,6 @@ constexpr int MsgEditAddChoice = 14;  // p1 a drop-down choice; -1 at capacity
 constexpr int MsgEditLength = 15;     // result: length of MsgEditGetText's text
 
 constexpr int kEditLineCapacity = 100;
-// Byte limits: texts stored with one length byte, and the long texts (templates,
-// description formats) stored with two.
-constexpr int kShortTextLimit = 255;
-constexpr int kLongTextLimit = 65535;
 
 class Edit : public Widget {
  public:

@@ -158,7 +158,7 @@ int List::HandleMessage(int code, int targetId, const void* p1, int p2) {
 }
 
 int List::Insert(const char* text, int at) {
-  if (at < 0 || at > itemCount || itemCount >= kListCapacity) return -1;
+  if (at < 0 || at > itemCount || itemCount >= kListItemCapacity) return -1;
   std::string item = CutTo(text, itemLimit);
   bool whole = !text || std::strlen(text) == item.size();
   items.insert(items.begin() + at, std::move(item));

@@ -31,7 +31,7 @@ constexpr int MsgListClear = 18;       // delete every item
 constexpr int MsgListCount = 19;       // result: the item count
 constexpr int MsgListLength = 20;      // result: the length of item p2
 
-constexpr int kListCapacity = 100;
+constexpr int kListItemCapacity = 100;
 
 class List : public Widget {
  public:

@@ -172,9 +172,9 @@ TEST(ListMessages, EveryIndexIsChecked) {
     EXPECT_EQ(list->HandleMessage(MsgListLength, 0, nullptr, 2), 5);
 
     // Capacities: 100 items, 100 choices; items cut at the list's limit.
-    for (int i = 3; i < kListCapacity; ++i) ASSERT_EQ(list->HandleMessage(MsgListInsert, 0, "y", i), 0);
-    EXPECT_EQ(list->HandleMessage(MsgListInsert, 0, "z", kListCapacity), -1);
-    EXPECT_EQ(list->HandleMessage(MsgListCount), kListCapacity);
+    for (int i = 3; i < kListItemCapacity; ++i) ASSERT_EQ(list->HandleMessage(MsgListInsert, 0, "y", i), 0);
+    EXPECT_EQ(list->HandleMessage(MsgListInsert, 0, "z", kListItemCapacity), -1);
+    EXPECT_EQ(list->HandleMessage(MsgListCount), kListItemCapacity);
     for (int i = 0; i < kChoiceCapacity; ++i) ASSERT_EQ(list->HandleMessage(MsgListAddChoice, 0, "c"), 0);
     EXPECT_EQ(list->HandleMessage(MsgListAddChoice, 0, "c"), -1);
     std::string longText(300, 'w');
