@@ -49,6 +49,7 @@ TEST_F(TextWindowTest, CellsAreDrawnWithTheirColoursAndTheCursor) {
 
 TEST_F(TextWindowTest, GraphicsFontServesWhenNoTextFontIsLoaded) {
   std::memset(textFontGlyphs, 0, sizeof textFontGlyphs);
+  ReleaseFont();  // a font an earlier test loaded would lose its glyph B here
   uint8_t* bits = static_cast<uint8_t*>(std::calloc(16, 1));
   bits[0] = 0x80;
   Font.height = 16;
