@@ -245,6 +245,41 @@ TEST(WindowStacking, APressOnTheInactiveWindowBringsItToFrontAndStartsItsDrag) {
   EXPECT_EQ(events, (std::vector<std::string>{"front-", "back+"}));
 }
 
+// A window partly outside its parent keeps its rectangle; its visible rectangle,
+// insets and top zone shrink to the part inside, so that its inner area is the
+// visible part of its client rectangle.
+TEST(WindowGeometry, ClampedToTheParentsInnerArea) {
+  struct Case {
+    const char* what;
+    int left, top, right, bottom;
+    int screen[4], insets[4], borderTop;
+  };
+  // The parent's inner area is (104, 120)-(494, 394), its client origin (104, 120).
+  const Case cases[] = {
+      {"inside", 10, 10, 100, 100, {114, 130, 204, 220}, {4, 20, -5, -5}, 4},
+      {"over the top-left", -10, -10, 200, 100, {104, 120, 304, 220}, {0, 10, -5, -5}, 0},
+      {"its top zone half cut", 10, -2, 100, 100, {114, 120, 204, 220}, {4, 18, -5, -5}, 2},
+      {"over the bottom-right", 300, 200, 420, 300, {404, 320, 494, 394}, {4, 20, 0, 0}, 4},
+      {"the right border cut", 300, 0, 392, 100, {404, 120, 494, 220}, {4, 20, -3, -5}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GuiRun run = PlainDesk();
+    run.build = [&](Task* t) {
+      auto* parent = new Window(t, nullptr, 100, 100, 499, 399, "parent", 0, kNoFill);
+      auto* w = new Window(parent, nullptr, c.left, c.top, c.right, c.bottom, "w", 0, kNoFill);
+      EXPECT_EQ((std::vector<int>{w->screenLeft, w->screenTop, w->screenRight, w->screenBottom}),
+                (std::vector<int>(c.screen, c.screen + 4)));
+      EXPECT_EQ((std::vector<int>{w->insetLeft, w->insetTop, w->insetRight, w->insetBottom}),
+                (std::vector<int>(c.insets, c.insets + 4)));
+      EXPECT_EQ(w->borderTop, c.borderTop);
+      EXPECT_EQ(w->left, c.left);
+      EXPECT_EQ(w->clientLeft, 104 + c.left + 4);
+    };
+    ASSERT_EQ(RunGui(run), 0);
+  }
+}
+
 TEST(WindowRouting, MessagesWithATargetIdGoToThatChild) {
   GuiRun run = PlainDesk();
   run.build = [&](Task* t) {
