@@ -40,8 +40,16 @@ void Flush(ListWriter& writer) {
   writer.out.used = 0;
 }
 
-// The buffer's text, for the expansions without a file.
-std::string TakeText(ListWriter& writer) {
+// One expansion into the list.
+void ExpandToList(ListWriter& writer, TemplateKind kind, const char* templateText, Expansion e) {
+  ExpandOnce(writer, kind, templateText, e);
+  Flush(writer);
+}
+
+// One expansion as a text, for the expansions without a file.
+std::string ExpandToText(TemplateKind kind, const char* templateText, Expansion e) {
+  ListWriter writer;
+  ExpandOnce(writer, kind, templateText, e);
   std::string text = writer.out.used > 0 ? std::string(writer.out.data, writer.out.used) : std::string();
   ReleaseListWriter(writer);
   return text;
@@ -88,41 +96,27 @@ void ReleaseListWriter(ListWriter& writer) {
 
 std::string ExpandListHeaderText(const char* templateText, const DateRecord& date,
                                  const TimeRecord& time) {
-  ListWriter writer;
-  Expansion e = ListHeaderValues(date, time);
-  ExpandOnce(writer, TemplateKind::ListHeader, templateText, e);
-  return TakeText(writer);
+  return ExpandToText(TemplateKind::ListHeader, templateText, ListHeaderValues(date, time));
 }
 
 std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& area,
                                  uint32_t areaNumber) {
-  ListWriter writer;
-  Expansion e = AreaHeaderValues(area, areaNumber);
-  ExpandOnce(writer, TemplateKind::AreaHeader, templateText, e);
-  return TakeText(writer);
+  return ExpandToText(TemplateKind::AreaHeader, templateText, AreaHeaderValues(area, areaNumber));
 }
 
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
                                uint32_t fileNumber) {
-  ListWriter writer;
   Expansion e;
   StartFileLine(e, file, fileNumber);
-  ExpandOnce(writer, TemplateKind::FileLines, templateText, e);
-  return TakeText(writer);
+  return ExpandToText(TemplateKind::FileLines, templateText, e);
 }
 
 std::string ExpandAreaFooterText(const char* templateText) {
-  ListWriter writer;
-  Expansion e;
-  ExpandOnce(writer, TemplateKind::AreaFooter, templateText, e);
-  return TakeText(writer);
+  return ExpandToText(TemplateKind::AreaFooter, templateText, Expansion{});
 }
 
 std::string ExpandListFooterText(const char* templateText) {
-  ListWriter writer;
-  Expansion e = ListFooterValues();
-  ExpandOnce(writer, TemplateKind::ListFooter, templateText, e);
-  return TakeText(writer);
+  return ExpandToText(TemplateKind::ListFooter, templateText, ListFooterValues());
 }
 
 void ExpandListHeader(ListWriter& writer, const char* templateText) {
@@ -130,16 +124,12 @@ void ExpandListHeader(ListWriter& writer, const char* templateText) {
   TimeRecord time{};
   GetDate(&date);
   GetTime(&time);
-  Expansion e = ListHeaderValues(date, time);
-  ExpandOnce(writer, TemplateKind::ListHeader, templateText, e);
-  Flush(writer);
+  ExpandToList(writer, TemplateKind::ListHeader, templateText, ListHeaderValues(date, time));
 }
 
 void ExpandAreaHeader(ListWriter& writer, const ListedArea& area, const char* templateText) {
   if (!area.record) return;
-  Expansion e = AreaHeaderValues(*area.record, area.number);
-  ExpandOnce(writer, TemplateKind::AreaHeader, templateText, e);
-  Flush(writer);
+  ExpandToList(writer, TemplateKind::AreaHeader, templateText, AreaHeaderValues(*area.record, area.number));
 }
 
 void ExpandFileLines(ListWriter& writer, const ListedArea& area, const char* templateText) {
@@ -166,13 +156,9 @@ void ExpandFileLines(ListWriter& writer, const ListedArea& area, const char* tem
 }
 
 void ExpandAreaFooter(ListWriter& writer, const char* templateText) {
-  Expansion e;
-  ExpandOnce(writer, TemplateKind::AreaFooter, templateText, e);
-  Flush(writer);
+  ExpandToList(writer, TemplateKind::AreaFooter, templateText, Expansion{});
 }
 
 void ExpandListFooter(ListWriter& writer, const char* templateText) {
-  Expansion e = ListFooterValues();
-  ExpandOnce(writer, TemplateKind::ListFooter, templateText, e);
-  Flush(writer);
+  ExpandToList(writer, TemplateKind::ListFooter, templateText, ListFooterValues());
 }

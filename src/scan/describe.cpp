@@ -110,15 +110,23 @@ int CutPosition(const char* text, int length) {
   return length;
 }
 
+// The text of a file the unpacker left in the temporary directory, in text
+// (kDescriptionBufferSize bytes); its length, or -1 when there is none.
+int ReadUnpacked(const char* name, char* text) {
+  EnterTempPath();
+  int handle = UnpackedFileOpen(name);
+  if (handle == -1) return -1;
+  int length = ReadDescriptionText(handle, text, kDescriptionBufferSize);
+  FileClose(handle);
+  return length;
+}
+
 // "ARCH": file_id.diz with tabs and zero bytes as blanks, no trailing blanks or
 // line breaks, cut at the first CutComm text.
 void RuleFileIdDiz(DescribedFile* file, const char* format) {
-  EnterTempPath();
-  int handle = UnpackedFileOpen(kDizName);
-  if (handle == -1) return;
   char* text = file->work;
-  int length = ReadDescriptionText(handle, text, kDescriptionBufferSize);
-  FileClose(handle);
+  int length = ReadUnpacked(kDizName, text);
+  if (length < 0) return;
   for (int i = 0; i < length; i++) {
     if (text[i] == '\t' || text[i] == 0) text[i] = ' ';
   }
@@ -131,12 +139,9 @@ void RuleFileIdDiz(DescribedFile* file, const char* format) {
 // "RFRT": the subject line of the information file: after the marker (CP866
 // capitals TE IE EM) and one more character, past separators, up to the line end.
 void RuleInfoFile(DescribedFile* file, const char* format) {
-  EnterTempPath();
-  int handle = UnpackedFileOpen(infoName);
-  if (handle == -1) return;
   char* text = file->work;
-  int length = ReadDescriptionText(handle, text, kDescriptionBufferSize);
-  FileClose(handle);
+  int length = ReadUnpacked(infoName, text);
+  if (length < 0) return;
   static const char kMarker[] = "\x92\x85\x8C";
   int start = 0;
   for (int p = 0; p + 3 <= length; p++) {

@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kWaitMs = 15000;
 
-std::string Row(const std::string& screen, int row) {
-  size_t start = 0;
-  for (int i = 0; i < row && start != std::string::npos; ++i) {
-    start = screen.find('\n', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) return "";
-  size_t end = screen.find('\n', start);
-  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 class TerminalsE2e : public ::testing::Test {
  protected:
   ScratchDir dir;
@@ -56,17 +45,17 @@ TEST_F(TerminalsE2e, TheStartUpScreenReadsTheSameOnEveryKindOfTerminal) {
     ASSERT_EQ(tmux.WaitForExit(kWaitMs), 1) << term;
     std::string screen = tmux.Capture();
     EXPECT_EQ(screen.find("$<"), std::string::npos) << term << "\n" << screen;
-    EXPECT_EQ(Row(screen, 0).rfind("KESTRAN 2.0", 0), 0u) << term << "\n" << screen;
-    EXPECT_EQ(Row(screen, 3), "Reading configuration file: kestran2.dat - Error - Pause") << term;
-    EXPECT_EQ(Row(screen, 4), "Trying to read text configuration file: kestran2.cfg - OK") << term;
-    EXPECT_EQ(Row(screen, 5), "Reading lenguage file - Error - Pause") << term;
+    EXPECT_EQ(ScreenRow(screen, 0).rfind("KESTRAN 2.0", 0), 0u) << term << "\n" << screen;
+    EXPECT_EQ(ScreenRow(screen, 3), "Reading configuration file: kestran2.dat - Error - Pause") << term;
+    EXPECT_EQ(ScreenRow(screen, 4), "Trying to read text configuration file: kestran2.cfg - OK") << term;
+    EXPECT_EQ(ScreenRow(screen, 5), "Reading lenguage file - Error - Pause") << term;
   }
   TmuxSession dumb;
   ASSERT_TRUE(dumb.Start(Command("TERM=dumb", "")));
   ASSERT_EQ(dumb.WaitForExit(kWaitMs), 1);
   std::string screen = dumb.Capture();
   EXPECT_EQ(screen.find("$<"), std::string::npos) << screen;
-  EXPECT_EQ(Row(screen, 0), "kestran2: cannot read the language file \"missing.lng\"") << screen;
+  EXPECT_EQ(ScreenRow(screen, 0), "kestran2: cannot read the language file \"missing.lng\"") << screen;
 }
 
 // Where the screen is not shown but keys can be typed (output into a pipe, a
@@ -121,14 +110,14 @@ TEST_F(TerminalsE2e, LngIsDrawnAgainWhenTheTerminalIsResized) {
   ASSERT_TRUE(tmux.Start(Command("", " LNG"), 80, 15));
   ASSERT_TRUE(tmux.WaitForText("Save F2", kWaitMs)) << tmux.Capture();
   std::string small = tmux.Capture();
-  EXPECT_EQ(Row(small, 14).rfind(" Exit Alt-X   Save F2", 0), 0u) << small;
-  EXPECT_EQ(Row(small, 1).rfind("Usage:", 0), 0u) << small;
+  EXPECT_EQ(ScreenRow(small, 14).rfind(" Exit Alt-X   Save F2", 0), 0u) << small;
+  EXPECT_EQ(ScreenRow(small, 1).rfind("Usage:", 0), 0u) << small;
 
   tmux.Resize(80, 25);
   ASSERT_TRUE(tmux.WaitForText("Stop building? (Y/N)", kWaitMs)) << tmux.Capture();  // entry 19
   std::string large = tmux.Capture();
-  EXPECT_EQ(Row(large, 24).rfind(" Exit Alt-X   Save F2", 0), 0u) << large;
-  EXPECT_EQ(Row(large, 20), "Stop building? (Y/N)") << large;
+  EXPECT_EQ(ScreenRow(large, 24).rfind(" Exit Alt-X   Save F2", 0), 0u) << large;
+  EXPECT_EQ(ScreenRow(large, 20), "Stop building? (Y/N)") << large;
 
   for (int i = 0; i < 30; ++i) tmux.SendKeys("Down");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -136,8 +125,8 @@ TEST_F(TerminalsE2e, LngIsDrawnAgainWhenTheTerminalIsResized) {
   // Entry 30 is edited; it stands right above the key bar.
   ASSERT_TRUE(tmux.WaitForText("%1S failed with exit status", kWaitMs)) << tmux.Capture();
   std::string narrow = tmux.Capture();
-  EXPECT_EQ(Row(narrow, 10).rfind("%1S failed with exit status %2S%ENTER", 0), 0u) << narrow;
-  EXPECT_EQ(Row(narrow, 11).rfind(" Exit Alt-X   Save F2", 0), 0u) << narrow;
+  EXPECT_EQ(ScreenRow(narrow, 10).rfind("%1S failed with exit status %2S%ENTER", 0), 0u) << narrow;
+  EXPECT_EQ(ScreenRow(narrow, 11).rfind(" Exit Alt-X   Save F2", 0), 0u) << narrow;
   tmux.SendKeys("M-x");
   EXPECT_EQ(tmux.WaitForExit(kWaitMs), 0);
 }

@@ -72,29 +72,18 @@ int WriteDecodedKeys(const char* file) {
 }
 const ChildRole kKeysRole("keys", WriteDecodedKeys);
 
-std::string Row(const std::string& screen, int row) {
-  size_t start = 0;
-  for (int i = 0; i < row && start != std::string::npos; ++i) {
-    start = screen.find('\n', start);
-    if (start != std::string::npos) ++start;
-  }
-  if (start == std::string::npos) return "";
-  size_t end = screen.find('\n', start);
-  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 TEST(Terminal, ShowsCp866AsUnicodeAndLeavesThePictureBehind) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(ChildRoleCommand("present")));
   ASSERT_EQ(tmux.WaitForExit(10000), 0);
   std::string screen = tmux.Capture();
-  EXPECT_EQ(Row(screen, 0), "World");
-  EXPECT_EQ(Row(screen, 1), "Привет");
-  EXPECT_EQ(Row(screen, 2), "╔═╗");
-  EXPECT_NE(Row(screen, 23).find("last row"), std::string::npos) << screen;
+  EXPECT_EQ(ScreenRow(screen, 0), "World");
+  EXPECT_EQ(ScreenRow(screen, 1), "Привет");
+  EXPECT_EQ(ScreenRow(screen, 2), "╔═╗");
+  EXPECT_NE(ScreenRow(screen, 23).find("last row"), std::string::npos) << screen;
   // Attribute 1Eh: yellow on blue. PC blue (1) is the terminal's colour 4.
-  std::string coloured = Row(tmux.Capture(true), 1);
+  std::string coloured = ScreenRow(tmux.Capture(true), 1);
   EXPECT_NE(coloured.find("44"), std::string::npos) << coloured;
 }
 

@@ -23,6 +23,17 @@ std::string Read(const std::string& command) {
 
 }  // namespace
 
+std::string ScreenRow(const std::string& screen, int row) {
+  size_t start = 0;
+  for (int i = 0; i < row && start != std::string::npos; ++i) {
+    start = screen.find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  size_t end = screen.find('\n', start);
+  return screen.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
 bool TmuxSession::Available() { return RunShell("command -v tmux >/dev/null 2>&1") == 0; }
 
 bool TmuxSession::Start(const std::string& command, int columns, int rows) {

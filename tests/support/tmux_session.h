@@ -5,6 +5,9 @@
 
 #include "support/run_program.h"
 
+// Row row (from 0) of a captured screen, "" past its last row.
+std::string ScreenRow(const std::string& screen, int row);
+
 struct TmuxSession {
   ScratchDir files;    // the server's socket and the command's exit status
   std::string socket;  // private socket, so no user session is touched
