@@ -69,6 +69,10 @@ int RunGui(const GuiRun& run, int* frames) {
                        run.files.cursor.c_str(), run.files.pak.c_str(), nullptr, run.colour);
   SetFrameHook(nullptr);
   DisplayTimelineClear();
+  // A run that ended with a button held leaves none held for the next run.
+  int x = 0, y = 0;
+  DisplayMouse(&x, &y, nullptr);
+  DisplayScriptMouse(x, y, 0);
   ClearKeyState();
   // The run leaves the font and the cursor shapes loaded, as the program wants;
   // the next test starts without them.
