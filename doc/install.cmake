@@ -3,6 +3,9 @@
 include(GNUInstallDirs)
 install(TARGETS kestran2 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KESTRAN_DATA_OUTPUTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/kestran2)
+# The font's licence travels with the font.
+install(FILES ${CMAKE_SOURCE_DIR}/data/font/OFL.txt ${CMAKE_SOURCE_DIR}/data/font/README.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/font)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/kestran2.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/kestran2.cfg.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
 # The sample names the data by its installed path, which is known only when

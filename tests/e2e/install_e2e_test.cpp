@@ -47,7 +47,8 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
             0)
       << dir.Read("install.log");
   for (const char* file : {"bin/kestran2", "share/man/man1/kestran2.1", "share/man/man5/kestran2.cfg.5",
-                           "share/doc/kestran2/kestran2.cfg", "share/kestran2/english.lng",
+                           "share/doc/kestran2/kestran2.cfg", "share/doc/kestran2/font/OFL.txt",
+                           "share/kestran2/english.lng",
                            "share/kestran2/russian.lng", "share/kestran2/kestran2.fnt", "share/kestran2/kestran2.cur",
                            "share/kestran2/kestran2.pak", "share/kestran2/desktop.bmp",
                            "share/kestran2/kestran2.ico"}) {
