@@ -1,0 +1,26 @@
+// The one way the editor's dialogs store a change of the configuration: the
+// would-be configuration is checked, written in place of kestran2.dat through a
+// temporary file, and read back so that the loading's post-processing (tosser
+// import, area database) follows the new values.
+#pragma once
+#include <string>
+
+// What a dialog puts into Config from its working copy.
+using ConfigChange = void (*)(const void* workingCopy);
+
+constexpr int kApplySaved = 0;
+constexpr int kApplySavedNotReread = 1;  // written, but the read-back failed
+constexpr int kApplyRefused = -1;        // nothing stored; Config as it was
+
+// Changes Config by change(workingCopy) and stores the result in file.
+// kApplySaved: written and read back. kApplyRefused: the result cannot be
+// stored (a text too long for its field, a list beyond its capacity, an unsafe
+// TempPath) or the file could not be written; Config has its old values and
+// the file is as it was. kApplySavedNotReread: Config keeps the values written.
+// Whenever it is not kApplySaved, notice holds the text for the user and the
+// log has it. The first save of a run keeps the file it replaces as file + ".bak".
+int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string& notice,
+                      const char* file = "kestran2.dat");
+
+// The next save counts as the first of the run again (for tests).
+void ForgetConfigBackup();
