@@ -126,6 +126,10 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
                   LongFindRecord* record);
 int LongFindNext(int32_t* searchHandle, LongFindRecord* record);
 void LongFindClose(int32_t* searchHandle);
+// Looks ahead in a running long-name search without moving it: each call gives
+// the entry after the one the previous call gave (at first, the one LongFindNext
+// will give next; never one LongFindNext has already given). -1 at the end.
+int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record);
 int LongFileOpen(const char* path);  // an existing regular file; read-only fallback
 // A file that an unpacker left in the temporary directory, read-only, found as
 // LongFileOpen finds it; -1 for a symbolic link or a file with other hard links,

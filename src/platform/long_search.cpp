@@ -17,6 +17,7 @@ namespace {
 struct Search {
   std::vector<DirEntry> entries;
   size_t next = 0;
+  size_t peek = 0;  // where LongFindPeekNext goes on; never behind next
   std::string mask;
   int allowed = 0;   // attribute bits an entry may carry
   int required = 0;  // attribute bits an entry must carry
@@ -28,18 +29,22 @@ bool Allowed(uint8_t attributes, int allowed) {
   return (attributes & (kAttributeDirectory | kAttributeHidden) & ~allowed) == 0;
 }
 
-// The next entry of the search that passes mask and attributes, or null.
-const DirEntry* NextMatch(Search* search) {
-  while (search->next < search->entries.size()) {
-    const DirEntry& entry = search->entries[search->next++];
-    if (Allowed(entry.attributes, search->allowed) &&
-        (entry.attributes & search->required) == search->required &&
-        MatchMask(entry.name.c_str(), search->mask.c_str())) {
-      return &entry;
-    }
+bool Matches(const Search* search, const DirEntry& entry) {
+  return Allowed(entry.attributes, search->allowed) &&
+         (entry.attributes & search->required) == search->required &&
+         MatchMask(entry.name.c_str(), search->mask.c_str());
+}
+
+// The next entry from *position on that passes mask and attributes, or null.
+const DirEntry* MatchFrom(const Search* search, size_t* position) {
+  while (*position < search->entries.size()) {
+    const DirEntry& entry = search->entries[(*position)++];
+    if (Matches(search, entry)) return &entry;
   }
   return nullptr;
 }
+
+const DirEntry* NextMatch(Search* search) { return MatchFrom(search, &search->next); }
 
 // Reads the pattern's directory; null when it cannot be read or is too long.
 Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rule,
@@ -151,6 +156,16 @@ int LongFindNext(int32_t* searchHandle, LongFindRecord* record) {
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return -1;
   const DirEntry* entry = NextMatch(search);
+  if (entry == nullptr) return -1;
+  FillLongRecord(*entry, record);
+  return 0;
+}
+
+int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record) {
+  Search* search = FindSearch(searchHandle);
+  if (search == nullptr) return -1;
+  if (search->peek < search->next) search->peek = search->next;
+  const DirEntry* entry = MatchFrom(search, &search->peek);
   if (entry == nullptr) return -1;
   FillLongRecord(*entry, record);
   return 0;

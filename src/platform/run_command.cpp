@@ -8,7 +8,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,8 +22,6 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
-
-extern char** environ;
 
 namespace {
 
@@ -187,30 +184,49 @@ int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
   return count;
 }
 
-// Starts the program with the pipe ends as its standard descriptors, in a new
-// session (so without a terminal and in a process group of its own), with
-// default signal handling and nothing else open. 0, or an errno value.
+// In the child after fork: standard descriptors, the directory, a session of
+// its own (so no terminal, and a process group of its own), default signal
+// handling, then the program. Only calls that are safe after a fork. An error
+// goes to report (closed by a successful exec).
+[[noreturn]] void ChildSide(const char* program, char* const* argv, const char* directory, int input,
+                            int output, int report) {
+  dup2(input, 0);
+  dup2(output, 1);
+  dup2(output, 2);
+  if (report != 3) {
+    dup2(report, 3);
+    report = 3;
+  }
+  fcntl(report, F_SETFD, FD_CLOEXEC);
+  if (close_range(4, ~0U, 0) != 0) {
+    for (int fd = 4; fd < 1024; fd++) close(fd);
+  }
+  int error = 0;
+  if (directory != nullptr && chdir(directory) != 0) error = errno;
+  if (error == 0) {
+    setsid();
+    for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(program, argv);
+    error = errno;
+  }
+  ssize_t ignored = write(report, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// Starts the child without waiting for its exec (fork returns at once, where a
+// spawn would wait for the exec: starting many children side by side depends
+// on it). 0, or an errno value.
 int Spawn(const char* program, char* const* argv, const char* directory, int input, int output,
-          pid_t* pid) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_adddup2(&actions, input, 0);
-  posix_spawn_file_actions_adddup2(&actions, output, 1);
-  posix_spawn_file_actions_adddup2(&actions, output, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  if (directory != nullptr) posix_spawn_file_actions_addchdir_np(&actions, directory);
-  sigset_t all, none;
-  sigfillset(&all);
-  sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  int error = posix_spawn(pid, program, &actions, &attributes, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return error;
+          int report, pid_t* pid) {
+  pid_t child = fork();
+  if (child == 0) ChildSide(program, argv, directory, input, output, report);
+  if (child < 0) return errno;
+  *pid = child;
+  return 0;
 }
 
 // A descriptor that becomes readable when the process ends, or -1.
@@ -294,8 +310,17 @@ int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
   CloseEnd(&run->output);
   CloseEnd(&run->input);
   CloseEnd(&run->exitWatch);
+  int startError = 0;
+  ssize_t got;
+  do got = read(run->startError, &startError, sizeof startError);
+  while (got < 0 && errno == EINTR);
+  CloseEnd(&run->startError);
   run->running = false;
   RestorePipeSignal();
+  if (got == static_cast<ssize_t>(sizeof startError)) {  // it never became the program
+    NotStarted(report, strerror(startError));
+    return -1;
+  }
   char text[300];
   if (done != run->pid) {
     report->failed = true;
@@ -370,7 +395,7 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
     NotStarted(report, strerror(error));
     return false;
   }
-  int input[2], output[2];
+  int input[2], output[2], startError[2];
   if (MakePipe(input) != 0) {
     NotStarted(report, strerror(errno));
     return false;
@@ -381,17 +406,28 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
     close(input[1]);
     return false;
   }
-  error = Spawn(program, hostArgv, directory ? hostDirectory : nullptr, input[0], output[1], &run->pid);
+  if (MakePipe(startError) != 0) {
+    NotStarted(report, strerror(errno));
+    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    return false;
+  }
+  // A child that stops reading its "y" lines must not end this program.
+  IgnorePipeSignal();
+  error = Spawn(program, hostArgv, directory ? hostDirectory : nullptr, input[0], output[1], startError[1],
+                &run->pid);
   close(input[0]);
   close(output[1]);
+  close(startError[1]);
   if (error != 0) {
     NotStarted(report, strerror(error));
     close(input[1]);
     close(output[0]);
+    close(startError[0]);
+    RestorePipeSignal();
     run->pid = -1;
     return false;
   }
-  IgnorePipeSignal();
+  run->startError = startError[0];
   run->input = input[1];
   run->output = output[0];
   fcntl(run->input, F_SETFL, fcntl(run->input, F_GETFL) | O_NONBLOCK);

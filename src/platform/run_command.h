@@ -43,6 +43,7 @@ struct ChildRun {
   int exitWatch = -1;    // readable once the child has ended (-1: the host gives none)
   int input = -1;        // the "y" feed
   int output = -1;
+  int startError = -1;   // where the child reports that its program could not start
   int answersLeft = 0;   // bytes of the feed still to write
   int64_t deadline = 0;  // monotonic milliseconds
   bool running = false;

@@ -61,19 +61,25 @@ int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, i
   return out->count;
 }
 
-int RunArchiver(const ArchiverArguments& arguments, CommandReport* report, CommandWatch watch) {
-  if (arguments.count == 0) {
-    report->failed = false;
-    report->end = CommandEnd::NotStarted;
-    return -1;
-  }
+void ClearScreenForArchiver() {
   for (int cell = 0; cell < kTextColumns * kTextRows; cell++) {
     textScreen[cell * 2] = ' ';
     textScreen[cell * 2 + 1] = 7;
   }
   TextSetCursor(0, 0);
   TextScreenPresent();
+}
+
+void RestoreCursorAfterArchiver() { TextCursorShape(1, 0); }
+
+int RunArchiver(const ArchiverArguments& arguments, CommandReport* report, CommandWatch watch) {
+  if (arguments.count == 0) {
+    report->failed = false;
+    report->end = CommandEnd::NotStarted;
+    return -1;
+  }
+  ClearScreenForArchiver();
   int result = RunCommand(arguments.argv, report, watch);
-  TextCursorShape(1, 0);
+  RestoreCursorAfterArchiver();
   return result;
 }

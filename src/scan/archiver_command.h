@@ -24,6 +24,11 @@ struct ArchiverArguments {
 int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, int archiveCount,
                            const char* const* file, int fileCount, ArchiverArguments* out);
 
+// Around an archiver run: the text screen blanked with the cursor at the top
+// left, and afterwards the cursor hidden again (the console's shape).
+void ClearScreenForArchiver();
+void RestoreCursorAfterArchiver();
+
 // Blanks the text screen and puts the cursor at the top left, runs the program
 // and waits for it (watch as RunCommand takes it), then hides the cursor again
 // (the console's shape). Returns the program's exit status, -1 when it could

@@ -19,6 +19,7 @@
 #include "scan/describe_sources.h"
 #include "scan/description_lists.h"
 #include "scan/temp_directory.h"
+#include "scan/unpack_pool.h"
 
 namespace {
 
@@ -26,27 +27,6 @@ constexpr char kDizName[] = "file_id.diz";
 char areaFilePath[kMaxHostPath];   // the file being described, absolute
 char archivePath[kMaxHostPath];    // the same, as "%ARCHIVE"
 char infoName[kMaxHostPath + 8];  // base name followed by ".inf"
-
-// Absolute path of the file: its directory as given, or taken from the start
-// directory when it is relative. 0, or -1 when it does not fit.
-int MakeAreaFilePath(const DescribedFile& file, char* out) {
-  int length = StringLength(file.directory) + StringLength(file.longName) + 1;
-  bool relative = file.directory[0] != '/';
-  if (relative) length += StringLength(startDir) + 1;
-  if (length > kMaxHostPath) {
-    out[0] = 0;
-    return -1;
-  }
-  out[0] = 0;
-  if (relative) {
-    StringCopy(out, startDir);
-    int dirLength = StringLength(out);
-    if (dirLength == 0 || out[dirLength - 1] != '/') StringAppend(out, "/");
-  }
-  StringAppend(out, file.directory);
-  StringAppend(out, file.longName);
-  return 0;
-}
 
 void MakeInfoName(const DescribedFile& file) {
   int length = StringLength(file.baseName);
@@ -85,9 +65,14 @@ void UnpackDescriptionFiles(const DescribedFile& file) {
     const char* archive[] = {archivePath};
     const char* files[] = {kDizName, infoName};
     if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) {
-      EnterTempPath();
       static CommandReport report;
-      RunArchiver(arguments, &report, StopOnEscape);
+      const char* directory = nullptr;
+      ClearScreenForArchiver();
+      UnpackForCurrentFile(arguments, &report, StopOnEscape, &directory);
+      RestoreCursorAfterArchiver();
+      // The rules read what it unpacked where it ran.
+      if (directory) EnterUnpackDirectory(directory);
+      else EnterTempPath();
       ReportUnpacker(report);
     }
     return;
@@ -244,10 +229,26 @@ int ReadDescriptionText(int handle, char* buffer, int capacity) {
   return length;
 }
 
+int MakeAreaFilePath(const char* directory, const char* name, char* out, int size) {
+  int length = StringLength(directory) + StringLength(name) + 1;
+  bool relative = directory[0] != '/';
+  if (relative) length += StringLength(startDir) + 1;
+  out[0] = 0;
+  if (length > size) return -1;
+  if (relative) {
+    StringCopy(out, startDir);
+    int dirLength = StringLength(out);
+    if (dirLength == 0 || out[dirLength - 1] != '/') StringAppend(out, "/");
+  }
+  StringAppend(out, directory);
+  StringAppend(out, name);
+  return 0;
+}
+
 void DescribeFile(DescribedFile* file) {
   char* description = file->description;
   description[0] = 0;
-  MakeAreaFilePath(*file, areaFilePath);
+  MakeAreaFilePath(file->directory, file->longName, areaFilePath, sizeof areaFilePath);
   StringCopy(archivePath, areaFilePath);
   MakeInfoName(*file);
 

@@ -16,6 +16,9 @@ struct DescribedFile {
   char work[kDescriptionBufferSize];         // what a rule read, before its format
 };
 
+// The absolute path of name in directory (taken from the start directory when
+// it is relative). 0, or -1 (out empty) when it does not fit in size bytes.
+int MakeAreaFilePath(const char* directory, const char* name, char* out, int size);
 // Fills file->description for the file it names.
 void DescribeFile(DescribedFile* file);
 // Leaves the first paragraph of the text file at path in out (kDescriptionBufferSize bytes).

@@ -11,6 +11,7 @@
 #include "scan/describe.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
+#include "scan/unpack_pool.h"
 #include "scan/volumes.h"
 
 namespace {
@@ -127,6 +128,7 @@ void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position) {
   }
   walk->volumeSuffix[0] = 0;
   LeaveTempPath();
+  ReleaseCurrentUnpack();
   ClearUsedTempDirectory(Config.tempPath);
   ShowScanMessage(kLangScanArea, 15);
 }

@@ -11,6 +11,7 @@
 #include "scan/database_stream.h"
 #include "scan/scan.h"
 #include "scan/scan_walk.h"
+#include "scan/unpack_pool.h"
 
 namespace {
 
@@ -129,7 +130,10 @@ int ScanDirectory(ScanWalk* walk) {
   // The volumes of each new archive are looked up by name in this directory:
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
-  for (; result == 0; result = LongFindNext(&search, &record)) {
+  // The unpackers of the new archives further on run while the walk goes on.
+  BeginUnpackAhead(&search, directoryPath);
+  for (int ordinal = 0; result == 0; result = LongFindNext(&search, &record), ++ordinal) {
+    UnpackAheadReached(ordinal);
     const char* name = EntryName(record);
     // Description lists kept beside the files are not files of the area.
     if (CompareNoCase(name, "files.bbs") == 0 || CompareNoCase(name, "descript.ion") == 0) continue;
@@ -141,6 +145,7 @@ int ScanDirectory(ScanWalk* walk) {
     }
     TakeFile(walk, record);
   }
+  EndUnpackAhead();
   DropNameIndex();
   LongFindClose(&search);
   return 0;

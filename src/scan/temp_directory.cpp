@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/strings.h"
+#include "scan/unpack_pool.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ bool IsDotEntry(const char* name) {
   return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
-void ClearInside(const char* directory, int depth);
+void ClearInside(const char* directory, int depth, bool keepUnpackDirectories = false);
 
 // Removes one entry of the directory: a file or link by deleting it, an empty
 // directory by removing it, a full one by emptying it first. A symbolic link is
@@ -96,7 +97,7 @@ void RemoveEntry(const char* path, bool isDirectory, int depth) {
   DirRemove(path);
 }
 
-void ClearInside(const char* directory, int depth) {
+void ClearInside(const char* directory, int depth, bool keepUnpackDirectories) {
   char pattern[kMaxHostPath];
   int length = StringLength(directory);
   if (length + 5 >= kMaxHostPath) return;
@@ -117,6 +118,7 @@ void ClearInside(const char* directory, int depth) {
     path[prefixLength] = 0;
     StringAppend(path, name);
     bool isDirectory = (record.bytes[kFindAttribute] & kAttributeDirectory) != 0;
+    if (keepUnpackDirectories && isDirectory && IsUnpackDirectoryName(name)) continue;
     RemoveEntry(path, isDirectory, depth);
   } while (FindNext(&record) == 0);
   FindClose(&record);
@@ -154,6 +156,12 @@ void EnterTempPath() {
   tempPathMayHoldFiles = true;
 }
 
+void EnterUnpackDirectory(const char* directory) {
+  if (tempPathEntered) DirChange(startDir);
+  DirChange(directory);
+  tempPathEntered = true;
+}
+
 void LeaveTempPath() {
   if (!tempPathEntered) return;
   DirChange(startDir);
@@ -162,7 +170,8 @@ void LeaveTempPath() {
 
 int ClearUsedTempDirectory(const char* directory) {
   if (!tempPathMayHoldFiles) return 0;
-  if (ClearCheckedTempDirectory(directory) != 0) return -1;
+  if (!directory || !*directory) return -1;
+  ClearInside(directory, 0, true);
   tempPathMayHoldFiles = false;
   return 0;
 }

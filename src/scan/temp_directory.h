@@ -17,10 +17,14 @@ int TempPathIsSafe(const char* path);
 // costs no directory change and no emptying.
 // Makes TempPath the working directory for the rest of the current file.
 void EnterTempPath();
+// Makes an unpacker's directory inside TempPath the working directory for the
+// rest of the current file, in TempPath's place.
+void EnterUnpackDirectory(const char* directory);
 // Back to the start directory if TempPath was entered.
 void LeaveTempPath();
 // Empties TempPath after a new file when something may have been put into it
 // since it was last emptied: it was entered, or SCAN has not emptied it yet.
+// The unpackers' own directories are left to them (they empty their own).
 int ClearUsedTempDirectory(const char* directory);
 // At the start of a SCAN: TempPath may hold anything, so the first new file
 // empties it.

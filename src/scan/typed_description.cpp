@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "input/keyboard.h"
 #include "scan/describe.h"
+#include "scan/unpack_pool.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void TypeDescription(char* output, int capacity) {
   while (!KeyState.keyDown[kScanEnter] && KeyboardAvailable()) {
     KeyboardWait(kPollMs);
     KeyboardInterrupt();
+    ServeUnpackers();  // the ones running ahead keep going while the user types
     if (KeyState.keyDown[kScanBackspace]) {
       if (length > 0) output[--length] = 0;
       KeyState.keyDown[kScanBackspace] = 0;

@@ -89,7 +89,9 @@ TEST_F(ScanTest, SubdirectoriesAreWalkedBeforeTheFilesAtEveryDepth) {
 }
 
 TEST_F(ScanTest, MultiVolumeGroupIsDescribedOnceAndStoredInVolumeOrder) {
-  AddUnpack({".RAR", ".R??", "sh", "-c", "echo archive > file_id.diz; echo run >> ../runs.log"});
+  // Each run leaves a line outside TempPath, which SCAN empties.
+  std::string unpack = "echo archive > file_id.diz; echo run >> " + ShellQuote(dir.File("runs.log"));
+  AddUnpack({".RAR", ".R??", "sh", "-c", unpack.c_str()});
   AddComment("ARCH", "%1S");
   AddComment("ELSE", "fixed");
   MakeFile("area/Abc.rar", "first volume");

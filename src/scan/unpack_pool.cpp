@@ -1,0 +1,315 @@
+// Unpackers side by side: one place per unpacker, each with its own directory
+// inside TempPath. A place holds its run from the start until the walk has
+// taken and used the result, or has passed the file it was made for.
+#include "scan/unpack_pool.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "config/config.h"
+#include "core/startup.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/strings.h"
+#include "scan/area_order.h"
+#include "scan/describe.h"
+#include "scan/scan_walk.h"
+#include "scan/temp_directory.h"
+
+namespace {
+
+constexpr int kMaxUnpackers = 32;
+constexpr int kPollMilliseconds = 20;
+constexpr int kFullPathSize = kMaxHostPath;
+constexpr char kDirectoryPrefix[] = "unpack.";
+constexpr char kDizName[] = "file_id.diz";
+
+enum class PlaceState { Free, Running, Done, Taken };
+
+struct Place {
+  PlaceState state = PlaceState::Free;
+  int ordinal = -1;       // the listing entry it was started for; -1 for the file at hand
+  bool prepared = false;  // its directory was made and emptied in this walk
+  char directory[kFullPathSize];
+  char archive[kFullPathSize];
+  char infoName[kMaxHostPath + 8];
+  ArchiverArguments arguments;
+  ChildRun run;
+  CommandReport report;
+};
+
+Place places[kMaxUnpackers];
+const int32_t* walkSearch = nullptr;  // the files listing being walked, or null
+char walkDirectory[kMaxHostPath];     // its directory, ending in "/"
+int aheadOrdinal = 0;                 // the last listing entry looked at ahead
+Place* current = nullptr;             // the place of the file being described
+
+bool SameArguments(const ArchiverArguments& a, const ArchiverArguments& b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; i++) {
+    if (StringLength(a.argv[i]) != StringLength(b.argv[i])) return false;
+    for (const char *x = a.argv[i], *y = b.argv[i]; *x; x++, y++) {
+      if (*x != *y) return false;
+    }
+  }
+  return true;
+}
+
+// TempPath as an absolute path without a trailing "/"; false without TempPath.
+bool AbsoluteTempPath(char* out, int size) {
+  const char* temp = Config.tempPath;
+  if (!temp || !*temp) return false;
+  int length = StringLength(temp);
+  bool relative = temp[0] != '/';
+  if (length + StringLength(startDir) + 2 >= size) return false;
+  out[0] = 0;
+  if (relative) {
+    StringCopy(out, startDir);
+    int dirLength = StringLength(out);
+    if (dirLength == 0 || out[dirLength - 1] != '/') StringAppend(out, "/");
+  }
+  StringAppend(out, temp);
+  int end = StringLength(out);
+  while (end > 1 && out[end - 1] == '/') out[--end] = 0;
+  return true;
+}
+
+// The place's directory, made and emptied once per walk. A symbolic link or a
+// file of that name (an unpacker could have made one) is removed first, so the
+// emptying can never reach outside TempPath. False when there is no TempPath.
+bool PreparePlace(Place* place, int index) {
+  char temp[kFullPathSize];
+  if (!AbsoluteTempPath(temp, sizeof temp - 16)) {
+    place->directory[0] = 0;
+    return false;
+  }
+  char number[16];
+  StringCopy(place->directory, temp);
+  StringAppend(place->directory, "/");
+  StringAppend(place->directory, kDirectoryPrefix);
+  StringAppend(place->directory, FormatDecimal(number, index + 1));
+  if (place->prepared && !IsSymbolicLink(place->directory)) return true;
+  FileDelete(place->directory);  // a link or a file of that name; a directory stays
+  DirMake(place->directory);
+  ClearCheckedTempDirectory(place->directory);
+  place->prepared = true;
+  return true;
+}
+
+// Empties the place's directory (never through a link put in its place).
+void EmptyPlace(Place* place) {
+  if (place->directory[0] == 0) return;
+  if (IsSymbolicLink(place->directory)) {
+    FileDelete(place->directory);
+    place->prepared = false;
+    return;
+  }
+  ClearCheckedTempDirectory(place->directory);
+}
+
+void FreePlace(Place* place) {
+  if (place->state == PlaceState::Running) StopChild(&place->run, &place->report);
+  if (place->state != PlaceState::Free) EmptyPlace(place);
+  place->state = PlaceState::Free;
+  place->ordinal = -1;
+  if (current == place) current = nullptr;
+}
+
+// Starts the place's unpacker; a program that cannot start leaves its report.
+void StartPlace(Place* place, int index, int ordinal) {
+  bool inPlace = PreparePlace(place, index);
+  place->ordinal = ordinal;
+  bool started = StartChild(place->arguments.argv, inPlace ? place->directory : nullptr, &place->run,
+                            &place->report);
+  place->state = started ? PlaceState::Running : PlaceState::Done;
+}
+
+void ServeAll() {
+  for (Place& place : places) {
+    if (place.state != PlaceState::Running) continue;
+    ServeChild(&place.run, &place.report);
+    if (!place.run.running) place.state = PlaceState::Done;
+  }
+}
+
+void WaitForAny(int timeoutMs) {
+  ChildRun* runs[kMaxUnpackers];
+  int count = 0;
+  for (Place& place : places) {
+    if (place.state == PlaceState::Running) runs[count++] = &place.run;
+  }
+  if (count > 0) WaitForChildren(runs, count, timeoutMs);
+}
+
+Place* FreePlaceOrNull(int limit, int* index) {
+  for (int i = 0; i < limit; i++) {
+    if (places[i].state == PlaceState::Free) {
+      *index = i;
+      return &places[i];
+    }
+  }
+  return nullptr;
+}
+
+// The unpacker the walk will run for the entry when it reaches it as a new
+// file of its own: the first Unpack line for its extension, with the same
+// arguments the description will build. False when it runs none.
+bool AheadArguments(const LongFindRecord& record, Place* place) {
+  const char* name = reinterpret_cast<const char*>(record.bytes + kLongFindLongName);
+  int length = StringLength(name);
+  if (length > 255 || CompareNoCase(name, "files.bbs") == 0 || CompareNoCase(name, "descript.ion") == 0) {
+    return false;
+  }
+  uint32_t size = static_cast<uint32_t>(record.bytes[kLongFindSizeLow]) |
+                  (static_cast<uint32_t>(record.bytes[kLongFindSizeLow + 1]) << 8) |
+                  (static_cast<uint32_t>(record.bytes[kLongFindSizeLow + 2]) << 16) |
+                  (static_cast<uint32_t>(record.bytes[kLongFindSizeLow + 3]) << 24);
+  if (OrderFind(&scanOrder, name, size) >= 0) return false;  // a known file
+  int dot = -1;
+  for (int i = 0; i < length; i++) {
+    if (name[i] == '.') dot = i;
+  }
+  if (dot < 0) return false;
+  const ConfigLine* line = nullptr;
+  for (int i = 0; i < Config.unpacks.count && !line; i++) {
+    const ConfigLine& candidate = Config.unpacks.lines[i];
+    if (candidate.w[0] && CompareNoCase(candidate.w[0], name + dot) == 0) line = &candidate;
+  }
+  if (!line) return false;
+  if (MakeAreaFilePath(walkDirectory, name, place->archive, sizeof place->archive) != 0) return false;
+  int baseLength = dot < kMaxHostPath - 1 ? dot : kMaxHostPath - 1;
+  StringCopyN(place->infoName, name, baseLength);
+  StringAppend(place->infoName, ".inf");
+  const char* archive[] = {place->archive};
+  const char* files[] = {kDizName, place->infoName};
+  return BuildArchiverArguments(*line, archive, 1, files, 2, &place->arguments) > 0;
+}
+
+// Starts unpackers for the new archives ahead while places are free.
+void FillAhead() {
+  int limit = UnpackerLimit();
+  if (limit <= 1 || walkSearch == nullptr || Config.unpacks.count == 0) return;
+  int index = 0;
+  static LongFindRecord record;
+  for (Place* place = FreePlaceOrNull(limit, &index); place; place = FreePlaceOrNull(limit, &index)) {
+    if (LongFindPeekNext(walkSearch, &record) != 0) {
+      walkSearch = nullptr;  // nothing further to look at in this listing
+      return;
+    }
+    ++aheadOrdinal;
+    if (AheadArguments(record, place)) StartPlace(place, index, aheadOrdinal);
+  }
+}
+
+// Makes a place free for the file at hand: the run started for the entry
+// furthest ahead gives way.
+Place* TakeAPlace(int limit, int* index) {
+  Place* place = FreePlaceOrNull(limit, index);
+  if (place) return place;
+  int furthest = -1;
+  for (int i = 0; i < limit; i++) {
+    if (places[i].state == PlaceState::Taken) continue;
+    if (furthest < 0 || places[i].ordinal > places[furthest].ordinal) furthest = i;
+  }
+  if (furthest < 0) furthest = 0;
+  FreePlace(&places[furthest]);
+  *index = furthest;
+  return &places[furthest];
+}
+
+}  // namespace
+
+int UnpackerLimit() {
+  const char* value = getenv("KESTRAN_UNPACKERS");
+  if (value && *value) {
+    char* end = nullptr;
+    long count = strtol(value, &end, 10);
+    if (*end == 0 && count >= 1) return count > kMaxUnpackers ? kMaxUnpackers : static_cast<int>(count);
+  }
+  long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  if (processors < 1) return 1;
+  return processors > kMaxUnpackers ? kMaxUnpackers : static_cast<int>(processors);
+}
+
+void BeginUnpackAhead(const int32_t* searchHandle, const char* directory) {
+  EndUnpackAhead();
+  if (StringLength(directory) >= kMaxHostPath) return;
+  StringCopy(walkDirectory, directory);
+  walkSearch = searchHandle;
+  aheadOrdinal = 0;
+}
+
+void EndUnpackAhead() {
+  walkSearch = nullptr;
+  current = nullptr;
+  for (Place& place : places) {
+    FreePlace(&place);
+    if (place.prepared && !IsSymbolicLink(place.directory)) DirRemove(place.directory);
+    place.prepared = false;
+  }
+}
+
+void UnpackAheadReached(int ordinal) {
+  for (Place& place : places) {
+    if (place.state != PlaceState::Free && place.state != PlaceState::Taken && place.ordinal < ordinal) {
+      FreePlace(&place);
+    }
+  }
+  if (aheadOrdinal < ordinal) aheadOrdinal = ordinal;  // the look-ahead resumes after this entry
+  ServeAll();
+  FillAhead();
+}
+
+void ServeUnpackers() { ServeAll(); }
+
+void UnpackForCurrentFile(const ArchiverArguments& arguments, CommandReport* report, CommandWatch watch,
+                          const char** directory) {
+  ReleaseCurrentUnpack();
+  int limit = UnpackerLimit();
+  Place* place = nullptr;
+  for (int i = 0; i < limit && !place; i++) {
+    if (places[i].state != PlaceState::Free && SameArguments(places[i].arguments, arguments)) {
+      place = &places[i];
+    }
+  }
+  if (!place) {
+    int index = 0;
+    place = TakeAPlace(limit, &index);
+    // The arguments' texts belong to the caller: the place keeps them as they are.
+    place->arguments = arguments;
+    StartPlace(place, index, -1);
+  }
+  current = place;
+  while (place->state == PlaceState::Running) {
+    WaitForAny(kPollMilliseconds);
+    ServeAll();
+    if (place->state == PlaceState::Running && watch && watch()) {
+      for (Place& other : places) {
+        if (other.state == PlaceState::Running) {
+          StopChild(&other.run, &other.report);
+          other.state = PlaceState::Done;
+        }
+      }
+    }
+  }
+  place->state = PlaceState::Taken;
+  *report = place->report;
+  *directory = place->directory[0] ? place->directory : nullptr;
+}
+
+void ReleaseCurrentUnpack() {
+  if (current == nullptr) return;
+  FreePlace(current);
+  current = nullptr;
+}
+
+bool IsUnpackDirectoryName(const char* name) {
+  int prefix = StringLength(kDirectoryPrefix);
+  if (CompareNoCaseN(name, kDirectoryPrefix, prefix) != 0 || name[prefix] == 0) return false;
+  for (const char* p = name + prefix; *p; p++) {
+    if (*p < '0' || *p > '9') return false;
+  }
+  return true;
+}

@@ -1,0 +1,123 @@
+// Unpackers side by side and unpackers that do not end, through the real
+// binary on real ZIP archives: several at once give the database and the log
+// of one at a time, byte for byte; one that outlives the time limit is ended
+// and the next rule describes its file.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/scan_sandbox.h"
+#include "support/run_program.h"
+
+namespace {
+
+// An unpacker that is unzip for most archives; for "ask" it asks a question
+// and describes the archive with the answer, for "slow" it first waits.
+constexpr char kUnpacker[] =
+    "#!/bin/sh\n"
+    "case \"$1\" in *slow*) sleep 1 ;; esac\n"
+    "case \"$1\" in *ask*) printf 'Replace file_id.diz? [y]es, [n]o: '; read answer;"
+    " echo \"answered $answer\" > file_id.diz; exit 0 ;; esac\n"
+    "exec unzip -o -C -j \"$@\"\n";
+
+// Sets an environment variable for the life of the object (the binary inherits it).
+struct ScopedEnvironment {
+  std::string name;
+  ScopedEnvironment(const char* key, const char* value) : name(key) { setenv(key, value, 1); }
+  ~ScopedEnvironment() { unsetenv(name.c_str()); }
+};
+
+struct UnpackSite {
+  ScratchDir dir;
+  explicit UnpackSite(const std::string& unpacker) {
+    dir.Write("unpack.sh", kUnpacker);
+    chmod(dir.File("unpack.sh").c_str(), 0755);
+    dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    dir.Write("kestran2.cfg",
+              "LengFile english.lng\r\nLogFile run.log\r\nVisual NONE\r\nAreaInfo files.dat\r\nAreaTemp files.tmp\r\n"
+              "TempPath tmp\r\nArea area/*.* MAIN\r\nUnpack .ZIP .Z?? " + unpacker +
+              " %ARCHIVE %FILE\r\nComment ARCH %1S\r\nComment ELSE Unknown\r\n");
+    dir.Write("area/.keep", "");
+  }
+  void Zip(const std::string& archive, const std::string& member, const std::string& contents) {
+    dir.Write("src/" + member, contents);
+    std::string command = "cd " + ShellQuote(dir.File("src")) + " && zip -q -X " +
+                          ShellQuote(dir.File("area/" + archive)) + " " + ShellQuote(member);
+    ASSERT_EQ(RunShell(command), 0) << command;
+  }
+  // A first SCAN with the given number of unpackers: the database and the log.
+  std::pair<std::string, std::string> FirstScan(const char* unpackers) {
+    ScopedEnvironment limit("KESTRAN_UNPACKERS", unpackers);
+    std::remove(dir.File("files.dat").c_str());
+    std::remove(dir.File("run.log").c_str());
+    ProgramResult run = RunKestran(dir.path, {"SCAN"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return {dir.Read("files.dat"), dir.Read("run.log")};
+  }
+  std::string DescriptionOf(const std::string& name) {
+    StoredDatabase db = ParseDatabase(dir.Read("files.dat"));
+    if (!db.whole || db.areas.empty()) return "<no database>";
+    for (const StoredFile& file : db.areas[0].files) {
+      if (file.longName == name) return file.description;
+    }
+    return "<not stored>";
+  }
+};
+
+TEST(UnpackersE2e, SeveralAtOnceGiveTheDatabaseAndLogOfOneAtATime) {
+  UnpackSite site("./unpack.sh");
+  for (int i = 0; i < 12; ++i) {
+    std::string name = "tool" + std::to_string(i);
+    site.Zip(name + ".zip", "FILE_ID.DIZ", "Tool number " + std::to_string(i) + "\r\n");
+  }
+  site.Zip("no-description.zip", "readme.txt", "nothing to see\r\n");
+  site.Zip("ask.zip", "FILE_ID.DIZ", "never read: the question answers\r\n");
+  site.Zip("slow.zip", "file_id.diz", "Slow but there\r\n");
+  site.dir.Write("area/broken.zip", "PK but not an archive");
+  site.dir.Write("area/notes.txt", "plain file");
+
+  auto one = site.FirstScan("1");
+  auto many = site.FirstScan("8");
+  ASSERT_FALSE(one.first.empty());
+  EXPECT_EQ(many.first, one.first) << "the database with 8 unpackers differs";
+  EXPECT_EQ(many.second, one.second) << "the log with 8 unpackers differs";
+
+  EXPECT_EQ(site.DescriptionOf("tool7.zip"), "Tool number 7");
+  EXPECT_EQ(site.DescriptionOf("ask.zip"), "answered y");
+  EXPECT_EQ(site.DescriptionOf("slow.zip"), "Slow but there");
+  EXPECT_EQ(site.DescriptionOf("no-description.zip"), "Unknown");
+  EXPECT_EQ(site.DescriptionOf("broken.zip"), "Unknown");
+  // One failure line each for the two archives that gave no description.
+  std::string log = many.second;
+  size_t first = log.find("unpack.sh failed with exit status ");
+  ASSERT_NE(first, std::string::npos) << log;
+  size_t second = log.find("unpack.sh failed with exit status ", first + 1);
+  ASSERT_NE(second, std::string::npos) << log;
+  EXPECT_EQ(log.find("unpack.sh failed with exit status ", second + 1), std::string::npos) << log;
+  EXPECT_LT(log.find("new file broken.zip"), first) << log;
+  EXPECT_LT(first, log.find("new file no-description.zip")) << log;
+  EXPECT_LT(log.find("new file no-description.zip"), second) << log;
+  // Nothing of the unpackers' directories is left in TempPath.
+  EXPECT_FALSE(site.dir.Exists("tmp/unpack.1"));
+  EXPECT_FALSE(site.dir.Exists("tmp/file_id.diz"));
+}
+
+TEST(UnpackersE2e, AnUnpackerPastTheTimeLimitIsEndedAndTheNextRuleDescribes) {
+  UnpackSite site("./unpack.sh");
+  site.dir.Write("unpack.sh", "#!/bin/sh\nsleep 60 & sleep 60\n");
+  site.Zip("hangs.zip", "FILE_ID.DIZ", "never unpacked\r\n");
+  ScopedEnvironment limit("KESTRAN_PROGRAM_TIME_LIMIT", "1");
+  ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(site.DescriptionOf("hangs.zip"), "Unknown");
+  std::string log = site.dir.Read("run.log");
+  EXPECT_NE(log.find("./unpack.sh failed with exit status 137 (signal 9) (still running after 1 s: "
+                     "ended with its process group)"),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
