@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,10 +191,14 @@ TEST_F(ScanCasesE2e, RarGroupIsDescribedOnceAndIncompleteGroupsAreSingleFiles) {
                         {"XYZ.R05", "Plain"}}));
   EXPECT_EQ(db.areas[0].files[0].size, 12u);
   EXPECT_EQ(db.areas[0].files[2].size, 6u);
-  // The group's first volume and DEF.RAR were each unpacked once.
-  EXPECT_EQ(dir.Read("calls.log"),
-            "x " + dir.File("area/ABC.RAR") + " file_id.diz ABC.inf\n"
-            "x " + dir.File("area/DEF.RAR") + " file_id.diz DEF.inf\n");
+  // The group's first volume and DEF.RAR were each unpacked once (unpackers
+  // run side by side, so the calls may come in either order).
+  std::vector<std::string> calls;
+  std::istringstream log(dir.Read("calls.log"));
+  for (std::string line; std::getline(log, line);) calls.push_back(line);
+  std::sort(calls.begin(), calls.end());
+  EXPECT_EQ(calls, (std::vector<std::string>{"x " + dir.File("area/ABC.RAR") + " file_id.diz ABC.inf",
+                                             "x " + dir.File("area/DEF.RAR") + " file_id.diz DEF.inf"}));
   const std::string first = dir.Read("areas.dat");
   Scan();
   EXPECT_EQ(dir.Read("areas.dat"), first);
