@@ -1,0 +1,45 @@
+// The macro lists of the template editor.
+#include "editor/template_macros.h"
+
+namespace {
+
+const char* const kCommentMacros[] = {"%ENTER", "%1S", "%2S", "%3S", "%4S", "%5S",
+                                      "%6S",    "%7S", "%8S", "%9S", "%10S"};
+const char* const kBegListMacros[] = {"%ENTER", "%DATE", "%MONT", "%YEAR",
+                                      "%HOUR",  "%MINT", "%SECS", "%HSEC"};
+const char* const kEndListMacros[] = {"%ENTER", "%FOR(AREA){}", "%NUMB", "%AREA",
+                                      "%SIZE",  "%FCOL",        "%SUMS", "%SUMC"};
+const char* const kBegAreaMacros[] = {"%ENTER", "%NUMB", "%AREA", "%SIZE", "%FCOL"};
+const char* const kCntAreaMacros[] = {"%ENTER", "%FOR(COMM||LFILE){}", "%FOR(COMM||SFILE){}",
+                                      "%NUMB",  "%SIZE",  "%DATE",  "%MONT",  "%YEAR",
+                                      "%HOUR",  "%MINT",  "%SECS",  "%COMM",  "%LFILE", "%SFILE"};
+const char* const kEndAreaMacros[] = {"%ENTER"};
+
+template <int N>
+constexpr TemplateMacros Macros(const char* const (&names)[N], int firstWithParameters) {
+  return {names, N, firstWithParameters};
+}
+
+// In the order of TemplateKind. %ENTER and the loops never take parameters,
+// the Comment formats' %nS neither.
+const TemplateMacros kMacros[kTemplateKindCount] = {
+    Macros(kCommentMacros, 11), Macros(kBegListMacros, 1), Macros(kEndListMacros, 2),
+    Macros(kBegAreaMacros, 1),  Macros(kCntAreaMacros, 3), Macros(kEndAreaMacros, 1),
+};
+
+}  // namespace
+
+const TemplateMacros& MacrosOf(TemplateKind kind) { return kMacros[static_cast<int>(kind)]; }
+
+std::string MacroInsertion(TemplateKind kind, int item, const char* code, const char* length) {
+  const TemplateMacros& macros = MacrosOf(kind);
+  if (item < 0 || item >= macros.count) return "";
+  std::string text = macros.names[item];
+  if (item >= macros.firstWithParameters) {
+    text += '&';
+    text += code != nullptr ? code : "";
+    text += '&';
+    text += length != nullptr ? length : "";
+  }
+  return text;
+}

@@ -1,0 +1,19 @@
+// What the template editor offers for each kind of text: the macros of its
+// list, in order, and which of them take a padding code and a width.
+#pragma once
+#include <string>
+
+enum class TemplateKind { Comment, BegList, EndList, BegArea, CntArea, EndArea };
+constexpr int kTemplateKindCount = 6;
+
+struct TemplateMacros {
+  const char* const* names;
+  int count;
+  int firstWithParameters;  // items from this one on get "&code&length"; count for none
+};
+const TemplateMacros& MacrosOf(TemplateKind kind);
+
+// The text Insert puts in for item of kind's list: the macro, followed by "&",
+// code, "&" and length when the item takes them (the fields' texts as typed,
+// empty ones too); "" when item names no macro.
+std::string MacroInsertion(TemplateKind kind, int item, const char* code, const char* length);
