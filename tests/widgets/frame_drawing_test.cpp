@@ -45,7 +45,7 @@ TEST_F(FrameDrawing, CommandPanelFrameMatchesItsReference) {
     FAIL() << "no reference image; wrote " << reference << ": look at it, then commit it";
   }
   if (ReadFileBytes(actual) != expected) {
-    std::string kept = ::testing::TempDir() + "/command_frame-ACTUAL.png";
+    std::string kept = KeptFilePath("command_frame-ACTUAL", ".png");
     DisplaySaveImage(kept.c_str());
     FAIL() << "the frame differs from " << reference << "; see " << kept;
   }
