@@ -120,7 +120,8 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
                      ? FileCreateReplacement(target, writtenFile, sizeof writtenFile)
                      : -1;
   } else {
-    writer.file.handle = StringLength(listFile) < kMaxHostPath ? FileCreate(StringCopy(writtenFile, listFile)) : -1;
+    writer.file.handle =
+        StringLength(listFile) < kMaxHostPath ? FileCreateTemporary(StringCopy(writtenFile, listFile)) : -1;
   }
   writer.file.writeError = 0;
   if (writer.file.handle == -1) {
@@ -189,6 +190,8 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
     MarkCommandFailed();
     return true;
   }
+  // Complete: from here on a signal leaves it, as a failed packer does.
+  if (!inPlace) FileKeepOnSignal(writtenFile);
   if (inPlace && FileRename(writtenFile, target) == -1) {
     FileDelete(writtenFile);
     ShowMessage(kLangListNotWritten, 12, listFile, FileErrorText(LastFileError()));

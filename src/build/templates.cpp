@@ -141,7 +141,7 @@ void ExpandFileLines(ListWriter& writer, const ListedArea& area, const char* tem
   Expansion e;
   Prepare(writer, TemplateKind::FileLines, templateText, e);
   for (uint32_t i = 0; i < count; ++i) {
-    if (escPressed) {
+    if (EscapeRequested()) {
       AskAbort(LangEntry(kLangAskStopBuild));
       if (abortRequested == 1) break;
     }

@@ -97,7 +97,7 @@ void SerializeConfig(BinaryWriter& out) {
 
 // 0, or the reason the file could not be written whole.
 int WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes) {
-  int handle = FileCreate(path);
+  int handle = FileCreateTemporary(path);
   if (handle == -1) return LastFileError() != 0 ? LastFileError() : -1;
   int written = 0;
   int total = static_cast<int>(bytes.size());

@@ -16,6 +16,12 @@ void BlankConsoleRow(int row) {
 }  // namespace
 
 void AskAbort(const char* prompt) {
+  // The user closed the window: that is the answer Y, and no question waits.
+  if (KeyboardCloseRequested()) {
+    abortRequested = 1;
+    KeyState.escPressed = 0;
+    return;
+  }
   // Without a keyboard no answer can come: the run goes on.
   if (!KeyboardAvailable()) {
     KeyState.escPressed = 0;

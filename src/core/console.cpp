@@ -5,6 +5,8 @@
 // standard output as a plain line.
 #include "core/console.h"
 
+#include <csignal>
+
 #include "config/config.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
@@ -16,6 +18,7 @@
 #include "input/keyboard.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "platform/end_signals.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "platform/strings.h"
@@ -267,6 +270,38 @@ void CloseVesaScreen() {
   vesaWindowShown = false;
 }
 
+// The log line of a run ended by SIGTERM, SIGINT or SIGHUP, made when the console
+// first opens: the signal handler may only write it.
+struct EndLine {
+  int signalNumber;
+  const char* name;
+  char bytes[kRunLength * kHostBytesPerCharacter + 2];
+  int length;
+};
+EndLine endLines[] = {{SIGTERM, "SIGTERM", {}, 0}, {SIGINT, "SIGINT", {}, 0}, {SIGHUP, "SIGHUP", {}, 0}};
+
+void WriteEndLine(int signalNumber) {
+  if (logHandle == -1) return;
+  for (const EndLine& line : endLines) {
+    if (line.signalNumber == signalNumber) FileWrite(logHandle, line.bytes, line.length);
+  }
+}
+
+void PrepareEndLines() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  for (EndLine& line : endLines) {
+    FormatMessage(messageBuffer, LangEntry(kLangEndedBySignal), line.name);
+    int length = LineLength(messageBuffer);
+    line.length = RunToHost(messageBuffer, length < kRunLength ? length : kRunLength, line.bytes,
+                            sizeof line.bytes - 2);
+    line.bytes[line.length++] = '\r';
+    line.bytes[line.length++] = '\n';
+  }
+  AddEndSignalWork(WriteEndLine);
+}
+
 // A row still in progress when the console closes goes to standard output too.
 void FlushPendingRow() {
   if (!rowPending || Config.visualMode == kVisualNone) return;
@@ -303,6 +338,7 @@ void ConsoleWrite(const char* text, uint8_t attribute) {
 }
 
 void ConsoleOpen() {
+  PrepareEndLines();
   if (!guiActive) InstallKeyboard();
   InstallTimerHook();
   if (Config.visualMode != kVisualNone) FillMemory8(consoleBuffer, 0, sizeof consoleBuffer);

@@ -24,6 +24,7 @@ KeyInput& PortAt(int index) { return portBytes[(portStart + index) % kPortCapaci
 const KeySource* attached = nullptr;
 // The attached source's escapeWaiting, for the keyboard thread.
 std::atomic<bool (*)()> attachedEscape{nullptr};
+std::atomic<bool (*)()> attachedClose{nullptr};
 std::atomic<bool> ended{true};
 std::atomic<void (*)()> tick{nullptr};
 
@@ -153,6 +154,7 @@ void SourceAttach(const KeySource* source) {
   SourceDetach();
   attached = source;
   attachedEscape = source ? source->escapeWaiting : nullptr;
+  attachedClose = source ? source->closeRequested : nullptr;
   ended = source == nullptr;
   if (source && source->attach) source->attach();
   UpdateThread();
@@ -163,6 +165,7 @@ void SourceDetach() {
   const KeySource* source = attached;
   attached = nullptr;
   attachedEscape = nullptr;
+  attachedClose = nullptr;
   UpdateThread();  // the thread stops reading before the source goes
   if (source->detach) source->detach();
   ended = true;
@@ -171,6 +174,11 @@ void SourceDetach() {
 const KeySource* AttachedSource() { return attached; }
 
 bool SourceEnded() { return ended; }
+
+bool SourceCloseRequested() {
+  bool (*closeRequested)() = attachedClose;
+  return closeRequested != nullptr && closeRequested();
+}
 
 bool SourceEscapeWaiting() {
   bool (*escapeWaiting)() = attachedEscape;

@@ -29,6 +29,8 @@ const KeySource* AttachedSource();
 bool SourceEnded();
 // Safe on any thread: the attached source reports an Esc press it holds unread.
 bool SourceEscapeWaiting();
+// Safe on any thread: the user closed the window the attached source reads.
+bool SourceCloseRequested();
 // Reads the attached source from the main flow when it is not threaded (no-op for
 // a threaded one, whose thread reads it). While the timer ticks, its work is done
 // on what came at once, so an Esc among the bytes drops the presses typed before

@@ -26,6 +26,13 @@ struct KeySource {
   // (a window whose events the main flow pumped). The timer hook asks it so that
   // Esc is latched while no one reads the source. May be null.
   bool (*escapeWaiting)() = nullptr;
+  // Main flow only: takes in the events waiting in the window system without
+  // reading any key, so that escapeWaiting and closeRequested see what the user
+  // did during a long run. May be null.
+  void (*pumpEvents)() = nullptr;
+  // Safe on any thread: true once the user closed the window the keys come from.
+  // May be null.
+  bool (*closeRequested)() = nullptr;
 };
 
 // Replaces the source chosen by default (the terminal when stdin is one in the

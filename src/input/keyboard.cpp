@@ -2,6 +2,8 @@
 // the layout switching on Shift, Ctrl+Shift and Caps Lock.
 #include "input/keyboard.h"
 
+#include <chrono>
+
 #include "input/key_port.h"
 #include "input/layouts.h"
 
@@ -85,9 +87,26 @@ void KeyboardWait(int timeoutMs) {
 // The DOS tick also kept the BIOS keyboard buffer filled with "y" for programs
 // the console started; here such a program gets a standard input that answers "y".
 void TimerHook() {
-  if (KeyState.keyDown[kScanEsc] || PortTakeEscape() || SourceEscapeWaiting())
+  if (KeyState.keyDown[kScanEsc] || PortTakeEscape() || SourceEscapeWaiting() || SourceCloseRequested())
     KeyState.escPressed = 1;
 }
+
+bool EscapeRequested() {
+  constexpr auto kPumpInterval = std::chrono::milliseconds(20);
+  const KeySource* source = AttachedSource();
+  if (source && source->pumpEvents) {
+    static std::chrono::steady_clock::time_point nextPump;
+    auto now = std::chrono::steady_clock::now();
+    if (now >= nextPump) {
+      nextPump = now + kPumpInterval;
+      source->pumpEvents();
+      TimerHook();
+    }
+  }
+  return KeyState.escPressed != 0;
+}
+
+bool KeyboardCloseRequested() { return SourceCloseRequested(); }
 
 void InstallTimerHook() { SetTimerTick(TimerHook); }
 

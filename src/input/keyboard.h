@@ -49,8 +49,16 @@ void RemoveKeyboard();
 // While the console is open: Esc held latches escPressed, also while no one polls.
 void InstallTimerHook();
 void RemoveTimerHook();
-// The tick's work: escPressed <- 1 when Esc is held or an Esc press is waiting.
+// The tick's work: escPressed <- 1 when Esc is held or an Esc press is waiting,
+// or the window the keys come from was closed.
 void TimerHook();
+// Where SCAN and BUILD look for Esc during long work: a window whose events only
+// the main flow may take in is pumped here at most every 20 ms, so an Esc pressed
+// there is latched too. Returns escPressed.
+bool EscapeRequested();
+// True once the user closed the window the keys come from: it counts as Esc
+// answered with Y.
+bool KeyboardCloseRequested();
 
 // Waits until a key is pressed (the usage screen's closing wait); returns at once
 // when there is no keyboard at all.

@@ -3,12 +3,12 @@
 // events (SDL wants them handled on the thread that opened the window).
 //
 // Esc during a long run: the main flow pumps the window on every frame it
-// presents (each console write) and on every keyboard poll; the display counts
-// the Esc presses it queued, and the timer hook's thread asks that count every
-// tick, so an Esc pumped is latched in escPressed within one tick even though
-// no one reads the source until the question is asked. Between two console
-// writes (an archiver running, a large area of known files walked) the press
-// waits in the window system and is latched at the next write.
+// presents (each console write), on every keyboard poll, and every 20 ms where
+// SCAN and BUILD look for Esc (EscapeRequested); the display counts the Esc
+// presses it queued, and the timer hook asks that count, so an Esc is latched
+// in escPressed even though no one reads the source until the question is
+// asked. A close request of the window is latched the same way and answers the
+// question with Y.
 #include "input/key_source.h"
 #include "platform/display.h"
 
@@ -46,8 +46,10 @@ int ReadWindow(KeyInput* out, int capacity, int timeoutMs) {
   return DisplayQuitRequested() ? -1 : 0;
 }
 
+void PumpWindowEvents() { DisplayWait(0); }
+
 constexpr KeySource kWindowSource = {"window", ReadWindow, nullptr, nullptr, false,
-                                     DisplayEscapeWaiting};
+                                     DisplayEscapeWaiting, PumpWindowEvents, DisplayQuitRequested};
 
 }  // namespace
 

@@ -17,7 +17,7 @@ enum class Backend { None, Sdl, Headless };
 struct DisplayRecord {
   Backend backend = Backend::None;
   bool holdWindow = false;
-  bool quitRequested = false;
+  std::atomic<bool> quitRequested{false};  // also asked by the keyboard's timer thread
   int width = 0, height = 0;
   uint32_t* frame = nullptr;  // width * height, null until the first frame
   int frameWidth = 0, frameHeight = 0;

@@ -37,7 +37,7 @@ int WritePngFile(const char* path, const uint32_t* pixels, int width, int height
 int DisplayWait(int timeoutMs);
 // The next PC set-1 code from the window (make, break, E0h prefixes), -1 when none.
 int DisplayReadScanCode();
-// True once the user has closed the window.
+// True once the user has closed the window. Safe on any thread.
 bool DisplayQuitRequested();
 // True while an Esc make code waits in the queue, not read yet. Safe on any
 // thread: the keyboard's timer asks it between the main flow's event pumps.

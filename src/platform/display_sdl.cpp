@@ -112,6 +112,9 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     std::snprintf(error, errorSize, "no display can be opened (DISPLAY is not set)");
     return -1;
   }
+  // SDL would turn SIGINT and SIGTERM into a quit event that nobody reads during
+  // a long run; the program's own handlers end it cleanly instead.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::snprintf(error, errorSize, "no display can be opened (%s)", SDL_GetError());
     return -1;

@@ -14,6 +14,7 @@
 
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
+#include "platform/end_signals.h"
 #include "platform/strings.h"
 
 namespace {
@@ -175,6 +176,19 @@ int FileOpenAppend(const char* path) {
   return fd;
 }
 
+int FileCreateTemporary(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return -1;
+  int handle = open(host, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (handle != -1) RemoveOnEndSignal(host);
+  return handle;
+}
+
+void FileKeepOnSignal(const char* path) {
+  char host[kMaxHostPath];
+  if (HostPath(path, host)) ForgetOnEndSignal(host);
+}
+
 int FileRead(int handle, void* buffer, int count) {
   if (handle < 0 || count < 0) return -1;
   ssize_t got;
@@ -233,6 +247,7 @@ uint32_t FileLength(int handle) {
 int FileDelete(const char* path) {
   char host[kMaxHostPath];
   if (!HostPath(path, host)) return -1;
+  ForgetOnEndSignal(host);
   return unlink(host) == 0 ? 0 : -1;
 }
 
@@ -254,7 +269,9 @@ int FileRename(const char* oldPath, const char* newPath) {
   char oldHost[kMaxHostPath];
   char newHost[kMaxHostPath];
   if (!HostPath(oldPath, oldHost) || !HostPath(newPath, newHost)) return -1;
-  return rename(oldHost, newHost) == 0 ? 0 : -1;
+  if (rename(oldHost, newHost) != 0) return -1;
+  ForgetOnEndSignal(oldHost);
+  return 0;
 }
 
 int ReplacementTarget(const char* path, char* target, int size) {
@@ -292,7 +309,7 @@ int FileCreateReplacement(const char* target, char* temporary, int size) {
   char newHost[kMaxHostPath];
   struct stat left;
   if (HostPath(temporary, newHost) && lstat(newHost, &left) == 0 && S_ISLNK(left.st_mode)) unlink(newHost);
-  int handle = FileCreate(temporary);
+  int handle = FileCreateTemporary(temporary);
   if (handle == -1) return -1;
   char host[kMaxHostPath];
   struct stat info;

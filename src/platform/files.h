@@ -58,6 +58,12 @@ int FileCreate(const char* path);
 // Opens the file for writing at its end, creating it when it is missing: every
 // write goes to the end, whatever the file's size (a log).
 int FileOpenAppend(const char* path);
+// FileCreate for a file written in full before it is renamed or kept (a new area
+// database, a list, a ".new" file): should the process end by SIGTERM, SIGINT or
+// SIGHUP first, the cut file is removed. FileRename of it and FileDelete of it end
+// that; FileKeepOnSignal ends it for a file complete under its own name.
+int FileCreateTemporary(const char* path);
+void FileKeepOnSignal(const char* path);
 int FileRead(int handle, void* buffer, int count);
 int FileWrite(int handle, const void* buffer, int count);
 int FileClose(int handle);
@@ -75,7 +81,8 @@ int FileRename(const char* oldPath, const char* newPath);
 // Replacing a file whole: the new content goes to target + ".new", which is then
 // renamed to target. ReplacementTarget gives the file that path names, the end
 // of its symbolic links, so that a link stays a link and its file is replaced.
-// FileCreateReplacement creates (truncates) the ".new" file, with the permission
+// FileCreateReplacement creates (truncates) the ".new" file (as FileCreateTemporary
+// does), with the permission
 // bits of target when target exists, and puts its name into temporary.
 // Both: -1 when a name does not fit into size bytes (or the create failed).
 int ReplacementTarget(const char* path, char* target, int size);

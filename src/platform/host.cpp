@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "platform/end_signals.h"
 #include "platform/files.h"
 
 namespace {
@@ -119,4 +120,7 @@ bool IsSymbolicLink(const char* path) {
   return lstat(host.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
 }
 
-void PrepareHostProcess() { signal(SIGXFSZ, SIG_IGN); }
+void PrepareHostProcess() {
+  signal(SIGXFSZ, SIG_IGN);
+  InstallEndSignals();
+}

@@ -21,6 +21,7 @@
 #include <initializer_list>
 
 #include "platform/codepage.h"
+#include "platform/end_signals.h"
 #include "platform/files.h"
 
 namespace {
@@ -302,6 +303,7 @@ void KillGroup(pid_t pid) {
 // Returns the exit status (128 + the signal), or -1 when the wait failed.
 int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
   KillGroup(run->pid);
+  ForgetGroupOnEndSignal(run->pid);  // before the reaping frees the number
   int status = 0;
   pid_t done;
   do done = waitpid(run->pid, &status, 0);
@@ -428,6 +430,7 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
     return false;
   }
   run->startError = startError[0];
+  EndGroupOnEndSignal(run->pid);  // a run ended by a signal leaves no unpacker behind
   run->input = input[1];
   run->output = output[0];
   fcntl(run->input, F_SETFL, fcntl(run->input, F_GETFL) | O_NONBLOCK);

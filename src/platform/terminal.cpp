@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/end_signals.h"
 
 // term.h defines capability macros with everyday names; it comes last and no
 // variable below uses those names.
@@ -279,11 +280,7 @@ void PrepareRestoreBytes(const uint8_t* cells) {
   restorePending = 1;
 }
 
-void RestoreOnSignal(int signalNumber) {
-  TerminalRestore();
-  // SA_RESETHAND has put the default action back; it runs once this returns.
-  raise(signalNumber);
-}
+void RestoreOnEndSignal(int) { TerminalRestore(); }
 
 void NoteResize(int) {
   int saved = errno;
@@ -299,16 +296,8 @@ void InstallHandlers() {
   if (handlersInstalled) return;
   handlersInstalled = true;
   std::atexit(TerminalRestore);
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction old;
-    if (sigaction(signalNumber, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = RestoreOnSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;
-    sigaction(signalNumber, &action, nullptr);
-  }
+  AddEndSignalWork(RestoreOnEndSignal);
+  InstallEndSignals();
   if (pipe(resizePipe) == 0) {
     for (int fd : resizePipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);

@@ -50,7 +50,7 @@ void ReportUnpacker(const CommandReport& report) {
 
 // While an unpacker runs, Esc brings the question at once; Y ends the unpacker.
 bool StopOnEscape() {
-  if (escPressed) AskAbort(LangEntry(kLangAskStopScan));
+  if (EscapeRequested()) AskAbort(LangEntry(kLangAskStopScan));
   return abortRequested != 0;
 }
 

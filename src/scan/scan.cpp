@@ -247,7 +247,7 @@ void ScanAllAreas() {
   static ScanWalk walk;  // large: one for the whole run
   ForgetTempDirectoryState();
   int oldHandle = FileOpen(Config.areaInfo);
-  int newHandle = FileCreate(Config.areaTemp);
+  int newHandle = FileCreateTemporary(Config.areaTemp);
   if (newHandle == -1) {
     if (oldHandle != -1) FileClose(oldHandle);
     ReportFailure(kLangDatabaseNotCreated, Config.areaTemp, Config.areaInfo);

@@ -17,7 +17,7 @@ namespace {
 
 // Escape held or pressed since the last question: ask whether to stop.
 void CheckEscape() {
-  if (escPressed) AskAbort(LangEntry(kLangAskStopScan));
+  if (EscapeRequested()) AskAbort(LangEntry(kLangAskStopScan));
 }
 
 // The most of a skipped name that its message shows.

@@ -122,6 +122,26 @@ TEST_F(AskAbortTest, AQuestionThatWouldPassTheRightEdgeStartsAtColumnZero) {
   }
 }
 
+// A window the user closed answers Y at once: no question waits for a key that
+// cannot come, and the Esc latch is set again by the tick, so the next command
+// stops too.
+bool Closed() { return true; }
+int NoKeys(KeyInput*, int, int) { return 0; }
+constexpr KeySource kClosedWindow = {"closed", NoKeys, nullptr, nullptr, false, nullptr, nullptr, Closed};
+
+TEST_F(AskAbortTest, AClosedWindowAnswersYes) {
+  SetKeySource(&kClosedWindow);
+  InstallKeyboard();
+  KeyState.escPressed = 0;
+  TimerHook();
+  EXPECT_EQ(KeyState.escPressed, 1);
+  AskAbort("Stop?");
+  EXPECT_EQ(abortRequested, 1);
+  EXPECT_EQ(consoleRow, 5);
+  EXPECT_TRUE(RowIsBlank(6));
+  EXPECT_EQ(KeyState.escPressed, 0);
+}
+
 TEST_F(AskAbortTest, OtherKeysDoNotAnswerAndTheAnswerKeyIsUsedUp) {
   const uint8_t bytes[] = {0x1E, 0x9E, 0x01, 0x81, 0x15};  // Y released only later
   ScriptKeyCodes(bytes, 5);

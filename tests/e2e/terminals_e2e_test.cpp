@@ -131,4 +131,47 @@ TEST_F(TerminalsE2e, LngIsDrawnAgainWhenTheTerminalIsResized) {
   EXPECT_EQ(tmux.WaitForExit(kWaitMs), 0);
 }
 
+// SIGINT (Ctrl+C), SIGTERM and SIGHUP while SCAN waits for a typed description:
+// the new database being written is removed, the old one stays byte for byte,
+// the log says why, the terminal gets its own mode back, and the shell sees the
+// signal in the exit status.
+TEST_F(TerminalsE2e, ASignalEndsScanAndLeavesTheOldDatabase) {
+  Configure("Area files/*.* MAIN\n");
+  dir.Write("files/a.dat", "a");
+  ProgramResult first = RunKestran(dir.path, {"SCAN"});  // no keyboard: nothing is asked
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const std::string database = dir.Read("areas.dat");
+  ASSERT_FALSE(database.empty());
+  dir.Write("files/b.dat", "b");  // new: its description is asked for
+  struct Case {
+    const char* name;
+    int number;
+  } cases[] = {{"SIGINT", 2}, {"SIGTERM", 15}, {"SIGHUP", 1}};
+  for (const Case& c : cases) {
+    std::remove(dir.File("code.txt").c_str());
+    TmuxSession tmux;
+    // The inner shell's pid becomes the program's by exec; the outer one reports.
+    std::string program = "echo $$ >pid.txt; KESTRAN_PAUSE_MS=10 exec " + ShellQuote(KESTRAN_BINARY) + " SCAN";
+    // The shell survives Ctrl+C by a trap, which the program does not inherit.
+    ASSERT_TRUE(tmux.Start("trap : INT; cd " + ShellQuote(dir.path) + " && sh -c " + ShellQuote(program) +
+                           "; echo $? >code.txt; stty -a >stty.txt"));
+    ASSERT_TRUE(tmux.WaitForText("Description:", kWaitMs)) << c.name << "\n" << tmux.Capture();
+    ASSERT_TRUE(dir.Exists("areas.tmp")) << c.name;
+    if (c.number == 2) {
+      tmux.SendKeys("C-c");
+    } else {
+      ASSERT_EQ(RunShell("kill -" + std::to_string(c.number) + " $(cat " + ShellQuote(dir.File("pid.txt")) + ")"),
+                0);
+    }
+    ASSERT_EQ(tmux.WaitForExit(kWaitMs), 0) << c.name;
+    EXPECT_EQ(dir.Read("code.txt"), std::to_string(128 + c.number) + "\n") << c.name;
+    EXPECT_FALSE(dir.Exists("areas.tmp")) << c.name;
+    EXPECT_EQ(dir.Read("areas.dat"), database) << c.name;
+    EXPECT_NE(dir.Read("run.log").find(std::string("Ended by ") + c.name), std::string::npos) << c.name;
+    std::string modes = dir.Read("stty.txt");
+    EXPECT_NE(modes.find(" icanon"), std::string::npos) << c.name << "\n" << modes;
+    EXPECT_NE(modes.find(" echo "), std::string::npos) << c.name << "\n" << modes;
+  }
+}
+
 }  // namespace

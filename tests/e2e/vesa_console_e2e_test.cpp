@@ -1,12 +1,17 @@
-// kestran2 SCAN with Visual VESA in a real window on a virtual X server (Xvfb):
-// the window's screen is read from the server's frame buffer file and its console
-// rows compared with the same rows drawn by the headless display; keys typed into
-// the window by xdotool describe a new file and answer the Esc question.
+// kestran2 SCAN and BUILD with Visual VESA in a real window on a virtual X server
+// (Xvfb): the window's screen is read from the server's frame buffer file and its
+// console rows compared with the same rows drawn by the headless display; keys
+// typed into the window by xdotool describe a new file and answer the Esc
+// question; SIGTERM ends a run that no terminal watches.
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,7 @@
 #include "graphics/primitives.h"
 #include "graphics/video.h"
 #include "platform/display.h"
+#include "support/large_database.h"
 #include "support/run_program.h"
 #include "support/x_server.h"
 
@@ -102,6 +108,19 @@ class VesaConsoleE2e : public ::testing::Test {
     if (!server.Start("800x600x24", dir.File("fb"))) GTEST_SKIP() << "Xvfb did not start";
   }
 
+  // Waits for the program's window; its id in *window, its place in windowX, windowY.
+  void FindWindow(std::string* window) {
+    ASSERT_EQ(server.Tool("xdotool search --sync --name '^KESTRAN 2$'", dir, window), 0)
+        << dir.Read("run.out");
+    *window = window->substr(0, window->find('\n'));
+    std::string geometry;
+    ASSERT_EQ(server.Tool("xdotool getwindowgeometry --shell " + *window, dir, &geometry), 0);
+    windowX = std::atoi(geometry.c_str() + geometry.find("X=") + 2);
+    windowY = std::atoi(geometry.c_str() + geometry.find("Y=") + 2);
+    EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("HEIGHT=400"), std::string::npos) << geometry;
+  }
+
   // Polls the server's screen until the row shows in the window; false after kWaitMs.
   bool WaitForRow(const std::vector<uint32_t>& row, ScreenPixels* screen, int* found) {
     for (int waited = 0; waited < kWaitMs; waited += 50) {
@@ -139,15 +158,7 @@ TEST_F(VesaConsoleE2e, ScanShowsTheConsoleInTheWindowAndTakesItsKeys) {
   ChildProcess scan;
   StartKestranOn(server, dir.path, {"SCAN"}, {}, &scan);
   std::string window;
-  ASSERT_EQ(server.Tool("xdotool search --sync --name '^KESTRAN 2$'", dir, &window), 0)
-      << dir.Read("run.out");
-  window = window.substr(0, window.find('\n'));
-  std::string geometry;
-  ASSERT_EQ(server.Tool("xdotool getwindowgeometry --shell " + window, dir, &geometry), 0);
-  windowX = std::atoi(geometry.c_str() + geometry.find("X=") + 2);
-  windowY = std::atoi(geometry.c_str() + geometry.find("Y=") + 2);
-  EXPECT_NE(geometry.find("WIDTH=640"), std::string::npos) << geometry;
-  EXPECT_NE(geometry.find("HEIGHT=400"), std::string::npos) << geometry;
+  ASSERT_NO_FATAL_FAILURE(FindWindow(&window));
 
   // SCAN waits for readme.txt's description: banner on row 0, the prompt below.
   ScreenPixels screen;
@@ -175,6 +186,93 @@ TEST_F(VesaConsoleE2e, ScanShowsTheConsoleInTheWindowAndTakesItsKeys) {
   EXPECT_NE(log.find("Stop scanning? (Y/N)"), std::string::npos) << log;
   EXPECT_NE(log.find("MORE: scan stopped"), std::string::npos) << log;
   EXPECT_EQ(log.find("MORE: done"), std::string::npos) << log;
+}
+
+// BUILD of an area of 100,000 files into a list whose working file is a FIFO
+// that the test reads: BUILD stands still, inside the area, until the test
+// drains it, so keys and signals are sure to come while the area is written.
+class VesaBuildE2e : public VesaConsoleE2e {
+ protected:
+  void SetUp() override {
+    VesaConsoleE2e::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    dir.Write("files.dat", LargeDatabase(100000));
+    dir.Write("kestran2.cfg",
+              "LengFile english.lng\r\nFontFile kestran2.fnt\r\nLogFile run.log\r\nVisual VESA\r\n"
+              "AreaInfo files.dat\r\nAreaTemp files.tmp\r\nTempPath tmp\r\nArea big/*.* BIG\r\n"
+              "FileList NONE work.txt list.txt ALL L\r\nCntArea L {%LFILE%ENTER}\r\n");
+    dir.Write("list.txt", "OLD LIST\r\n");
+    ASSERT_EQ(mkfifo(dir.File("work.txt").c_str(), 0644), 0);
+    fifo = open(dir.File("work.txt").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fifo, 0);
+  }
+  void TearDown() override {
+    StopDraining();
+    if (fifo >= 0) close(fifo);
+    VesaConsoleE2e::TearDown();
+  }
+  // Starts BUILD and waits until it writes the area, held by the full FIFO.
+  void StartBuild(ChildProcess* build) {
+    StartKestranOn(server, dir.path, {"BUILD"}, {}, build);
+    ASSERT_NO_FATAL_FAILURE(FindWindow(&window));
+    std::vector<uint32_t> area = RenderRow({{0, "work.txt: area BIG", 15}});
+    ScreenPixels screen;
+    int row = -1;
+    ASSERT_TRUE(WaitForRow(area, &screen, &row)) << dir.Read("run.out");
+  }
+  // From now on the list is read as fast as BUILD writes it.
+  void Drain() {
+    draining = true;
+    drainer = std::thread([this] {
+      char chunk[65536];
+      while (draining) {
+        pollfd wait{fifo, POLLIN, 0};
+        if (poll(&wait, 1, 20) <= 0) continue;
+        if (read(fifo, chunk, sizeof chunk) == 0) break;  // BUILD has closed it
+      }
+    });
+  }
+  void StopDraining() {
+    draining = false;
+    if (drainer.joinable()) drainer.join();
+  }
+  int fifo = -1;
+  std::string window;
+  std::atomic<bool> draining{false};
+  std::thread drainer;
+};
+
+// Esc in the window while BUILD writes one large area brings the question; Y stops
+// the build and the old list stays.
+TEST_F(VesaBuildE2e, EscInsideALargeAreaBringsTheQuestion) {
+  std::vector<uint32_t> question = RenderRow({{0, "Stop building? (Y/N)", 1}});
+  ChildProcess build;
+  ASSERT_NO_FATAL_FAILURE(StartBuild(&build));
+  ASSERT_EQ(server.Tool("xdotool windowfocus --sync " + window, dir), 0);
+  ASSERT_EQ(server.Tool("xdotool key Escape", dir), 0);
+  Drain();
+  ScreenPixels screen;
+  int row = -1;
+  ASSERT_TRUE(WaitForRow(question, &screen, &row)) << dir.Read("run.log");
+  ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
+  EXPECT_EQ(build.Wait(kWaitMs), 0) << dir.Read("run.out");
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("work.txt: build stopped"), std::string::npos) << log;
+  EXPECT_EQ(dir.Read("list.txt"), "OLD LIST\r\n");
+  EXPECT_FALSE(dir.Exists("work.txt"));
+}
+
+// SIGTERM ends a run in the window: the list being written is removed, the old
+// list stays, the log says why, and the process ends by the signal.
+TEST_F(VesaBuildE2e, SigtermEndsTheRunAndKeepsTheOldList) {
+  ChildProcess build;
+  ASSERT_NO_FATAL_FAILURE(StartBuild(&build));
+  ASSERT_EQ(kill(build.pid, SIGTERM), 0);
+  EXPECT_EQ(build.Wait(kWaitMs), 128 + SIGTERM) << dir.Read("run.out");
+  EXPECT_EQ(dir.Read("list.txt"), "OLD LIST\r\n");
+  EXPECT_FALSE(dir.Exists("work.txt"));
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("Ended by SIGTERM"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@ int ChildProcess::Wait(int timeoutMs) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
       pid = -1;
+      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
       return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));

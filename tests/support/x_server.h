@@ -20,7 +20,8 @@ struct ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
   ~ChildProcess();
-  // Exit code, or -1 when it did not end within timeoutMs (it is left running).
+  // Exit code (128 + the signal for one a signal ended, as the shell says), or -1
+  // when it did not end within timeoutMs (it is left running).
   int Wait(int timeoutMs);
 };
 
