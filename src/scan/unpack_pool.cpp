@@ -44,7 +44,16 @@ Place places[kMaxUnpackers];
 const int32_t* walkSearch = nullptr;  // the files listing being walked, or null
 char walkDirectory[kMaxHostPath];     // its directory, ending in "/"
 int aheadOrdinal = 0;                 // the last listing entry looked at ahead
+// Looking ahead starts with the listing's first new archive, so a listing of
+// known files (every SCAN after the first) is not looked through twice.
+bool aheadStarted = false;
 Place* current = nullptr;             // the place of the file being described
+int placeLimit = 0;                   // UnpackerLimit, read once per listing (0: not yet)
+
+int Limit() {
+  if (placeLimit == 0) placeLimit = UnpackerLimit();
+  return placeLimit;
+}
 
 bool SameArguments(const ArchiverArguments& a, const ArchiverArguments& b) {
   if (a.count != b.count) return false;
@@ -189,8 +198,9 @@ bool AheadArguments(const LongFindRecord& record, Place* place) {
 
 // Starts unpackers for the new archives ahead while places are free.
 void FillAhead() {
-  int limit = UnpackerLimit();
-  if (limit <= 1 || walkSearch == nullptr || Config.unpacks.count == 0) return;
+  if (walkSearch == nullptr || !aheadStarted || Config.unpacks.count == 0) return;
+  int limit = Limit();
+  if (limit <= 1) return;
   int index = 0;
   static LongFindRecord record;
   for (Place* place = FreePlaceOrNull(limit, &index); place; place = FreePlaceOrNull(limit, &index)) {
@@ -235,10 +245,12 @@ int UnpackerLimit() {
 
 void BeginUnpackAhead(const int32_t* searchHandle, const char* directory) {
   EndUnpackAhead();
+  placeLimit = UnpackerLimit();
   if (StringLength(directory) >= kMaxHostPath) return;
   StringCopy(walkDirectory, directory);
   walkSearch = searchHandle;
   aheadOrdinal = 0;
+  aheadStarted = false;
 }
 
 void EndUnpackAhead() {
@@ -267,7 +279,8 @@ void ServeUnpackers() { ServeAll(); }
 void UnpackForCurrentFile(const ArchiverArguments& arguments, CommandReport* report, CommandWatch watch,
                           const char** directory) {
   ReleaseCurrentUnpack();
-  int limit = UnpackerLimit();
+  aheadStarted = true;
+  int limit = Limit();
   Place* place = nullptr;
   for (int i = 0; i < limit && !place; i++) {
     if (places[i].state != PlaceState::Free && SameArguments(places[i].arguments, arguments)) {
