@@ -412,6 +412,7 @@ void TerminalPresent(const uint8_t* cells, int cursorColumn, int cursorRow, bool
 
 int TerminalShownColumns() {
   Probe();
+  std::lock_guard<std::mutex> lock(drawMutex);  // a redraw after a resize may change the size
   int width = caps.width, height = caps.height;
   MeasureSize(&width, &height);
   return width < 80 ? width : 80;
