@@ -176,7 +176,7 @@ TEST_F(GraphWindowE2e, StartedFromATerminalItLeavesTheTerminalAsItWas) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession terminal;
   std::string command = "cd " + ShellQuote(dir.path) + " && stty -g >before.txt && " +
-                        server.DisplaySetting() + " ASAN_OPTIONS=detect_leaks=0 " +
+                        "env -u KESTRAN_DISPLAY " + server.DisplaySetting() + " ASAN_OPTIONS=detect_leaks=0 " +
                         ShellQuote(KESTRAN_BINARY) + " GRAPH; echo $? >status.txt; stty -g >after.txt";
   ASSERT_TRUE(terminal.Start(command));
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << terminal.Capture();

@@ -1,11 +1,14 @@
 // The test binary's entry: a child role when asked for one (support/child_role.h),
 // else every test, each checked afterwards for process-wide records it left
 // changed. Such a leak fails the run and is undone, so that the next test starts
-// as a fresh process would and a test passes in any order.
+// as a fresh process would and a test passes in any order. The display settings
+// of the environment, which tests set freely for themselves, simply come back.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "core/console.h"
@@ -25,6 +28,25 @@ bool LangTableEmpty() {
   return true;
 }
 
+// Environment variables that choose the display; a child started later would
+// inherit what a test left there.
+const char* const kDisplayVariables[] = {"KESTRAN_DISPLAY", "DISPLAY"};
+
+struct SavedVariable {
+  bool set = false;
+  std::string value;
+};
+
+SavedVariable Save(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? SavedVariable{true, value} : SavedVariable{};
+}
+
+void Restore(const char* name, const SavedVariable& saved) {
+  if (saved.set) setenv(name, saved.value.c_str(), 1);
+  else unsetenv(name);
+}
+
 std::string CurrentDirectory() {
   char path[4096];
   return getcwd(path, sizeof path) ? path : "";
@@ -38,9 +60,11 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
     videoMode = VideoGetMode();
     keySource = ActiveKeySource();
     directory = CurrentDirectory();
+    for (size_t i = 0; i < std::size(kDisplayVariables); ++i) variables[i] = Save(kDisplayVariables[i]);
   }
 
   void OnTestEnd(const ::testing::TestInfo& test) override {
+    for (size_t i = 0; i < std::size(kDisplayVariables); ++i) Restore(kDisplayVariables[i], variables[i]);
     std::string left;
     if (!LangTableEmpty()) {
       left += " the language table;";
@@ -84,6 +108,7 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
   int videoMode = 0;
   const KeySource* keySource = nullptr;
   std::string directory;
+  SavedVariable variables[std::size(kDisplayVariables)];
 };
 
 }  // namespace
