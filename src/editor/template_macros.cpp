@@ -31,15 +31,25 @@ const TemplateMacros kMacros[kTemplateKindCount] = {
 
 const TemplateMacros& MacrosOf(TemplateKind kind) { return kMacros[static_cast<int>(kind)]; }
 
-std::string MacroInsertion(TemplateKind kind, int item, const char* code, const char* length) {
+bool MacroTakesParameters(TemplateKind kind, int item) {
   const TemplateMacros& macros = MacrosOf(kind);
-  if (item < 0 || item >= macros.count) return "";
-  std::string text = macros.names[item];
-  if (item >= macros.firstWithParameters) {
+  return item >= macros.firstWithParameters && item < macros.count;
+}
+
+std::string MacroInsertion(TemplateKind kind, int item, const std::string& shown, const char* code,
+                           const char* length) {
+  std::string text = shown;
+  if (MacroTakesParameters(kind, item)) {
     text += '&';
     text += code != nullptr ? code : "";
     text += '&';
     text += length != nullptr ? length : "";
   }
   return text;
+}
+
+std::string MacroInsertion(TemplateKind kind, int item, const char* code, const char* length) {
+  const TemplateMacros& macros = MacrosOf(kind);
+  if (item < 0 || item >= macros.count) return "";
+  return MacroInsertion(kind, item, macros.names[item], code, length);
 }

@@ -13,7 +13,12 @@ struct TemplateMacros {
 };
 const TemplateMacros& MacrosOf(TemplateKind kind);
 
+// Whether item of kind's list takes the padding code and width.
+bool MacroTakesParameters(TemplateKind kind, int item);
 // The text Insert puts in for item of kind's list: the macro, followed by "&",
 // code, "&" and length when the item takes them (the fields' texts as typed,
 // empty ones too); "" when item names no macro.
 std::string MacroInsertion(TemplateKind kind, int item, const char* code, const char* length);
+// The same for the text the list shows for item (the list can be edited).
+std::string MacroInsertion(TemplateKind kind, int item, const std::string& shown, const char* code,
+                           const char* length);

@@ -1,0 +1,38 @@
+// Controls of the configuration dialogs, addressed by id through their window.
+#include "editor/dialog_controls.h"
+
+#include <vector>
+
+#include "core/console.h"
+#include "graphics/video.h"
+#include "widgets/edit.h"
+#include "widgets/list.h"
+
+uint32_t ControlWhite() { return PackColor(255, 255, 255); }
+uint32_t ControlGrey() { return PackColor(180, 180, 180); }
+
+int ListCurrent(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCurrent, id); }
+int ListCount(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCount, id); }
+
+bool ListHasCurrent(Widget* dialog, int id) {
+  int current = ListCurrent(dialog, id);
+  return current >= 0 && current < ListCount(dialog, id);
+}
+
+std::string ListItem(Widget* dialog, int id, int index) {
+  int length = dialog->HandleMessage(MsgListLength, id, nullptr, index);
+  if (length < 0) return "";
+  std::vector<char> text(length + 1);
+  if (dialog->HandleMessage(MsgListCopy, id, text.data(), index) == -1) return "";
+  return std::string(text.data(), length);
+}
+
+std::string FieldText(Widget* dialog, int id) {
+  int length = dialog->HandleMessage(MsgEditLength, id);
+  if (length < 0) return "";
+  std::vector<char> text(length + 1);
+  dialog->HandleMessage(MsgEditGetText, id, text.data());
+  return std::string(text.data(), length);
+}
+
+void TellUser(Widget*, const std::string& text) { LogLine(("GRAPH: " + text).c_str()); }

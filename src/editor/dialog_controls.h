@@ -1,0 +1,24 @@
+// What the configuration dialogs share: their controls' colours, reading and
+// setting a control through the dialog window (messages go to the child with
+// the control's id), and telling the user what a dialog refused.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class Widget;
+
+uint32_t ControlWhite();  // lists and text fields
+uint32_t ControlGrey();   // buttons, and the windows themselves (180, 180, 180)
+
+// List control id of dialog: its current item (-1 for none, or one past the
+// items), its item count, item index as text ("" for none).
+int ListCurrent(Widget* dialog, int id);
+int ListCount(Widget* dialog, int id);
+std::string ListItem(Widget* dialog, int id, int index);
+// Whether the list's current item is one of its items.
+bool ListHasCurrent(Widget* dialog, int id);
+// The text of Edit control id.
+std::string FieldText(Widget* dialog, int id);
+
+// A refusal the user must hear of: one log line and a notice on the Task.
+void TellUser(Widget* dialog, const std::string& text);
