@@ -27,6 +27,10 @@ bool Classify(int directoryFd, const char* hostName, LinkRule rule, struct stat*
   *isDirectory = false;
   if (rule == LinkRule::ListAsFiles) return true;
   if (S_ISLNK(info->st_mode) && fstatat(directoryFd, hostName, info, 0) != 0) return false;
+  if (rule == LinkRule::FollowAll && S_ISDIR(info->st_mode)) {
+    *isDirectory = true;
+    return true;
+  }
   return S_ISREG(info->st_mode);  // links to directories, pipes, devices: not listed
 }
 

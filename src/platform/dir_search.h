@@ -19,6 +19,7 @@ struct DirEntry {
 enum class LinkRule {
   FollowFiles,  // long-name search: links to files followed, others left out
   ListAsFiles,  // short-name search: every non-directory, links never followed
+  FollowAll,    // browsing: links followed, to directories listed as directories
 };
 
 // Reads the directory named by the CP866 path (empty = current directory):

@@ -1,0 +1,212 @@
+// The file-browse dialog. Its current directory ends in "/", or is empty for
+// the view of places (the root, the home directory, the start directory), from
+// which browsing starts over. Paths and names are held in growable strings; the
+// opener decides whether the result fits the field it is for.
+#include "editor/browse_dialog.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/console.h"
+#include "core/startup.h"
+#include "graphics/video.h"
+#include "platform/codepage.h"
+#include "platform/dir_search.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "widgets/button.h"
+#include "widgets/edit.h"
+#include "widgets/frame_drawing.h"
+#include "widgets/list.h"
+#include "widgets/window.h"
+
+std::string browseResult;
+
+namespace {
+
+constexpr int kDirectoryList = 1, kFileList = 2, kNameField = 3, kTypeField = 4, kOkButton = 5,
+              kCancelButton = 6;
+
+const char kUpItem[] = "...";
+constexpr int kNameLimit = 255;  // the longest name a Linux directory holds
+
+std::string currentDirectory;       // "" while the places are shown
+std::set<std::string> namesLogged;  // unlistable names and unreadable directories, once each
+
+std::string WithSlash(const std::string& path) {
+  return !path.empty() && path.back() == '/' ? path : path + "/";
+}
+
+std::string ItemText(Widget* dialog, int id, int index) {
+  int length = dialog->HandleMessage(MsgListLength, id, nullptr, index);
+  if (length < 0) return "";
+  std::string text(length + 1, '\0');
+  dialog->HandleMessage(MsgListCopy, id, text.data(), index);
+  text.resize(length);
+  return text;
+}
+
+int Current(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCurrent, id, nullptr, 0); }
+
+void LogOnce(const std::string& line) {
+  if (namesLogged.insert(line).second) LogLine(("GRAPH: " + line).c_str());
+}
+
+// The places the view without a current directory offers: each an absolute
+// path, duplicates and a missing home directory left out.
+std::vector<std::string> Places() {
+  std::vector<std::string> places = {"/"};
+  char home[kMaxHostPath];
+  if (HomeDirectory(home, sizeof home) > 0) places.push_back(home);
+  if (startDir[0] != 0) places.push_back(startDir);
+  std::vector<std::string> unique;
+  for (const std::string& place : places) {
+    bool seen = false;
+    for (const std::string& kept : unique) seen = seen || WithSlash(kept) == WithSlash(place);
+    if (!seen) unique.push_back(place);
+  }
+  return unique;
+}
+
+// The entries of directory: subdirectories (links to directories count as
+// such; names beginning with "." left out) or files. An unreadable directory
+// gives none; names without a CP866 form are not listed; each logged once.
+std::vector<std::string> Listing(const std::string& directory, bool directories) {
+  std::vector<DirEntry> entries;
+  std::vector<UnlistableEntry> unlistable;
+  std::vector<std::string> names;
+  if (ReadDirectory(directory.c_str(), LinkRule::FollowAll, &entries, &unlistable) != 0) {
+    LogOnce("directory " + directory + " cannot be read");
+    return names;
+  }
+  for (const DirEntry& entry : entries) {
+    bool isDirectory = (entry.attributes & kAttributeDirectory) != 0;
+    if (isDirectory != directories || (directories && entry.name[0] == '.')) continue;
+    names.push_back(entry.name);
+  }
+  for (const UnlistableEntry& item : unlistable) {
+    if (item.isDirectory != directories) continue;
+    char shown[1024];
+    HostToCp866Shown(item.hostName.c_str(), shown, sizeof shown);
+    LogOnce(directory + shown + " is not listed: its name has no CP866 form");
+  }
+  if (names.size() > static_cast<size_t>(kListItemCapacity))
+    LogOnce(directory + " holds more " + (directories ? "directories" : "files") + " than the " +
+            std::to_string(kListItemCapacity) + " shown");
+  return names;
+}
+
+void FillList(Widget* dialog, int id, const std::vector<std::string>& items, int first) {
+  for (size_t i = 0; i < items.size() && first + i < static_cast<size_t>(kListItemCapacity); i++)
+    dialog->HandleMessage(MsgListInsert, id, items[i].c_str(), first + static_cast<int>(i));
+}
+
+// The directory whose files the file list shows: the selected place or
+// subdirectory, else the current directory.
+std::string SelectedDirectory(Widget* dialog) {
+  int current = Current(dialog, kDirectoryList);
+  if (currentDirectory.empty()) return current >= 0 ? WithSlash(ItemText(dialog, kDirectoryList, current)) : "";
+  if (current > 0) return currentDirectory + ItemText(dialog, kDirectoryList, current) + "/";
+  return currentDirectory;
+}
+
+void RefreshFiles(Widget* dialog) {
+  dialog->HandleMessage(MsgListClear, kFileList, nullptr, 0);
+  dialog->HandleMessage(MsgListSetCurrent, kFileList, nullptr, -1);
+  std::string directory = SelectedDirectory(dialog);
+  if (!directory.empty()) FillList(dialog, kFileList, Listing(directory, false), 0);
+}
+
+void ListDirectories(Widget* dialog) {
+  dialog->HandleMessage(MsgListClear, kDirectoryList, nullptr, 0);
+  if (currentDirectory.empty()) {
+    FillList(dialog, kDirectoryList, Places(), 0);
+  } else {
+    dialog->HandleMessage(MsgListInsert, kDirectoryList, kUpItem, 0);
+    FillList(dialog, kDirectoryList, Listing(currentDirectory, true), 1);
+  }
+  dialog->HandleMessage(MsgListSetCurrent, kDirectoryList, nullptr, 0);
+}
+
+// A double click on the directory list: into the place or subdirectory, or
+// up one level ("..."), from the root to the places.
+void Navigate(Widget* dialog) {
+  int current = Current(dialog, kDirectoryList);
+  if (current < 0) return;
+  if (currentDirectory.empty()) {
+    currentDirectory = WithSlash(ItemText(dialog, kDirectoryList, current));
+  } else if (current > 0) {
+    currentDirectory += ItemText(dialog, kDirectoryList, current) + "/";
+  } else if (currentDirectory == "/") {
+    currentDirectory.clear();
+  } else {
+    currentDirectory.pop_back();
+    currentDirectory.erase(currentDirectory.rfind('/') + 1);
+  }
+  ListDirectories(dialog);
+  RefreshFiles(dialog);
+}
+
+void TakeSelectedFile(Widget* dialog) {
+  int current = Current(dialog, kFileList);
+  if (current < 0) return;
+  std::string name = ItemText(dialog, kFileList, current);
+  dialog->HandleMessage(MsgEditSetText, kNameField, name.c_str(), 0);
+}
+
+std::string NameText(Widget* dialog) {
+  int length = dialog->HandleMessage(MsgEditLength, kNameField, nullptr, 0);
+  if (length <= 0) return "";
+  std::string text(length + 1, '\0');
+  dialog->HandleMessage(MsgEditGetText, kNameField, text.data(), 0);
+  text.resize(length);
+  return text;
+}
+
+void CreateControls(Widget* dialog) {
+  uint32_t white = PackColor(255, 255, 255), face = PackColor(180, 180, 180);
+  new List(dialog, nullptr, 6, 5, 200, 198, kListNotify, kDirectoryList, white, kNameLimit);
+  new List(dialog, nullptr, 212, 13, 406, 190, kListNotify, kFileList, white, kNameLimit);
+  currentDirectory = WithSlash(startDir[0] != 0 ? startDir : "/");
+  ListDirectories(dialog);
+  RefreshFiles(dialog);
+  new Edit(dialog, nullptr, 50, 204, 339, 219, "", kEditEditable | kEditNotify, kNameField, white, kNameLimit);
+  new Edit(dialog, nullptr, 50, 224, 339, 239, "*.*", kEditDropDown | kEditNotify, kTypeField, white, 3);
+  dialog->HandleMessage(MsgEditAddChoice, kTypeField, "*.*", 0);
+  new Button(dialog, nullptr, 344, 204, 412, 219, "OK", kButtonNotify, kOkButton, face);
+  new Button(dialog, nullptr, 344, 224, 412, 239, "Cancel", kButtonNotify, kCancelButton, face);
+}
+
+void Finish(Widget* dialog, bool chosen) {
+  browseResult = chosen ? SelectedDirectory(dialog) + NameText(dialog) : "";
+  PostMessage(dialog, MsgClose);
+}
+
+int BrowseEvent(Widget* dialog, int event) {
+  switch (event) {
+    case EvCreated: CreateControls(dialog); break;
+    case EvPaint:
+      DrawEtchedBox(206, 5, 412, 198, "");
+      DrawEtchedBox(5, 204, 45, 219, "Name");
+      DrawEtchedBox(5, 224, 45, 239, "Type");
+      break;
+    case EvNotify + kDirectoryList: RefreshFiles(dialog); break;
+    case EvDoubleClick + kDirectoryList: Navigate(dialog); break;
+    case EvNotify + kFileList: TakeSelectedFile(dialog); break;
+    case EvNotify + kOkButton: Finish(dialog, true); break;
+    case EvNotify + kCancelButton: Finish(dialog, false); break;
+    case EvClosing: currentDirectory.clear(); break;
+    default: break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Window* OpenBrowseDialog(Widget* task) {
+  browseResult.clear();
+  namesLogged.clear();
+  return new Window(task, BrowseEvent, 187, 100, 613, 369, "Browse", kStyleFixedSize | kStyleModal,
+                    static_cast<int32_t>(PackColor(180, 180, 180)));
+}
