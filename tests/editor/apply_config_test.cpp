@@ -156,6 +156,30 @@ TEST_F(ApplyConfigTest, TheFileItselfADirectoryIsReported) {
   EXPECT_FALSE(dir.Exists("kestran2.dat.new"));
 }
 
+// Run as root, the save runs under an unprivileged user id, which may not
+// write into the scratch directory.
+TEST_F(ApplyConfigTest, AReadOnlyDirectoryIsReported) {
+  std::string before = DumpConfig();
+  std::string notice;
+  int result;
+  if (geteuid() == 0) {
+    chmod(dir.path.c_str(), 0755);
+    ASSERT_EQ(seteuid(65534), 0);
+    result = Apply([] { SetText(Config.logFile, "new.log"); }, notice);
+    ASSERT_EQ(seteuid(0), 0);
+  } else {
+    chmod(dir.path.c_str(), 0555);
+    result = Apply([] { SetText(Config.logFile, "new.log"); }, notice);
+    chmod(dir.path.c_str(), 0755);
+  }
+  EXPECT_EQ(result, kApplyRefused);
+  EXPECT_NE(notice.find("is not saved: "), std::string::npos) << notice;
+  EXPECT_NE(notice.find("Permission denied"), std::string::npos) << notice;
+  EXPECT_EQ(DumpConfig(), before);
+  EXPECT_EQ(dir.Read("kestran2.dat"), oldBytes);
+  EXPECT_FALSE(dir.Exists("kestran2.dat.bak"));
+}
+
 TEST_F(ApplyConfigTest, ARefusedTempPathIsNamedAndAnEmptyNewOneIsStored) {
   std::string notice;
   dir.Write("downloads/keep.zip", "z");
