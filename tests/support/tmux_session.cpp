@@ -42,8 +42,11 @@ bool TmuxSession::Start(const std::string& command, int columns, int rows) {
   // After the command the pane stays as it left it: its exit status goes to a
   // file and a sleep keeps the pane (a dead pane would get tmux's own notice).
   std::string wrapped = command + "; echo $? >" + ShellQuote(statusFile) + "; exec sleep 120";
-  std::string line = "tmux -u -S " + socket + " -f /dev/null new-session -d -s main -x " +
-                     std::to_string(columns) + " -y " + std::to_string(rows) + " " + ShellQuote(wrapped);
+  // The terminal's programs run as a user starts them: the display choice that
+  // in-process tests set for themselves (KESTRAN_DISPLAY) is not passed on.
+  std::string line = "env -u KESTRAN_DISPLAY tmux -u -S " + socket + " -f /dev/null new-session -d -s main" +
+                     " -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+                     ShellQuote(wrapped);
   started = RunShell(line) == 0;
   return started;
 }
