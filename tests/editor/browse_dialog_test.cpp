@@ -3,6 +3,7 @@
 #include "editor/browse_dialog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -157,6 +158,33 @@ TEST_F(BrowseDialogTest, LinksLongNamesUnlistableNamesAndADirectoryThatVanished)
   Click(kBrowseOk).Wait(2);
   RunBrowse();
   EXPECT_EQ(browseResult, dir.path + "/" + longName);
+}
+
+// Run as root, the dialog runs under an unprivileged user id, for whom a
+// directory of mode 0700 cannot be read.
+TEST_F(BrowseDialogTest, ADirectoryWithoutReadPermissionShowsOnlyTheWayUp) {
+  dir.Write("locked/secret.txt", "x");
+  chmod(dir.File("locked").c_str(), 0700);
+  chmod(dir.path.c_str(), 0777);  // the log is written here
+  OpenLog();
+  bool root = geteuid() == 0;
+  if (root) {
+    if (chown(dir.File("editor.log").c_str(), 65534, 65534) != 0 || seteuid(65534) != 0) GTEST_SKIP();
+  } else {
+    chmod(dir.File("locked").c_str(), 0);
+  }
+  Timeline().Wait(2);
+  DoubleClick(DirectoryRow(1)).Wait(2);
+  Seen seen = RunBrowse();
+  if (root) {
+    ASSERT_EQ(seteuid(0), 0);
+  } else {
+    chmod(dir.File("locked").c_str(), 0700);
+  }
+  chmod(dir.path.c_str(), 0700);
+  EXPECT_EQ(seen.directories, std::vector<std::string>{"..."});
+  EXPECT_EQ(seen.files, std::vector<std::string>{});
+  EXPECT_NE(LogText().find("GRAPH: directory " + dir.path + "/locked/ cannot be read"), std::string::npos);
 }
 
 }  // namespace
