@@ -84,7 +84,7 @@ void StoreEntries(const void* dialog) {
 bool Apply(ArchiversDialog& d) {
   std::string notice;
   int result = ApplyConfigChange(StoreEntries, &d, notice);
-  if (result != kApplySaved) TellUser(d.window, notice);
+  ShowApplyNotice(d.window, notice);
   return result != kApplyRefused;
 }
 

@@ -46,7 +46,7 @@ void StoreLists(const void*) {
 bool Apply() {
   std::string notice;
   int result = ApplyConfigChange(StoreLists, &dialog, notice);
-  if (result != kApplySaved) TellUser(dialog.window, notice);
+  ShowApplyNotice(dialog.window, notice);
   return result != kApplyRefused;
 }
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/console.h"
+#include "editor/notice_window.h"
 #include "graphics/video.h"
 #include "widgets/edit.h"
 #include "widgets/list.h"
@@ -35,4 +35,8 @@ std::string FieldText(Widget* dialog, int id) {
   return std::string(text.data(), length);
 }
 
-void TellUser(Widget*, const std::string& text) { LogLine(("GRAPH: " + text).c_str()); }
+void TellUser(Widget* dialog, const std::string& text) { LogAndOpenNotice(dialog->task, text.c_str()); }
+
+void ShowApplyNotice(Widget* dialog, const std::string& notice) {
+  if (!notice.empty()) OpenNotice(dialog->task, notice.c_str());
+}

@@ -22,3 +22,5 @@ std::string FieldText(Widget* dialog, int id);
 
 // A refusal the user must hear of: one log line and a notice on the Task.
 void TellUser(Widget* dialog, const std::string& text);
+// The notice of an Apply that did not save cleanly (Apply logged it already).
+void ShowApplyNotice(Widget* dialog, const std::string& notice);

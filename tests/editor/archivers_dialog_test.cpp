@@ -69,6 +69,7 @@ TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
     std::string lines;  // Pack lines of the node
     std::function<void()> script;
     std::string expected;  // Pack lines stored by OK at the end
+    int notices;
   } cases[] = {
       {"a line of one word shows empty fields; what is typed there is kept", "Pack ZIP\n",
        [] {
@@ -76,9 +77,9 @@ TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
          Type(".Z??");
          ClickInsert();
        },
-       "Pack ZIP .Z?? {} None\n"},
+       "Pack ZIP .Z?? {} None\n", 0},
       {"an entry of one word left alone stays one word", "Pack ZIP\nPack ARJ - arj\n",
-       [] { ClickEntry(1); }, "Pack ZIP\nPack ARJ - arj\n"},
+       [] { ClickEntry(1); }, "Pack ZIP\nPack ARJ - arj\n", 0},
       {"the fields follow the entry chosen", "Pack ZIP - zip a\nPack ARJ .A?? arj\n",
        [] {
          ClickEntry(1);
@@ -88,21 +89,21 @@ TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
          ClickPath();
          Type("{End}9");
        },
-       "Pack ZIP - zip9 a\nPack ARJ .A?? arj2\n"},
+       "Pack ZIP - zip9 a\nPack ARJ .A?? arj2\n", 0},
       {"Reset without arguments does nothing, with them drops them", "Pack A - a\nPack B - b x y\n",
        [] {
          ClickReset();
          ClickEntry(1);
          ClickReset();
        },
-       "Pack A - a\nPack B - b\n"},
+       "Pack A - a\nPack B - b\n", 0},
       {"Delete of an argument takes the current one", "Pack B - b x y z\n",
        [] {
          ClickArgument(1);
          ClickDeleteArgument();
          ClickDeleteArgument();
        },
-       "Pack B - b x\n"},
+       "Pack B - b x\n", 0},
       {"deleting the last entry empties the lists and fields; then nothing acts", "Pack A - a x\n",
        [] {
          ClickDeleteEntry();
@@ -115,26 +116,36 @@ TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
          ClickEntry(0);
          ClickArgument(0);
        },
-       ""},
+       "", 0},
       {"Add to an empty list makes an entry of three words", "",
        [] {
          ClickAdd();
          ClickPath();
          Type("p");
        },
-       "Pack None {} p\n"},
-      {"the 101st entry is not added", hundred, [] { ClickAdd(); }, hundred},
-      {"the eleventh word is not added", "Pack Z - z 1 2 3 4 5 6 7\n", [] { ClickInsert(); },
-       "Pack Z - z 1 2 3 4 5 6 7\n"},
+       "Pack None {} p\n", 0},
+      {"the 101st entry is not added, and a notice says why", hundred,
+       [] {
+         ClickAdd();
+         Timeline().Wait(4);
+       },
+       hundred, 1},
+      {"the eleventh word is not added, and a notice says why", "Pack Z - z 1 2 3 4 5 6 7\n",
+       [] {
+         ClickInsert();
+         Timeline().Wait(4);
+       },
+       "Pack Z - z 1 2 3 4 5 6 7\n", 1},
       {"a new argument goes in before the current one", "Pack Z - z a b\n",
        [] {
          ClickArgument(1);
          ClickInsert();
        },
-       "Pack Z - z a None b\n"},
+       "Pack Z - z a None b\n", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    notices = 0;
     Node("LogFile k.log\n" + c.lines);
     Timeline().Wait(2);
     c.script();
@@ -142,6 +153,7 @@ TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
     Timeline().Wait(2);
     Run(OpenPackers);
     EXPECT_EQ(windowsLeft, 0);
+    EXPECT_EQ(notices, c.notices);
     std::string stored = Stored();
     EXPECT_EQ(stored, Compiled("LogFile k.log\n" + c.expected));
     ResetConfig();

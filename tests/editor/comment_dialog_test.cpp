@@ -65,6 +65,7 @@ TEST_F(CommentDialogTest, ButtonsOnTheEdges) {
     std::string lines;  // Comment and CutComm lines of the node
     std::function<void()> script;
     std::string expected;  // those stored by OK at the end
+    int notices = 0;
   } cases[] = {
       {"Edit, Delete and Delete do nothing on empty lists", "",
        [] {
@@ -113,11 +114,22 @@ TEST_F(CommentDialogTest, ButtonsOnTheEdges) {
          Type("{End}{BS}{BS}{BS}{BS}--");
        },
        "CutComm x\nCutComm --\nCutComm y\n"},
-      {"the 101st rule is not added", hundredRules, [] { ClickInsertRule(); }, hundredRules},
-      {"the 101st cut text is not added", hundredCuts, [] { ClickInsertCut(); }, hundredCuts},
+      {"the 101st rule is not added, and a notice says why", hundredRules,
+       [] {
+         ClickInsertRule();
+         Timeline().Wait(4);
+       },
+       hundredRules, 1},
+      {"the 101st cut text is not added, and a notice says why", hundredCuts,
+       [] {
+         ClickInsertCut();
+         Timeline().Wait(4);
+       },
+       hundredCuts, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    notices = 0;
     Node("LogFile k.log\n" + c.lines);
     Timeline().Wait(2);
     c.script();
@@ -125,6 +137,7 @@ TEST_F(CommentDialogTest, ButtonsOnTheEdges) {
     Timeline().Wait(2);
     Run(OpenCommentDialog);
     EXPECT_EQ(windowsLeft, 0);
+    EXPECT_EQ(notices, c.notices);
     std::string stored = Stored();
     EXPECT_EQ(stored, Compiled("LogFile k.log\n" + c.expected));
     ResetConfig();

@@ -12,6 +12,7 @@
 #include "../config/config_dump.h"
 #include "../config/config_fixture.h"
 #include "config/config_files.h"
+#include "platform/display.h"
 #include "editor/apply_config.h"
 #include "editor/dialog_controls.h"
 #include "support/gui_run.h"
@@ -85,9 +86,29 @@ class DialogRun : public ConfigFixture {
         windowsLeft += dynamic_cast<Window*>(child) != nullptr ? 1 : 0;
       for (Widget* child : task->children.front()->children)
         windowsLeft += dynamic_cast<Window*>(child) != nullptr ? 1 : 0;
+      AnswerNotice(task);
       if (frameCheck) frameCheck(task);
     };
     ASSERT_EQ(RunGui(run), 0);
+  }
+  // A notice on the Task is counted and its OK clicked, as a user would (the
+  // script waits a few frames after what opens one).
+  void AnswerNotice(Task* task) {
+    Window* notice = nullptr;
+    for (Widget* child : task->children) {
+      auto* window = dynamic_cast<Window*>(child);
+      if (window != nullptr && std::string(window->title) == "Notice") notice = window;
+    }
+    if (notice == nullptr || notice->children.empty()) {
+      pressingNoticeOk = false;
+      return;
+    }
+    if (WidgetSerial(notice) != lastNotice) ++notices;
+    lastNotice = WidgetSerial(notice);
+    Widget* ok = notice->children.front();
+    int x = (ok->screenLeft + ok->screenRight) / 2, y = (ok->screenTop + ok->screenBottom) / 2;
+    DisplayScriptMouse(x, y, pressingNoticeOk ? 0 : 1);
+    pressingNoticeOk = !pressingNoticeOk;
   }
   // The bytes COMPILE makes of a text configuration (Config is loaded from it).
   std::string Compiled(const std::string& text) {
@@ -103,5 +124,8 @@ class DialogRun : public ConfigFixture {
   std::string storedBefore;
   Widget* dialog = nullptr;
   int windowsLeft = -1;
+  int notices = 0;  // notices shown (and answered) in the runs
+  bool pressingNoticeOk = false;
+  uint64_t lastNotice = 0;
   std::function<void(Task*)> frameCheck;
 };

@@ -137,6 +137,7 @@ TEST_F(EditorRun, TextsAtTheByteLimit) {
   ClickText();
   SelectMacro(0);
   ClickInsert();
+  Timeline().Wait(4);
   ClickOk();
   Timeline().Wait(2);
   Edit(TemplateKind::CntArea, full);
@@ -146,21 +147,23 @@ TEST_F(EditorRun, TextsAtTheByteLimit) {
   // whole: unchanged it comes back whole, changed it is not handed back.
   std::string longer(kLongTextLimit - 10, 'y');
   for (int i = 1; i <= 20; i++) longer[i * 100] = '\n';
-  Timeline().Wait(2);
+  Timeline().Wait(5);  // the notice that the text is cut, answered
   ClickOk();
   Timeline().Wait(2);
   Edit(TemplateKind::CntArea, longer);
   EXPECT_EQ(handed, std::vector<std::string>{longer});
 
-  Timeline().Wait(2);
+  Timeline().Wait(5);
   kEditor.Click(10, 8);
   Type("{Home}{Del}");  // a full field takes no typing, but a deletion
   ClickOk();
+  Timeline().Wait(4);
   ClickCancel();
   Timeline().Wait(2);
   Edit(TemplateKind::CntArea, longer);
   EXPECT_TRUE(handed.empty());
   EXPECT_EQ(windowsLeft, 0);
+  EXPECT_EQ(notices, 4);  // the refused insert, the cut text at each opening, the refused change
 }
 
 }  // namespace
