@@ -191,6 +191,23 @@ TEST_F(ArchiversDialogTest, CancelAfterChangesAndApplyThenCancel) {
   EXPECT_EQ(Stored(), Compiled("LogFile k.log\nUnpack .ZIP - unzip %ARCHIVE\n"));
 }
 
+TEST_F(ArchiversDialogTest, AFailedSaveKeepsTheDialogAndConfigAsTheyWere) {
+  Node("LogFile k.log\nPack ZIP - zip\n");
+  std::string before = DumpConfig();
+  dir.Write("kestran2.dat.new/in-the-way", "");
+  bool stillOpen = false;
+  frameCheck = [&](Task*) { stillOpen = ArchiversDialogOpen(ArchiverList::Packers); };
+  Timeline().Wait(2);
+  ClickAdd();
+  ClickOk();
+  Timeline().Wait(4);
+  Run(OpenPackers);
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(DumpConfig(), before);
+  EXPECT_EQ(Stored(), storedBefore);
+}
+
 TEST_F(ArchiversDialogTest, EachDialogOpensOnceAndBothAtOnce) {
   Node("Pack ZIP - zip\nUnpack .ZIP - unzip\n");
   int opened = 0;
