@@ -8,21 +8,27 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <thread>
 
 #include "platform/codepage.h"
 #include "platform/end_signals.h"
 #include "platform/files.h"
+#include "platform/strings.h"
+
+extern char** environ;
 
 namespace {
 
@@ -185,49 +191,54 @@ int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
   return count;
 }
 
-// In the child after fork: standard descriptors, the directory, a session of
-// its own (so no terminal, and a process group of its own), default signal
-// handling, then the program. Only calls that are safe after a fork. An error
-// goes to report (closed by a successful exec).
-[[noreturn]] void ChildSide(const char* program, char* const* argv, const char* directory, int input,
-                            int output, int report) {
-  dup2(input, 0);
-  dup2(output, 1);
-  dup2(output, 2);
-  if (report != 3) {
-    dup2(report, 3);
-    report = 3;
-  }
-  fcntl(report, F_SETFD, FD_CLOEXEC);
-  if (close_range(4, ~0U, 0) != 0) {
-    for (int fd = 4; fd < 1024; fd++) close(fd);
-  }
-  int error = 0;
-  if (directory != nullptr && chdir(directory) != 0) error = errno;
-  if (error == 0) {
-    setsid();
-    for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    execv(program, argv);
-    error = errno;
-  }
-  ssize_t ignored = write(report, &error, sizeof error);
-  (void)ignored;
-  _exit(127);
-}
+}  // namespace
 
-// Starts the child without waiting for its exec (fork returns at once, where a
-// spawn would wait for the exec: starting many children side by side depends
-// on it). 0, or an errno value.
-int Spawn(const char* program, char* const* argv, const char* directory, int input, int output,
-          int report, pid_t* pid) {
-  pid_t child = fork();
-  if (child == 0) ChildSide(program, argv, directory, input, output, report);
-  if (child < 0) return errno;
-  *pid = child;
-  return 0;
+// A child being started: posix_spawn waits until the child has become its
+// program, which on a busy host takes long, so it runs on a thread of its own
+// and the caller goes on (children start side by side). Everything the spawn
+// reads is the start's own, so the next start cannot change it meanwhile.
+struct ChildStart {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  pid_t pid = -1;
+  int error = 0;
+  int input = -1;   // the child's ends of its pipes, closed once it has them
+  int output = -1;
+  bool inDirectory = false;
+  char directory[kMaxHostPath];
+  char program[kMaxHostPath];
+  char storage[kArgumentStorage];
+  char* argv[kMaxArguments + 1];
+};
+
+namespace {
+
+// The pipe ends as the standard descriptors and nothing else open, the
+// directory, a session of its own (so no terminal, and a process group of its
+// own), default signal handling, then the program.
+void Spawn(ChildStart* start) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_adddup2(&actions, start->input, 0);
+  posix_spawn_file_actions_adddup2(&actions, start->output, 1);
+  posix_spawn_file_actions_adddup2(&actions, start->output, 2);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  if (start->inDirectory) posix_spawn_file_actions_addchdir_np(&actions, start->directory);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  start->error = posix_spawn(&start->pid, start->program, &actions, &attributes, start->argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  close(start->input);
+  close(start->output);
+  start->input = start->output = -1;
+  start->done.store(true, std::memory_order_release);
 }
 
 // A descriptor that becomes readable when the process ends, or -1.
@@ -312,17 +323,8 @@ int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
   CloseEnd(&run->output);
   CloseEnd(&run->input);
   CloseEnd(&run->exitWatch);
-  int startError = 0;
-  ssize_t got;
-  do got = read(run->startError, &startError, sizeof startError);
-  while (got < 0 && errno == EINTR);
-  CloseEnd(&run->startError);
   run->running = false;
   RestorePipeSignal();
-  if (got == static_cast<ssize_t>(sizeof startError)) {  // it never became the program
-    NotStarted(report, strerror(startError));
-    return -1;
-  }
   char text[300];
   if (done != run->pid) {
     report->failed = true;
@@ -349,6 +351,29 @@ int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
   return run->exitStatus;
 }
 
+// The spawn has come back (waits for it when wait): the child is watched from
+// now on, or, when it could not start, the run ends with that report. False
+// while it has not come back.
+bool CompleteStart(ChildRun* run, CommandReport* report, bool wait) {
+  ChildStart* start = run->start;
+  if (!run->starting) return true;
+  if (!wait && !start->done.load(std::memory_order_acquire)) return false;
+  start->thread.join();
+  run->starting = false;
+  if (start->error != 0) {
+    CloseEnd(&run->output);
+    CloseEnd(&run->input);
+    run->running = false;
+    RestorePipeSignal();
+    NotStarted(report, strerror(start->error));
+    return true;
+  }
+  run->pid = start->pid;
+  EndGroupOnEndSignal(run->pid);  // a run ended by a signal leaves no unpacker behind
+  run->exitWatch = WatchExit(run->pid);
+  return true;
+}
+
 bool HasEnded(pid_t pid) {
   siginfo_t info;
   info.si_pid = 0;
@@ -359,6 +384,12 @@ bool HasEnded(pid_t pid) {
 }
 
 }  // namespace
+
+ChildRun::~ChildRun() {
+  if (start == nullptr) return;
+  if (starting) start->thread.join();
+  delete start;
+}
 
 int CommandTimeLimitSeconds() {
   const char* value = getenv("KESTRAN_PROGRAM_TIME_LIMIT");
@@ -397,7 +428,7 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
     NotStarted(report, strerror(error));
     return false;
   }
-  int input[2], output[2], startError[2];
+  int input[2], output[2];
   if (MakePipe(input) != 0) {
     NotStarted(report, strerror(errno));
     return false;
@@ -408,44 +439,44 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
     close(input[1]);
     return false;
   }
-  if (MakePipe(startError) != 0) {
-    NotStarted(report, strerror(errno));
-    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
-    return false;
+  if (run->start == nullptr) run->start = new ChildStart;
+  ChildStart* start = run->start;
+  StringCopy(start->program, program);
+  start->inDirectory = directory != nullptr;
+  if (directory != nullptr) StringCopy(start->directory, hostDirectory);
+  int used = 0;
+  int count = 0;
+  for (; hostArgv[count]; count++) {
+    int length = StringLength(hostArgv[count]);
+    CopyMemory8(start->storage + used, hostArgv[count], length + 1);
+    start->argv[count] = start->storage + used;
+    used += length + 1;
   }
+  start->argv[count] = nullptr;
+  start->input = input[0];
+  start->output = output[1];
+  start->pid = -1;
+  start->error = 0;
+  start->done.store(false, std::memory_order_relaxed);
   // A child that stops reading its "y" lines must not end this program.
   IgnorePipeSignal();
-  error = Spawn(program, hostArgv, directory ? hostDirectory : nullptr, input[0], output[1], startError[1],
-                &run->pid);
-  close(input[0]);
-  close(output[1]);
-  close(startError[1]);
-  if (error != 0) {
-    NotStarted(report, strerror(error));
-    close(input[1]);
-    close(output[0]);
-    close(startError[0]);
-    RestorePipeSignal();
-    run->pid = -1;
-    return false;
-  }
-  run->startError = startError[0];
-  EndGroupOnEndSignal(run->pid);  // a run ended by a signal leaves no unpacker behind
+  start->thread = std::thread(Spawn, start);
+  run->starting = true;
   run->input = input[1];
   run->output = output[0];
   fcntl(run->input, F_SETFL, fcntl(run->input, F_GETFL) | O_NONBLOCK);
   fcntl(run->output, F_SETFL, fcntl(run->output, F_GETFL) | O_NONBLOCK);
   run->answersLeft = kCommandAnswerLines * 2;
-  run->exitWatch = WatchExit(run->pid);
   run->deadline = NowMilliseconds() + static_cast<int64_t>(CommandTimeLimitSeconds()) * 1000;
   run->running = true;
   report->end = CommandEnd::Exited;
-  Feed(run);
+  Feed(run);  // the pipe holds the answers until the child reads them
   return true;
 }
 
 void ServeChild(ChildRun* run, CommandReport* report) {
   if (!run->running) return;
+  if (!CompleteStart(run, report, false) || !run->running) return;
   Feed(run);
   DrainOutput(run);
   if (HasEnded(run->pid)) {
@@ -456,6 +487,7 @@ void ServeChild(ChildRun* run, CommandReport* report) {
 }
 
 void StopChild(ChildRun* run, CommandReport* report) {
+  if (run->running) CompleteStart(run, report, true);
   if (run->running) Finish(run, CommandEnd::Stopped, report);
 }
 
@@ -464,11 +496,13 @@ void WaitForChildren(ChildRun* const* runs, int count, int timeoutMs) {
   pollfd fds[kMaxWatched];
   int watched = 0;
   bool blind = false;  // a child whose end cannot be watched: wake up soon
+  bool starting = false;  // a spawn not yet back: look again in a moment
   int64_t now = NowMilliseconds();
   for (int i = 0; i < count && watched + 3 <= kMaxWatched; i++) {
     const ChildRun* run = runs[i];
     if (!run->running) continue;
-    if (run->exitWatch >= 0) fds[watched++] = {run->exitWatch, POLLIN, 0};
+    if (run->starting) starting = true;
+    else if (run->exitWatch >= 0) fds[watched++] = {run->exitWatch, POLLIN, 0};
     else blind = true;
     if (run->output >= 0) fds[watched++] = {run->output, POLLIN, 0};
     if (run->input >= 0) fds[watched++] = {run->input, POLLOUT, 0};
@@ -476,7 +510,8 @@ void WaitForChildren(ChildRun* const* runs, int count, int timeoutMs) {
     if (left < timeoutMs) timeoutMs = left < 0 ? 0 : static_cast<int>(left);
   }
   if (blind && timeoutMs > kPollMilliseconds) timeoutMs = kPollMilliseconds;
-  if (watched == 0 && !blind) return;
+  if (starting && timeoutMs > 1) timeoutMs = 1;
+  if (watched == 0 && !blind && !starting) return;
   poll(fds, static_cast<nfds_t>(watched), timeoutMs);
 }
 

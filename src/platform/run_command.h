@@ -35,15 +35,22 @@ struct CommandReport {
 // KESTRAN_PROGRAM_TIME_LIMIT when it is set to a positive number, else 600.
 int CommandTimeLimitSeconds();
 
+struct ChildStart;
+
 // One child started and not yet waited for. It runs without a controlling
 // terminal in a process group of its own; its standard input gets
 // kCommandAnswerLines "y" lines, then the end of input; its output is kept.
 struct ChildRun {
+  ChildRun() = default;
+  ChildRun(const ChildRun&) = delete;
+  ChildRun& operator=(const ChildRun&) = delete;
+  ~ChildRun();  // waits for a spawn still out and frees its state
   pid_t pid = -1;
   int exitWatch = -1;    // readable once the child has ended (-1: the host gives none)
   int input = -1;        // the "y" feed
   int output = -1;
-  int startError = -1;   // where the child reports that its program could not start
+  bool starting = false;        // its spawn has not come back yet
+  ChildStart* start = nullptr;  // the spawn's own state, kept for the next start
   int answersLeft = 0;   // bytes of the feed still to write
   int64_t deadline = 0;  // monotonic milliseconds
   bool running = false;
