@@ -1,0 +1,155 @@
+// The FileList dialog through the real frame loop: what its fields show and
+// store, Insert, Delete and the names, Apply then Cancel, and OK with a new
+// Tosser line whose areas the reload imports.
+#include "editor/file_list_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialog_fixture.h"
+#include "editor/dialog_controls.h"
+#include "widgets/window.h"
+
+namespace {
+
+const ClientArea kDialog{100, 116};  // on the desktop area
+
+// Buttons of the dialog, client rectangles.
+void Press(int l, int t, int r, int b) { kDialog.Click(l, t, r, b); }
+void FileListInsert() { Press(123, 120, 177, 135); }
+void FileListDelete() { Press(182, 120, 236, 135); }
+void TosserInsert() { Press(123, 312, 177, 327); }
+void TosserNameDelete() { Press(238, 230, 291, 245); }
+void AreaInsert() { Press(427, 312, 481, 327); }
+void AreaNameInsert() { Press(542, 45, 595, 60); }
+void Ok() { Press(110, 347, 146, 362); }
+void Apply() { Press(256, 347, 316, 362); }
+void Cancel() { Press(426, 347, 494, 362); }
+// A field (ids 7 to 9 at rows 49, 69, 89): a click past its text puts the caret at the end.
+void TypeIntoField(int top, const std::string& keys) {
+  kDialog.ClickAt(280, top + 7);
+  Type(keys);
+}
+
+// One record of a tosser area file: the tag at 0, the directory at 116.
+std::string TosserRecord(const std::string& tag, const std::string& directory) {
+  std::string record(1140, '\0');
+  record[0] = static_cast<char>(tag.size());
+  record.replace(1, tag.size(), tag);
+  record[116] = static_cast<char>(directory.size());
+  record.replace(117, directory.size(), directory);
+  return record;
+}
+
+struct Seen {
+  bool open = false;
+  std::string fields[5];  // 6 to 10
+  int counts[5] = {};     // lists 1 to 5
+  uint32_t groove = 0, etched = 0;
+};
+
+// Runs the dialog opened at the Task's creation; seen holds what the last
+// frame with the dialog open showed.
+void RunDialog(Seen* seen) {
+  Timeline().Wait(3);
+  Window* window = nullptr;
+  GuiRun run;
+  run.build = [&](Task* task) {
+    Widget* desktop = TestDesktop(task);
+    window = OpenFileListDialog(desktop);
+    EXPECT_EQ(OpenFileListDialog(desktop), nullptr);  // one at a time
+  };
+  run.onFrame = [&](Task*, int) {
+    seen->open = FileListDialogOpen();
+    if (!seen->open) return;
+    for (int f = 0; f < 5; f++) seen->fields[f] = FieldText(window, 6 + f);
+    for (int l = 0; l < 5; l++) seen->counts[l] = ListCount(window, 1 + l);
+    seen->groove = BackPixel(kDialog.X(100), kDialog.Y(142));
+    seen->etched = BackPixel(kDialog.X(303), kDialog.Y(200));
+  };
+  ASSERT_EQ(RunGui(run), 0);
+}
+
+using FileListDialogTest = DialogFixture;
+
+TEST_F(FileListDialogTest, InsertInAnEmptyPaneShowsNoneAndThreeEmptyFields) {
+  Start("Pack ZIP - zip\n");
+  FileListInsert();
+  Seen seen;
+  RunDialog(&seen);
+  ASSERT_TRUE(seen.open);
+  EXPECT_EQ(seen.fields[0], "NONE");
+  for (int f = 1; f < 4; f++) EXPECT_EQ(seen.fields[f], "") << f;
+  EXPECT_EQ(seen.counts[0], 1);
+  EXPECT_EQ(seen.groove, Rgb565(128, 128, 128));  // the groove under the FileList pane
+  EXPECT_EQ(seen.etched, Rgb565(128, 128, 128));  // the groove between the panes
+}
+
+// Words typed into a FileList line of three words are stored; Delete in the
+// names of a Tosser line with two words does nothing; Apply stores, the
+// Insert after it is dropped by Cancel, and the dialog closes.
+TEST_F(FileListDialogTest, ApplyThenCancelKeepsTheAppliedState) {
+  dir.Write("t.fix", TosserRecord("T1", "/srv/t1"));
+  Start("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip\nTosser ALLFIX t.fix\nArea x/*.* X\n");
+  TypeIntoField(69, "ALL");
+  TypeIntoField(89, "PLAIN");
+  TosserNameDelete();
+  AreaNameInsert();
+  KeepScreen("file_list_dialog");
+  Apply();
+  FileListInsert();
+  TosserInsert();
+  Cancel();
+  Seen seen;
+  RunDialog(&seen);
+  EXPECT_FALSE(seen.open);
+  EXPECT_EQ(DumpedLines({"FileList", "Tosser", "Area"}),
+            "FileList[0](5)=ZIP|lists/a.txt|lists/a.zip|ALL|PLAIN\n"
+            "Area[0](3)=x/*.*|None|X\n"
+            "Area[1](2)=/srv/t1/*.*|T1\n"
+            "Tosser[0](2)=ALLFIX|t.fix\n");
+  EXPECT_EQ(Config.areaLineCount, 1);
+  std::string stored = dir.Read("kestran2.dat");
+  EXPECT_EQ(stored, Compiled("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip ALL PLAIN\n"
+                             "Tosser ALLFIX t.fix\nArea x/*.* None X\n"));
+}
+
+// A new Tosser line (its default area file is here) and OK: the reload
+// imports its areas after the Area lines.
+TEST_F(FileListDialogTest, OkWithANewTosserLineImportsItsAreas) {
+  dir.Write("fareas.fix", TosserRecord("NEWS", "/srv/news") + TosserRecord("GAMES", "/srv/games"));
+  Start("Area x/*.* X\nFileList NONE a b ALL P\n");
+  TosserInsert();
+  FileListDelete();
+  AreaInsert();
+  Ok();
+  Seen seen;
+  RunDialog(&seen);
+  EXPECT_FALSE(seen.open);
+  EXPECT_EQ(DumpedLines({"FileList", "Tosser", "Area"}),
+            "Area[0](1)=files/*.*\nArea[1](2)=x/*.*|X\nArea[2](2)=/srv/news/*.*|NEWS\n"
+            "Area[3](2)=/srv/games/*.*|GAMES\nTosser[0](2)=ALLFIX|fareas.fix\n");
+  EXPECT_EQ(Config.areaLineCount, 2);
+}
+
+// Tosser files that are missing or cut short import nothing, and the dialog
+// still opens, shows both lines and stores them.
+TEST_F(FileListDialogTest, MissingAndDamagedTosserFilesStillOpen) {
+  dir.Write("cut.fix", TosserRecord("CUT", "/srv/cut").substr(0, 100));
+  Start("Tosser ALLFIX missing.fix\nTosser ALLFIX cut.fix NEW\n");
+  ASSERT_EQ(Config.areas.count, 0);
+  Seen open;
+  RunDialog(&open);
+  EXPECT_TRUE(open.open);
+  EXPECT_EQ(open.counts[1], 2);
+  EXPECT_EQ(open.counts[2], 0);  // the names of the first line: none
+  EXPECT_EQ(open.fields[4], "ALLFIX");
+  Ok();
+  Seen closed;
+  RunDialog(&closed);
+  EXPECT_FALSE(closed.open);
+  EXPECT_EQ(dir.Read("kestran2.dat"), Compiled("Tosser ALLFIX missing.fix\nTosser ALLFIX cut.fix NEW\n"));
+}
+
+}  // namespace
