@@ -204,9 +204,18 @@ int BrowseEvent(Widget* dialog, int event) {
 
 }  // namespace
 
+namespace {
+Window* browseWindow = nullptr;
+uint64_t browseSerial = 0;
+}  // namespace
+
 Window* OpenBrowseDialog(Widget* task) {
   browseResult.clear();
   namesLogged.clear();
-  return new Window(task, BrowseEvent, 187, 100, 613, 369, "Browse", kStyleFixedSize | kStyleModal,
-                    static_cast<int32_t>(PackColor(180, 180, 180)));
+  browseWindow = new Window(task, BrowseEvent, 187, 100, 613, 369, "Browse", kStyleFixedSize | kStyleModal,
+                            static_cast<int32_t>(PackColor(180, 180, 180)));
+  browseSerial = WidgetSerial(browseWindow);
+  return browseWindow;
 }
+
+bool BrowseDialogOpen() { return browseWindow != nullptr && WidgetAlive(browseWindow, browseSerial); }

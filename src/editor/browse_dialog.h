@@ -15,3 +15,7 @@ extern std::string browseResult;
 // Opens the dialog as a modal window on the Task, starting in the start
 // directory. browseResult is emptied.
 Window* OpenBrowseDialog(Widget* task);
+// Whether the browse dialog is open. An opener takes browseResult only once it
+// has closed, and only when it opened it, so that a path browsed for one dialog
+// never lands in another.
+bool BrowseDialogOpen();

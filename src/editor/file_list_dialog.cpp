@@ -40,11 +40,6 @@ struct FileListDialog {
 };
 FileListDialog dialog;
 
-Widget* RootOf(Widget* widget) {
-  while (widget->parent != nullptr) widget = widget->parent;
-  return widget;
-}
-
 int KindListId(FileListKind kind) {
   switch (kind) {
     case FileListKind::FileList:
@@ -188,18 +183,25 @@ void DeleteName(FileListKind kind) {
 
 void Browse(FileListKind kind) {
   dialog.browseFor = kind;
-  dialog.browsing = OpenBrowseDialog(RootOf(dialog.window)) != nullptr;
+  dialog.browsing = OpenBrowseDialog(dialog.window->task) != nullptr;
 }
 
-// The browse dialog has left a path: it becomes the shown word of the current
-// line, or of a new line when the list has none.
+// Once the browse dialog this dialog opened has closed, the path it left (none
+// after Cancel) becomes the shown word of the current line, or of a new line
+// when the list has none. A path is taken only whole.
 void TakeBrowsedPath() {
-  if (!dialog.browsing || browseResult.empty()) return;
+  if (!dialog.browsing || BrowseDialogOpen()) return;
+  dialog.browsing = false;
+  if (browseResult.empty()) return;  // cancelled
   std::string path = browseResult;
   browseResult.clear();
-  dialog.browsing = false;
   FileListKind kind = dialog.browseFor;
   std::string why;
+  if (static_cast<int>(path.size()) > kShortTextLimit) {
+    TellUser(dialog.window, "The path " + path + " is longer than the " + std::to_string(kShortTextLimit) +
+                                " bytes a FileList, Tosser or Area word holds; nothing is changed.");
+    return;
+  }
   int at = PutBrowsedPath(dialog.lines, kind, CurrentLine(kind), path, why);
   if (at < 0) {
     if (!why.empty()) TellUser(dialog.window, why);

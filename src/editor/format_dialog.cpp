@@ -7,6 +7,7 @@
 #include "editor/dialog_controls.h"
 #include "editor/format_lines.h"
 #include "editor/open_dialogs.h"
+#include "editor/template_editor.h"
 #include "widgets/button.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/list.h"
@@ -140,10 +141,24 @@ int FormatEvent(Widget* w, int event) {
   return 0;
 }
 
-// Edit on a column without a line does nothing.
+const TemplateKind kColumnKinds[kFormatColumns] = {TemplateKind::BegList, TemplateKind::EndList,
+                                                   TemplateKind::BegArea, TemplateKind::CntArea,
+                                                   TemplateKind::EndArea};
+
+// The template editor on the text of the column's current line; OK and Apply
+// there store into that line of the working copy. Edit on a column without a
+// line does nothing.
 void EditLine(int column) {
   int at = CurrentLine(column);
   if (at < 0) return;
+  Window* window = dialog.window;
+  OpenTemplateEditor(window->task, kColumnKinds[column], dialog.lines.columns[column][at].words[1],
+                     [window, column, at](const std::string& text) {
+                       // The editor is modal, so the line is still there; the
+                       // check keeps a late call harmless.
+                       if (dialog.window != window || !HasLine(dialog.lines.columns[column], at)) return;
+                       dialog.lines.columns[column][at].words[1] = text;
+                     });
 }
 
 }  // namespace

@@ -131,13 +131,15 @@ void Paint() {
 
 // A browsed path goes into its field only whole: a path cut to the field
 // would name another file.
+// Only the path this dialog browsed for is taken, once the browse dialog has
+// closed (a cancelled browse leaves none).
 void TakeBrowseResult(Widget* dialog) {
-  if (browseResult.empty()) return;
-  std::string path = browseResult;
-  browseResult.clear();
+  if (browseField == 0 || BrowseDialogOpen()) return;
   int field = browseField;
   browseField = 0;
-  if (field < 1 || field > kFileFields) return;
+  if (field < 1 || field > kFileFields || browseResult.empty()) return;
+  std::string path = browseResult;
+  browseResult.clear();
   if (static_cast<int>(path.size()) > kShortTextLimit) {
     LogAndOpenNotice(dialog->task, (std::string(kFileFieldTable[field - 1].label) + " is not changed: the path " +
                                     path + " is longer than the " + std::to_string(kShortTextLimit) +

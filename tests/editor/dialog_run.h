@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "../config/config_dump.h"
@@ -45,6 +47,27 @@ struct ClientArea {
 inline void Type(const std::string& keys) {
   TypeKeys(keys);
   Timeline().Wait(static_cast<int>(KeyCodes(keys).size()));
+}
+
+// The lines of Config whose key is one of keys, as DumpConfig writes them.
+inline std::string DumpedLines(std::initializer_list<const char*> keys) {
+  std::string out, all = DumpConfig();
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    std::string line = all.substr(at, end + 1 - at);
+    for (const char* key : keys)
+      if (line.rfind(std::string(key) + "[", 0) == 0) out += line;
+    at = end + 1;
+  }
+  return out;
+}
+
+// A screenshot step, kept as <name>.png in the directory KESTRAN_TEST_SCREENS
+// names (to look at); nothing without it.
+inline void KeepScreen(const std::string& name) {
+  const char* keep = std::getenv("KESTRAN_TEST_SCREENS");
+  if (keep != nullptr && *keep != '\0') Timeline().Wait(2).Save(std::string(keep) + "/" + name + ".png");
 }
 
 // Dialogs of the desktop area (0, 16)-(799, 599) at (200, 200) in it.

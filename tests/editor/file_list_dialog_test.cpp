@@ -7,16 +7,30 @@
 
 #include <string>
 
-#include "dialog_fixture.h"
+#include "dialog_run.h"
+#include "core/startup.h"
 #include "editor/dialog_controls.h"
+#include "editor/main_dialog.h"
+#include "platform/strings.h"
 #include "widgets/window.h"
 
 namespace {
 
-const ClientArea kDialog{100, 116};  // on the desktop area
+const ClientArea kDialog(100, 116);  // on the desktop area
+
+// A click in the middle of a control (client rectangle), a click at a point.
+void Click(int l, int t, int r, int b) {
+  kDialog.ClickIn(l, t, r, b);
+  Timeline().Wait(1);
+}
+void ClickAt(int x, int y) {
+  kDialog.Click(x, y);
+  Timeline().Wait(1);
+}
+
 
 // Buttons of the dialog, client rectangles.
-void Press(int l, int t, int r, int b) { kDialog.Click(l, t, r, b); }
+void Press(int l, int t, int r, int b) { Click(l, t, r, b); }
 void FileListInsert() { Press(123, 120, 177, 135); }
 void FileListDelete() { Press(182, 120, 236, 135); }
 void TosserInsert() { Press(123, 312, 177, 327); }
@@ -28,7 +42,7 @@ void Apply() { Press(256, 347, 316, 362); }
 void Cancel() { Press(426, 347, 494, 362); }
 // A field (ids 7 to 9 at rows 49, 69, 89): a click past its text puts the caret at the end.
 void TypeIntoField(int top, const std::string& keys) {
-  kDialog.ClickAt(280, top + 7);
+  ClickAt(280, top + 7);
   Type(keys);
 }
 
@@ -56,7 +70,7 @@ void RunDialog(Seen* seen) {
   Window* window = nullptr;
   GuiRun run;
   run.build = [&](Task* task) {
-    Widget* desktop = TestDesktop(task);
+    Widget* desktop = new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey());
     window = OpenFileListDialog(desktop);
     EXPECT_EQ(OpenFileListDialog(desktop), nullptr);  // one at a time
   };
@@ -65,16 +79,16 @@ void RunDialog(Seen* seen) {
     if (!seen->open) return;
     for (int f = 0; f < 5; f++) seen->fields[f] = FieldText(window, 6 + f);
     for (int l = 0; l < 5; l++) seen->counts[l] = ListCount(window, 1 + l);
-    seen->groove = BackPixel(kDialog.X(100), kDialog.Y(142));
-    seen->etched = BackPixel(kDialog.X(303), kDialog.Y(200));
+    seen->groove = BackPixel(kDialog.originX + 100, kDialog.originY + 142);
+    seen->etched = BackPixel(kDialog.originX + 303, kDialog.originY + 200);
   };
   ASSERT_EQ(RunGui(run), 0);
 }
 
-using FileListDialogTest = DialogFixture;
+using FileListDialogTest = DialogRun;
 
 TEST_F(FileListDialogTest, InsertInAnEmptyPaneShowsNoneAndThreeEmptyFields) {
-  Start("Pack ZIP - zip\n");
+  Node("Pack ZIP - zip\n");
   FileListInsert();
   Seen seen;
   RunDialog(&seen);
@@ -91,7 +105,7 @@ TEST_F(FileListDialogTest, InsertInAnEmptyPaneShowsNoneAndThreeEmptyFields) {
 // Insert after it is dropped by Cancel, and the dialog closes.
 TEST_F(FileListDialogTest, ApplyThenCancelKeepsTheAppliedState) {
   dir.Write("t.fix", TosserRecord("T1", "/srv/t1"));
-  Start("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip\nTosser ALLFIX t.fix\nArea x/*.* X\n");
+  Node("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip\nTosser ALLFIX t.fix\nArea x/*.* X\n");
   TypeIntoField(69, "ALL");
   TypeIntoField(89, "PLAIN");
   TosserNameDelete();
@@ -119,7 +133,7 @@ TEST_F(FileListDialogTest, ApplyThenCancelKeepsTheAppliedState) {
 // imports its areas after the Area lines.
 TEST_F(FileListDialogTest, OkWithANewTosserLineImportsItsAreas) {
   dir.Write("fareas.fix", TosserRecord("NEWS", "/srv/news") + TosserRecord("GAMES", "/srv/games"));
-  Start("Area x/*.* X\nFileList NONE a b ALL P\n");
+  Node("Area x/*.* X\nFileList NONE a b ALL P\n");
   TosserInsert();
   FileListDelete();
   AreaInsert();
@@ -137,7 +151,7 @@ TEST_F(FileListDialogTest, OkWithANewTosserLineImportsItsAreas) {
 // still opens, shows both lines and stores them.
 TEST_F(FileListDialogTest, MissingAndDamagedTosserFilesStillOpen) {
   dir.Write("cut.fix", TosserRecord("CUT", "/srv/cut").substr(0, 100));
-  Start("Tosser ALLFIX missing.fix\nTosser ALLFIX cut.fix NEW\n");
+  Node("Tosser ALLFIX missing.fix\nTosser ALLFIX cut.fix NEW\n");
   ASSERT_EQ(Config.areas.count, 0);
   Seen open;
   RunDialog(&open);
@@ -150,6 +164,49 @@ TEST_F(FileListDialogTest, MissingAndDamagedTosserFilesStillOpen) {
   RunDialog(&closed);
   EXPECT_FALSE(closed.open);
   EXPECT_EQ(dir.Read("kestran2.dat"), Compiled("Tosser ALLFIX missing.fix\nTosser ALLFIX cut.fix NEW\n"));
+}
+
+// Browse for an Area with no Area line: the chosen path becomes a new line. The
+// Main dialog, open too, whose own Browse was cancelled before, keeps its
+// fields: the path goes to the dialog that asked for it.
+TEST_F(FileListDialogTest, BrowseIntoAnEmptyAreaListInsertsTheChosenPath) {
+  char savedStart[kMaxHostPath];
+  StringCopy(savedStart, startDir);
+  StringCopy(startDir, dir.path.c_str());
+  Node("LogFile old.log\n");
+  const ClientArea mainDialog(200, 216), browse(187, 100);
+  mainDialog.ClickIn(260, 145, 313, 160);  // Main: Browse for LogFile
+  Timeline().Wait(2);
+  browse.ClickIn(344, 224, 412, 239);  // Cancel
+  Timeline().Wait(2);
+  Timeline().Move(400, 30).Wait(1);
+  Click(545, 312, 601, 327);  // FileList: Browse for an Area
+  Timeline().Wait(2);
+  browse.ClickRow(212, 13, 0);  // the first file: kestran2.cfg
+  Timeline().Wait(1);
+  KeepScreen("browse_for_area");
+  browse.ClickIn(344, 204, 412, 219);  // OK
+  Timeline().Wait(3);
+  Ok();
+  Timeline().Wait(3);
+  std::string mainLogFile = "?";
+  GuiRun run;
+  run.build = [&](Task* task) {
+    Widget* desktop = new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey());
+    OpenFileListDialog(desktop);
+    OpenMainDialog(desktop);  // in front
+  };
+  run.onFrame = [&](Task* task, int) {
+    Widget* desktop = task->children.front();
+    for (Widget* child : desktop->children)
+      if (std::string(static_cast<Window*>(child)->title) == "Main") mainLogFile = FieldText(child, 9);
+  };
+  ASSERT_EQ(RunGui(run), 0);
+  StringCopy(startDir, savedStart);
+  EXPECT_FALSE(FileListDialogOpen());
+  EXPECT_EQ(DumpedLines({"Area"}), "Area[0](1)=" + dir.path + "/kestran2.cfg\n");
+  EXPECT_STREQ(Config.logFile, "old.log");
+  EXPECT_EQ(mainLogFile, "old.log");
 }
 
 }  // namespace

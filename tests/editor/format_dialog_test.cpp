@@ -7,27 +7,38 @@
 
 #include <string>
 
-#include "dialog_fixture.h"
+#include "dialog_run.h"
 #include "editor/dialog_controls.h"
 #include "widgets/window.h"
 
 namespace {
 
-const ClientArea kDialog{200, 216};  // on the desktop area
+const ClientArea kDialog(200, 216);  // on the desktop area
+
+// A click in the middle of a control (client rectangle), a click at a point.
+void Click(int l, int t, int r, int b) {
+  kDialog.ClickIn(l, t, r, b);
+  Timeline().Wait(1);
+}
+void ClickAt(int x, int y) {
+  kDialog.Click(x, y);
+  Timeline().Wait(1);
+}
+
 
 int ColumnX(int column) { return 6 + 79 * column; }
 void ColumnButton(int column, int row) {
   int x = ColumnX(column);
-  kDialog.Click(x, 161 + 20 * row, x + 66, 176 + 20 * row);
+  Click(x, 161 + 20 * row, x + 66, 176 + 20 * row);
 }
 void Insert(int column) { ColumnButton(column, 0); }
 void Delete(int column) { ColumnButton(column, 1); }
-void Ok() { kDialog.Click(57, 236, 93, 251); }
-void Apply() { kDialog.Click(150, 236, 210, 251); }
-void Cancel() { kDialog.Click(267, 236, 335, 251); }
+void Ok() { Click(57, 236, 93, 251); }
+void Apply() { Click(150, 236, 210, 251); }
+void Cancel() { Click(267, 236, 335, 251); }
 // Row `row` of a column's list, clicked near its left end, then keys.
 void TypeIntoRow(int column, int row, const std::string& keys) {
-  kDialog.ClickAt(ColumnX(column) + 4, 22 + 3 + 16 * row + 8);
+  ClickAt(ColumnX(column) + 4, 22 + 3 + 16 * row + 8);
   Type(keys);
 }
 
@@ -42,7 +53,7 @@ void RunDialog(Seen* seen) {
   Window* window = nullptr;
   GuiRun run;
   run.build = [&](Task* task) {
-    Widget* desktop = TestDesktop(task);
+    Widget* desktop = new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey());
     window = OpenFormatDialog(desktop);
     EXPECT_EQ(OpenFormatDialog(desktop), nullptr);  // one at a time
   };
@@ -50,18 +61,18 @@ void RunDialog(Seen* seen) {
     seen->open = FormatDialogOpen();
     if (!seen->open) return;
     for (int j = 0; j < 5; j++) seen->counts[j] = ListCount(window, 1 + j);
-    seen->groove = BackPixel(kDialog.X(6 + 72), kDialog.Y(100));
+    seen->groove = BackPixel(kDialog.originX + 6 + 72, kDialog.originY + 100);
   };
   ASSERT_EQ(RunGui(run), 0);
 }
 
-using FormatDialogTest = DialogFixture;
+using FormatDialogTest = DialogRun;
 
 const char kFormats[] =
     "BegList PLAIN hello\nCntArea PLAIN %LFILE\nCntArea SHORT %SFILE\nEndArea PLAIN %ENTER\n";
 
 TEST_F(FormatDialogTest, ColumnsShowTheirLinesAndOpenOnce) {
-  Start(kFormats);
+  Node(kFormats);
   Seen seen;
   RunDialog(&seen);
   EXPECT_TRUE(seen.open);
@@ -74,7 +85,7 @@ TEST_F(FormatDialogTest, ColumnsShowTheirLinesAndOpenOnce) {
 // EndArea emptied, then Delete again; a new EndList line renamed in its list;
 // the second CntArea line renamed; OK stores exactly that.
 TEST_F(FormatDialogTest, InsertDeleteRenameAndOk) {
-  Start(kFormats);
+  Node(kFormats);
   Delete(4);
   Delete(4);
   Insert(1);
@@ -90,7 +101,7 @@ TEST_F(FormatDialogTest, InsertDeleteRenameAndOk) {
 }
 
 TEST_F(FormatDialogTest, ApplyThenCancelKeepsTheAppliedState) {
-  Start(kFormats);
+  Node(kFormats);
   Delete(0);
   Apply();
   Insert(0);
