@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dialog_run.h"
@@ -207,6 +208,51 @@ TEST_F(FileListDialogTest, BrowseIntoAnEmptyAreaListInsertsTheChosenPath) {
   EXPECT_EQ(DumpedLines({"Area"}), "Area[0](1)=" + dir.path + "/kestran2.cfg\n");
   EXPECT_STREQ(Config.logFile, "old.log");
   EXPECT_EQ(mainLogFile, "old.log");
+}
+
+// 40 Area lines and 60 areas from a tosser file: Insert of an Area line does
+// nothing and a notice says why; the notice's OK closes it, the dialog stays.
+TEST_F(FileListDialogTest, InsertAtOneHundredAreasTellsWhy) {
+  std::string records, areas;
+  for (int i = 0; i < 60; i++) records += TosserRecord("T" + std::to_string(i), "/srv/t" + std::to_string(i));
+  for (int i = 0; i < 40; i++) areas += "Area a" + std::to_string(i) + "/*.* A\n";
+  dir.Write("fareas.fix", records);
+  Node(areas + "Tosser ALLFIX fareas.fix\n");
+  ASSERT_EQ(Config.areas.count, 100);
+  AreaInsert();
+  Timeline().Wait(2);
+  KeepScreen("area_capacity_notice");
+  int noticesSeen = 0, noticesAtEnd = -1;
+  Seen seen;
+  Window* notice = nullptr;
+  bool pressed = false;
+  GuiRun run;
+  run.build = [&](Task* task) {
+    OpenFileListDialog(new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey()));
+  };
+  run.onFrame = [&](Task* task, int) {
+    noticesAtEnd = 0;
+    for (Widget* child : task->children) {
+      auto* window = dynamic_cast<Window*>(child);
+      if (window != nullptr && std::string(window->title) == "Notice") notice = window, noticesAtEnd++;
+    }
+    noticesSeen = std::max(noticesSeen, noticesAtEnd);
+    seen.open = FileListDialogOpen();
+    if (noticesAtEnd == 1 && notice != nullptr) {
+      // Press the notice's OK once it has been seen.
+      if (!pressed) {
+        pressed = true;
+        Widget* ok = notice->children.front();
+        Timeline().Move((ok->screenLeft + ok->screenRight) / 2, (ok->screenTop + ok->screenBottom) / 2)
+            .Press().Release().Wait(3);
+      }
+    }
+  };
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_EQ(noticesSeen, 1);
+  EXPECT_EQ(noticesAtEnd, 0);
+  EXPECT_TRUE(seen.open);
+  EXPECT_EQ(Config.areaLineCount, 40);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dialog_run.h"
@@ -112,6 +113,53 @@ TEST_F(FormatDialogTest, ApplyThenCancelKeepsTheAppliedState) {
   EXPECT_FALSE(seen.open);
   EXPECT_EQ(dir.Read("kestran2.dat"),
             Compiled("CntArea PLAIN %LFILE\nCntArea SHORT %SFILE\nEndArea PLAIN %ENTER\n"));
+}
+
+// The Task's windows titled title.
+int WindowsTitled(Task* task, const std::string& title) {
+  int count = 0;
+  for (Widget* child : task->children) {
+    auto* window = dynamic_cast<Window*>(child);
+    if (window != nullptr && window->title != nullptr && title == window->title) count++;
+  }
+  return count;
+}
+
+// Edit on a column without a line opens nothing; Edit on the second CntArea
+// line opens the template editor on its text, and its OK, then the dialog's
+// OK, store the text typed there into that line only.
+TEST_F(FormatDialogTest, EditOpensTheTemplateEditorOnTheCurrentLine) {
+  Node(kFormats);
+  ColumnButton(1, 2);  // Edit on the empty EndList column
+  Timeline().Wait(2);
+  int editorsAfterEmpty = -1, editorsOpen = -1;
+  const ClientArea editor(50, 100);
+  kDialog.ClickRow(ColumnX(3), 22, 1);
+  Timeline().Wait(1);
+  ColumnButton(3, 2);
+  Timeline().Wait(2);
+  editor.Click(600, 10);  // the text field, past the end of its one line
+  Type("{End} KB");
+  KeepScreen("template_editor");
+  editor.ClickIn(140, 346, 176, 361);  // the editor's OK
+  Timeline().Wait(2);
+  Ok();
+  Timeline().Wait(3);
+  GuiRun run;
+  int frame = 0;
+  run.build = [&](Task* task) {
+    OpenFormatDialog(new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey()));
+  };
+  run.onFrame = [&](Task* task, int) {
+    ++frame;
+    if (frame == 8) editorsAfterEmpty = WindowsTitled(task, "Edit");
+    editorsOpen = std::max(editorsOpen, WindowsTitled(task, "Edit"));
+  };
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_EQ(editorsAfterEmpty, 0);
+  EXPECT_EQ(editorsOpen, 1);
+  EXPECT_FALSE(FormatDialogOpen());
+  EXPECT_EQ(DumpedLines({"CntArea"}), "CntArea[0]=PLAIN|%LFILE\nCntArea[1]=SHORT|%SFILE KB\n");
 }
 
 }  // namespace
