@@ -10,7 +10,7 @@
 
 #include "core/console.h"
 #include "core/startup.h"
-#include "graphics/video.h"
+#include "editor/dialog_controls.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
@@ -37,17 +37,6 @@ std::set<std::string> namesLogged;  // unlistable names and unreadable directori
 std::string WithSlash(const std::string& path) {
   return !path.empty() && path.back() == '/' ? path : path + "/";
 }
-
-std::string ItemText(Widget* dialog, int id, int index) {
-  int length = dialog->HandleMessage(MsgListLength, id, nullptr, index);
-  if (length < 0) return "";
-  std::string text(length + 1, '\0');
-  dialog->HandleMessage(MsgListCopy, id, text.data(), index);
-  text.resize(length);
-  return text;
-}
-
-int Current(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCurrent, id, nullptr, 0); }
 
 void LogOnce(const std::string& line) {
   if (namesLogged.insert(line).second) LogLine(("GRAPH: " + line).c_str());
@@ -105,9 +94,9 @@ void FillList(Widget* dialog, int id, const std::vector<std::string>& items, int
 // The directory whose files the file list shows: the selected place or
 // subdirectory, else the current directory.
 std::string SelectedDirectory(Widget* dialog) {
-  int current = Current(dialog, kDirectoryList);
-  if (currentDirectory.empty()) return current >= 0 ? WithSlash(ItemText(dialog, kDirectoryList, current)) : "";
-  if (current > 0) return currentDirectory + ItemText(dialog, kDirectoryList, current) + "/";
+  int current = ListCurrent(dialog, kDirectoryList);
+  if (currentDirectory.empty()) return current >= 0 ? WithSlash(ListItem(dialog, kDirectoryList, current)) : "";
+  if (current > 0) return currentDirectory + ListItem(dialog, kDirectoryList, current) + "/";
   return currentDirectory;
 }
 
@@ -132,12 +121,12 @@ void ListDirectories(Widget* dialog) {
 // A double click on the directory list: into the place or subdirectory, or
 // up one level ("..."), from the root to the places.
 void Navigate(Widget* dialog) {
-  int current = Current(dialog, kDirectoryList);
+  int current = ListCurrent(dialog, kDirectoryList);
   if (current < 0) return;
   if (currentDirectory.empty()) {
-    currentDirectory = WithSlash(ItemText(dialog, kDirectoryList, current));
+    currentDirectory = WithSlash(ListItem(dialog, kDirectoryList, current));
   } else if (current > 0) {
-    currentDirectory += ItemText(dialog, kDirectoryList, current) + "/";
+    currentDirectory += ListItem(dialog, kDirectoryList, current) + "/";
   } else if (currentDirectory == "/") {
     currentDirectory.clear();
   } else {
@@ -149,23 +138,14 @@ void Navigate(Widget* dialog) {
 }
 
 void TakeSelectedFile(Widget* dialog) {
-  int current = Current(dialog, kFileList);
+  int current = ListCurrent(dialog, kFileList);
   if (current < 0) return;
-  std::string name = ItemText(dialog, kFileList, current);
+  std::string name = ListItem(dialog, kFileList, current);
   dialog->HandleMessage(MsgEditSetText, kNameField, name.c_str(), 0);
 }
 
-std::string NameText(Widget* dialog) {
-  int length = dialog->HandleMessage(MsgEditLength, kNameField, nullptr, 0);
-  if (length <= 0) return "";
-  std::string text(length + 1, '\0');
-  dialog->HandleMessage(MsgEditGetText, kNameField, text.data(), 0);
-  text.resize(length);
-  return text;
-}
-
 void CreateControls(Widget* dialog) {
-  uint32_t white = PackColor(255, 255, 255), face = PackColor(180, 180, 180);
+  uint32_t white = ControlWhite(), face = ControlGrey();
   new List(dialog, nullptr, 6, 5, 200, 198, kListNotify, kDirectoryList, white, kNameLimit);
   new List(dialog, nullptr, 212, 13, 406, 190, kListNotify, kFileList, white, kNameLimit);
   currentDirectory = WithSlash(startDir[0] != 0 ? startDir : "/");
@@ -179,7 +159,7 @@ void CreateControls(Widget* dialog) {
 }
 
 void Finish(Widget* dialog, bool chosen) {
-  browseResult = chosen ? SelectedDirectory(dialog) + NameText(dialog) : "";
+  browseResult = chosen ? SelectedDirectory(dialog) + FieldText(dialog, kNameField) : "";
   PostMessage(dialog, MsgClose);
 }
 
@@ -213,7 +193,7 @@ Window* OpenBrowseDialog(Widget* task) {
   browseResult.clear();
   namesLogged.clear();
   browseWindow = new Window(task, BrowseEvent, 187, 100, 613, 369, "Browse", kStyleFixedSize | kStyleModal,
-                            static_cast<int32_t>(PackColor(180, 180, 180)));
+                            static_cast<int32_t>(ControlGrey()));
   browseSerial = WidgetSerial(browseWindow);
   return browseWindow;
 }

@@ -9,8 +9,7 @@
 #include "config/config.h"
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
-#include "editor/notice_window.h"
-#include "graphics/video.h"
+#include "editor/dialog_controls.h"
 #include "widgets/button.h"
 #include "widgets/edit.h"
 #include "widgets/frame_drawing.h"
@@ -80,28 +79,10 @@ void PutWorkingCopy(const void* copy) {
   SetConfigText(Config.visual, from.visual);
 }
 
-std::string FieldText(Widget* dialog, int id) {
-  int length = dialog->HandleMessage(MsgEditLength, id, nullptr, 0);
-  if (length <= 0) return "";
-  std::string text(length + 1, '\0');
-  dialog->HandleMessage(MsgEditGetText, id, text.data(), 0);
-  text.resize(length);
-  return text;
-}
-
-std::string ItemText(Widget* dialog, int index) {
-  int length = dialog->HandleMessage(MsgListLength, kParamList, nullptr, index);
-  if (length < 0) return "";
-  std::string text(length + 1, '\0');
-  dialog->HandleMessage(MsgListCopy, kParamList, text.data(), index);
-  text.resize(length);
-  return text;
-}
-
-int CurrentWord(Widget* dialog) { return dialog->HandleMessage(MsgListCurrent, kParamList, nullptr, 0); }
+int CurrentWord(Widget* dialog) { return ListCurrent(dialog, kParamList); }
 
 void CreateControls(Widget* dialog) {
-  uint32_t white = PackColor(255, 255, 255), face = PackColor(180, 180, 180);
+  uint32_t white = ControlWhite(), face = ControlGrey();
   new List(dialog, nullptr, 326, 22, 437, 167, kListDropDown | kListNotify, kParamList, white, kShortTextLimit);
   for (size_t j = 0; j < workingCopy.params.size(); j++)
     dialog->HandleMessage(MsgListInsert, kParamList, workingCopy.params[j].c_str(), static_cast<int>(j));
@@ -141,10 +122,8 @@ void TakeBrowseResult(Widget* dialog) {
   std::string path = browseResult;
   browseResult.clear();
   if (static_cast<int>(path.size()) > kShortTextLimit) {
-    LogAndOpenNotice(dialog->task, (std::string(kFileFieldTable[field - 1].label) + " is not changed: the path " +
-                                    path + " is longer than the " + std::to_string(kShortTextLimit) +
-                                    " bytes the setting holds")
-                                       .c_str());
+    TellUser(dialog, std::string(kFileFieldTable[field - 1].label) + " is not changed: the path " + path +
+                         " is longer than the " + std::to_string(kShortTextLimit) + " bytes the setting holds");
     return;
   }
   dialog->HandleMessage(MsgEditSetText, kFirstField + field - 1, path.c_str(), 0);
@@ -153,8 +132,7 @@ void TakeBrowseResult(Widget* dialog) {
 
 void InsertWord(Widget* dialog) {
   if (static_cast<int>(workingCopy.params.size()) >= kMaxParamWords) {
-    LogAndOpenNotice(dialog->task,
-                     ("Param holds at most " + std::to_string(kMaxParamWords) + " words: nothing is inserted").c_str());
+    TellUser(dialog, "Param holds at most " + std::to_string(kMaxParamWords) + " words: nothing is inserted");
     return;
   }
   int at = CurrentWord(dialog);
@@ -174,7 +152,7 @@ void DeleteWord(Widget* dialog) {
 void ReplaceWord(Widget* dialog) {
   int at = CurrentWord(dialog);
   if (at < 0 || at >= static_cast<int>(workingCopy.params.size())) return;
-  workingCopy.params[at] = ItemText(dialog, at);
+  workingCopy.params[at] = ListItem(dialog, kParamList, at);
 }
 
 // True when the working copy was stored; otherwise the dialog stays open with
@@ -182,7 +160,7 @@ void ReplaceWord(Widget* dialog) {
 bool Apply(Widget* dialog) {
   std::string notice;
   int result = ApplyConfigChange(PutWorkingCopy, &workingCopy, notice);
-  if (!notice.empty()) OpenNotice(dialog->task, notice.c_str());
+  ShowApplyNotice(dialog, notice);
   if (result == kApplyRefused) return false;
   workingCopy.paramLine = Config.paramCount > 0;
   return true;
@@ -231,7 +209,7 @@ Window* OpenMainDialog(Widget* desktop) {
   if (dialogOpen) return nullptr;
   dialogOpen = true;  // until its EvCreated, a second Options > Main must not open another
   return new Window(desktop, MainEvent, 200, 200, 651, 465, "Main", kStyleFixedSize,
-                    static_cast<int32_t>(PackColor(180, 180, 180)));
+                    static_cast<int32_t>(ControlGrey()));
 }
 
 bool MainDialogOpen() { return dialogOpen; }

@@ -14,6 +14,7 @@
 #include "core/startup.h"
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
+#include "editor/dialog_controls.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "support/gui_run.h"
@@ -50,23 +51,7 @@ inline Timeline& DoubleClick(Point at) {
   return Timeline().Move(at.x, at.y).Wait(1).Press().Release().Press().Release().Wait(1);
 }
 
-inline std::string EditText(Widget* window, int id) {
-  int length = window->HandleMessage(MsgEditLength, id, nullptr, 0);
-  if (length <= 0) return "";
-  std::string text(length + 1, '\0');
-  window->HandleMessage(MsgEditGetText, id, text.data(), 0);
-  text.resize(length);
-  return text;
-}
-
-inline std::string ListItem(Widget* window, int id, int index) {
-  int length = window->HandleMessage(MsgListLength, id, nullptr, index);
-  if (length < 0) return "";
-  std::string text(length + 1, '\0');
-  window->HandleMessage(MsgListCopy, id, text.data(), index);
-  text.resize(length);
-  return text;
-}
+inline std::string EditText(Widget* window, int id) { return FieldText(window, id); }
 
 inline std::vector<std::string> ListItems(Widget* window, int id) {
   std::vector<std::string> items;
