@@ -6,6 +6,7 @@
 #include "editor/apply_config.h"
 #include "editor/archiver_entries.h"
 #include "editor/dialog_controls.h"
+#include "editor/open_dialogs.h"
 #include "widgets/button.h"
 #include "widgets/edit.h"
 #include "widgets/frame_drawing.h"
@@ -193,10 +194,12 @@ int HandleEvent(ArchiversDialog& d, Widget* widget, int event) {
   if (widget != d.window) return 0;
   switch (event) {
     case EvCreated:
+      RegisterOpenDialog(d.window);
       d.entries = CopyArchiverEntries(d.list);
       CreateControls(d);
       break;
     case EvClosing:
+      ForgetOpenDialog(d.window);
       d.entries.clear();
       d.window = nullptr;
       d.shownEntry = -1;

@@ -5,6 +5,7 @@
 
 #include "editor/apply_config.h"
 #include "editor/dialog_controls.h"
+#include "editor/open_dialogs.h"
 #include "editor/template_editor.h"
 #include "editor/working_lines.h"
 #include "widgets/button.h"
@@ -122,11 +123,13 @@ int CommentEvent(Widget* widget, int event) {
   if (widget != dialog.window) return 0;
   switch (event) {
     case EvCreated:
+      RegisterOpenDialog(dialog.window);
       dialog.rules = CopyConfigLines(&ConfigRecord::comments);
       dialog.cutTexts = CopyConfigLines(&ConfigRecord::cutComms);
       CreateControls();
       break;
     case EvClosing:
+      ForgetOpenDialog(dialog.window);
       dialog.rules.clear();
       dialog.cutTexts.clear();
       dialog.window = nullptr;

@@ -3,6 +3,7 @@
 #include "editor/archivers_dialog.h"
 
 #include "editor/dialog_run.h"
+#include "editor/open_dialogs.h"
 
 namespace {
 
@@ -208,20 +209,30 @@ TEST_F(ArchiversDialogTest, AFailedSaveKeepsTheDialogAndConfigAsTheyWere) {
   EXPECT_EQ(Stored(), storedBefore);
 }
 
-TEST_F(ArchiversDialogTest, EachDialogOpensOnceAndBothAtOnce) {
+TEST_F(ArchiversDialogTest, EachDialogOpensOnceAndBothAtOnceAndCompileClosesThem) {
   Node("Pack ZIP - zip\nUnpack .ZIP - unzip\n");
-  int opened = 0;
+  int opened = 0, registered = 0, frames = 0;
+  // Run > Compile closes the open dialogs without storing them: here after
+  // an entry was added to the Packers.
+  frameCheck = [&](Task*) {
+    if (++frames == 3) registered = OpenDialogCount();
+    if (frames == 12) CloseOpenDialogs();
+  };
   Timeline().Wait(3);
+  ClickAdd();
+  Timeline().Wait(10);
   Run([&](Widget* desktop) {
     for (int i = 0; i < 2; i++) {
-      opened += OpenArchiversDialog(desktop, ArchiverList::Packers) != nullptr;
       opened += OpenArchiversDialog(desktop, ArchiverList::Unpackers) != nullptr;
+      opened += OpenArchiversDialog(desktop, ArchiverList::Packers) != nullptr;
     }
     return nullptr;
   });
   EXPECT_EQ(opened, 2);
-  EXPECT_EQ(windowsLeft, 2);
-  // The run's end closed them.
+  EXPECT_EQ(registered, 2);
+  EXPECT_EQ(windowsLeft, 0);
+  EXPECT_EQ(OpenDialogCount(), 0);
+  EXPECT_EQ(Stored(), storedBefore);
   EXPECT_FALSE(ArchiversDialogOpen(ArchiverList::Packers));
   EXPECT_FALSE(ArchiversDialogOpen(ArchiverList::Unpackers));
 }

@@ -4,6 +4,7 @@
 #include "editor/comment_dialog.h"
 
 #include "editor/dialog_run.h"
+#include "editor/open_dialogs.h"
 #include "editor/template_editor.h"
 
 namespace {
@@ -187,6 +188,7 @@ TEST_F(CommentDialogTest, TheEditorIsModalAndOpensOnce) {
   EXPECT_EQ(windowsLeft, 2);  // the dialog and one editor
   EXPECT_FALSE(TemplateEditorOpen());
   EXPECT_FALSE(CommentDialogOpen());
+  EXPECT_EQ(OpenDialogCount(), 0);
 }
 
 }  // namespace
