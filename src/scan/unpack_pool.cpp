@@ -3,6 +3,7 @@
 // taken and used the result, or has passed the file it was made for.
 #include "scan/unpack_pool.h"
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,7 +239,11 @@ int UnpackerLimit() {
     long count = strtol(value, &end, 10);
     if (*end == 0 && count >= 1) return count > kMaxUnpackers ? kMaxUnpackers : static_cast<int>(count);
   }
-  long processors = sysconf(_SC_NPROCESSORS_ONLN);
+  // The processors this process may run on (a pinned run gets fewer).
+  long processors = 0;
+  cpu_set_t usable;
+  if (sched_getaffinity(0, sizeof usable, &usable) == 0) processors = CPU_COUNT(&usable);
+  if (processors < 1) processors = sysconf(_SC_NPROCESSORS_ONLN);
   if (processors < 1) return 1;
   return processors > kMaxUnpackers ? kMaxUnpackers : static_cast<int>(processors);
 }

@@ -10,7 +10,7 @@
 #include "scan/archiver_command.h"
 
 // Unpackers at once: KESTRAN_UNPACKERS (1 ... 32) when set, else the number
-// of the machine's processors (at most 32).
+// of processors this process may run on (at most 32).
 int UnpackerLimit();
 
 // The walk lists the files of directory (ending in "/") with the long-name
