@@ -10,6 +10,7 @@
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
 #include "editor/dialog_controls.h"
+#include "editor/open_dialogs.h"
 #include "widgets/button.h"
 #include "widgets/edit.h"
 #include "widgets/frame_drawing.h"
@@ -168,10 +169,12 @@ bool Apply(Widget* dialog) {
 
 int MainEvent(Widget* dialog, int event) {
   if (event == EvCreated) {
+    RegisterOpenDialog(dialog);
     dialogOpen = true;
     TakeWorkingCopy();
     CreateControls(dialog);
   } else if (event == EvClosing) {
+    ForgetOpenDialog(dialog);
     workingCopy = MainWorkingCopy();
     dialogOpen = false;
     browseField = 0;

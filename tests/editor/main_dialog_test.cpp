@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "editor/open_dialogs.h"
 #include "editor_dialog_fixture.h"
 
 namespace {
@@ -110,17 +111,20 @@ TEST_F(MainDialogTest, VisualChoicesAndParamWordsRoundTrip) {
   }
 }
 
-TEST_F(MainDialogTest, OptionsMainOpensOneDialog) {
-  int opened = 0;
+TEST_F(MainDialogTest, OptionsMainOpensOneDialogRegisteredWhileOpen) {
+  int opened = 0, registered = 0;
   GuiRun run;
   run.build = [&](Task* task) {
     opened += OpenMainDialog(task) != nullptr;
     opened += OpenMainDialog(task) != nullptr;
   };
+  run.onFrame = [&](Task*, int) { registered = OpenDialogCount(); };
   Timeline().Wait(2);
   ASSERT_EQ(RunGui(run), 0);
   EXPECT_EQ(opened, 1);
+  EXPECT_EQ(registered, 1);
   EXPECT_FALSE(MainDialogOpen());
+  EXPECT_EQ(OpenDialogCount(), 0);
 }
 
 TEST_F(MainDialogTest, AFailedSaveShowsANoticeAndKeepsTheDialog) {
