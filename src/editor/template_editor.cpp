@@ -78,14 +78,14 @@ void InsertMacro() {
 bool HandBack() {
   std::string text = FieldText(editor.window, Text);
   if (text == editor.shown) {
-    editor.store(editor.original);
+    if (editor.store) editor.store(editor.original);
     return true;
   }
   if (editor.cut) {
     TellUser(editor.window, "Edit: the changed text is not stored; the text was too long to be edited here");
     return false;
   }
-  editor.store(text);
+  if (editor.store) editor.store(text);
   editor.original = text;
   editor.shown = text;
   return true;
