@@ -44,6 +44,25 @@ std::string Home() {
   return HomeDirectory(home, sizeof home) > 0 ? home : "";
 }
 
+TEST_F(BrowseDialogTest, ControlsLieAtTheirRectangles) {
+  std::vector<std::string> misplaced = {"never shown"};
+  GuiRun run;
+  run.build = [](Task* task) { OpenBrowseDialog(task); };
+  run.onFrame = [&](Task* task, int) {
+    if (Window* browse = FindWindow(task, "Browse"))
+      misplaced = Misplaced(browse, {0, 187, 100, 613, 369},
+                            {{1, 6, 5, 200, 198},
+                             {2, 212, 13, 406, 190},
+                             {3, 50, 204, 339, 219},
+                             {4, 50, 224, 339, 239},
+                             {5, 344, 204, 412, 219},
+                             {6, 344, 224, 412, 239}});
+  };
+  Timeline().Wait(3);
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_EQ(misplaced, std::vector<std::string>{});
+}
+
 TEST_F(BrowseDialogTest, Navigation) {
   dir.Write("one/two/file.log", "x");
   dir.Write("one/other.txt", "x");

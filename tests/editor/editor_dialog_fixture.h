@@ -127,3 +127,29 @@ class EditorDialogTest : public ::testing::Test {
   char savedStartDir[kMaxHostPath];
   int savedMode = 0;
 };
+
+// A control's rectangle in its window's client coordinates.
+struct ControlRect {
+  int id, left, top, right, bottom;
+};
+
+// The ids of the controls not at their rectangles ("window" for the window
+// itself at screen rectangle frame); also counts the window's children.
+inline std::vector<std::string> Misplaced(Window* window, ControlRect frame,
+                                          const std::vector<ControlRect>& controls) {
+  std::vector<std::string> misplaced;
+  if (window->screenLeft != frame.left || window->screenTop != frame.top ||
+      window->screenRight != frame.right || window->screenBottom != frame.bottom)
+    misplaced.push_back("window");
+  for (const ControlRect& r : controls) {
+    Widget* control = nullptr;
+    for (Widget* child : window->children)
+      if (child->id == r.id) control = child;
+    int x = window->clientLeft, y = window->clientTop;
+    if (control == nullptr || control->screenLeft != x + r.left || control->screenTop != y + r.top ||
+        control->screenRight != x + r.right || control->screenBottom != y + r.bottom)
+      misplaced.push_back(std::to_string(r.id));
+  }
+  if (window->children.size() != controls.size()) misplaced.push_back("child count");
+  return misplaced;
+}

@@ -25,6 +25,31 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text.replace(text.find(from), from.size(), to);
 }
 
+TEST_F(MainDialogTest, ControlsLieAtTheirRectangles) {
+  std::vector<ControlRect> controls = {{1, 326, 22, 437, 167}, {11, 93, 185, 147, 200},
+                                       {21, 326, 185, 379, 200}, {22, 384, 185, 437, 200},
+                                       {23, 70, 220, 106, 235},  {24, 176, 220, 236, 235},
+                                       {25, 306, 220, 374, 235}};
+  for (int k = 0; k < 9; k++) {
+    controls.push_back({2 + k, 93, 5 + 20 * k, 258, 20 + 20 * k});
+    controls.push_back({12 + k, 260, 5 + 20 * k, 313, 20 + 20 * k});
+  }
+  std::vector<std::string> misplaced = {"never shown"};
+  std::vector<std::string> params;
+  GuiRun run;
+  run.build = [&](Task* task) { OpenMainDialog(task); };
+  run.onFrame = [&](Task* task, int) {
+    if (Window* main = FindWindow(task, "Main")) {
+      misplaced = Misplaced(main, {0, 200, 200, 651, 465}, controls);
+      params = ListItems(main, 1);
+    }
+  };
+  Timeline().Wait(3);
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_EQ(misplaced, std::vector<std::string>{});
+  EXPECT_EQ(params, (std::vector<std::string>{"SCAN", "BUILD"}));
+}
+
 TEST_F(MainDialogTest, BrowsingForLogFileThroughTwoDirectoriesStoresItsPath) {
   dir.Write("one/two/file.log", "x");
   dir.Write("one/two/b.txt", "x");
