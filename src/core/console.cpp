@@ -16,6 +16,7 @@
 #include "graphics/video.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
+#include "input/mouse.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/end_signals.h"
@@ -24,6 +25,7 @@
 #include "platform/strings.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
+#include "widgets/frame_drawing.h"
 
 uint8_t consoleBuffer[kConsoleRows * 160];
 int consoleRow = 0;
@@ -40,6 +42,9 @@ constexpr int kVisibleRows = 25;
 constexpr int kVisualNone = -1;
 constexpr int kVisualText = 0;
 constexpr int kVisualVesa = 1;
+// The editor's console panel around the console at (100, 100).
+constexpr int kCommandPanelLeft = 96, kCommandPanelTop = 80;
+constexpr int kCommandPanelRight = 745, kCommandPanelBottom = 505;
 
 // CP866 is converted to the host encoding in runs of this many characters.
 constexpr int kRunLength = 256;
@@ -232,8 +237,13 @@ void CloseGraphicsScreen() {
   GiveBackWindowKeyboard();
 }
 
+// Inside the editor the window stays open (held) and shows the text screen
+// with the font until the editor's mode is set again.
 void OpenTextScreen() {
-  if (guiActive) CloseGraphicsScreen();  // leave the editor's graphics mode
+  if (guiActive) {
+    DisplayHoldWindow(true);
+    CloseGraphicsScreen();  // leave the editor's graphics mode
+  }
   VideoState.savedMode = VideoGetMode();
   VideoSetMode(kTextModeNumber);
   LoadTextFont(Config.fontFile);
@@ -243,17 +253,23 @@ void OpenTextScreen() {
 void CloseTextScreen() {
   VideoSetMode(VideoState.savedMode);
   TextCursorShape(12, 14);
-  if (guiActive) OpenGraphicsScreen(kModeEditor);  // back to the editor's mode
+  if (!guiActive) return;
+  OpenGraphicsScreen(kModeEditor);  // back to the editor's mode
+  DisplayHoldWindow(false);
+  MouseInit();
 }
 
 // VESA console: the 640 x 400 graphics screen, or inside the editor its own
-// screen, where the "COMMAND" panel frame (DrawWindowFrame from (96, 80) to
-// (745, 505)) is drawn once the widget toolkit provides it.
+// screen with the console in a black "COMMAND" panel, drawn in the active look.
 // Without a window (cron, ssh) the console commands go on in the log and plain
 // lines, and say so once.
 void OpenVesaScreen() {
   vesaWindowShown = true;
-  if (guiActive) return;
+  if (guiActive) {
+    DrawWindowFrame(kCommandPanelLeft, kCommandPanelTop, kCommandPanelRight, kCommandPanelBottom,
+                    "COMMAND", 0, 1, 1);
+    return;
+  }
   if (TryInitGraphics(kModeConsole) == 0) {
     TakeWindowKeyboard();
     return;

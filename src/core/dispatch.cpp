@@ -4,114 +4,42 @@
 #include <cstdio>
 #include <cstring>
 
-#include "build/build.h"
-#include "config/compile.h"
 #include "config/config.h"
 #include "config/config_files.h"
 #include "core/banner.h"
-#include "core/command_status.h"
+#include "core/console_commands.h"
 #include "core/console.h"
 #include "core/language_editor.h"
 #include "core/message_ids.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "editor/graph_editor.h"
-#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/strings.h"
-#include "scan/scan.h"
-#include "scan/temp_directory.h"
 
 namespace {
 
-enum class Command { Scan, Build, Compile };
 constexpr int kMaxCommands = 256;
-constexpr int kTempPathSize = 1024;
-
-// The temporary directory this run made and emptied ("" when none was usable).
-char preparedTemp[kTempPathSize];
 
 bool IsWord(const char* word, const char* name) { return word && CompareNoCase(word, name) == 0; }
 
-// Makes and empties TempPath when it is safe to; remembers what it did. Called
-// again after COMPILE has loaded another configuration.
-void PrepareTempDirectory() {
-  const char* path = Config.tempPath ? Config.tempPath : "";
-  if (preparedTemp[0] && CompareNoCase(preparedTemp, path) == 0) return;
-  if (preparedTemp[0]) DirRemove(preparedTemp);
-  preparedTemp[0] = 0;
-  if (StringLength(path) >= kTempPathSize) return;
-  if (!TempPathIsSafe(path)) return;
-  DirMake(path);
-  ClearTempDirectory(path);
-  StringCopy(preparedTemp, path);
-}
-
-void RemoveTempDirectory() {
-  if (preparedTemp[0]) DirRemove(preparedTemp);  // fails, as it should, when not empty
-  preparedTemp[0] = 0;
-}
-
-// Before a SCAN: the temporary directory of the configuration now in memory.
-// When there is none the program may use, SCAN itself says why and does not run.
-void PrepareForScan() { PrepareTempDirectory(); }
-
 // The words 1 .. count-1 as commands; -1 when one is not a console command.
-int ParseCommands(int count, char** words, Command* commands) {
+int ParseCommands(int count, char** words, ConsoleCommand* commands) {
   int n = 0;
   for (int i = 1; i < count && n < kMaxCommands; ++i) {
-    if (IsWord(words[i], "SCAN")) commands[n++] = Command::Scan;
-    else if (IsWord(words[i], "BUILD")) commands[n++] = Command::Build;
-    else if (IsWord(words[i], "COMPILE")) commands[n++] = Command::Compile;
+    if (IsWord(words[i], "SCAN")) commands[n++] = ConsoleCommand::Scan;
+    else if (IsWord(words[i], "BUILD")) commands[n++] = ConsoleCommand::Build;
+    else if (IsWord(words[i], "COMPILE")) commands[n++] = ConsoleCommand::Compile;
     else return -1;
   }
   return n;
-}
-
-const char* CommandWord(Command command) {
-  switch (command) {
-    case Command::Scan:
-      return "SCAN";
-    case Command::Build:
-      return "BUILD";
-    case Command::Compile:
-      return "COMPILE";
-  }
-  return "";
-}
-
-// Runs one command; false when it failed at its job (it has said why).
-bool RunConsoleCommand(Command command) {
-  ClearCommandFailed();
-  switch (command) {
-    case Command::Scan:
-      PrepareForScan();
-      ScanAreas();
-      break;
-    case Command::Build:
-      BuildLists();
-      break;
-    case Command::Compile:
-      Compile();
-      break;
-  }
-  if (!CommandFailed()) return true;
-  FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
-  ConsoleWrite(messageBuffer, 12);
-  // Visual NONE puts nothing on the standard output: a run from cron still
-  // tells its mail that something failed, and where to read why.
-  if (Config.visualMode == -1) {
-    std::fprintf(stderr, "kestran2: %s did not do all its work; %s\n", CommandWord(command),
-                 logHandle != -1 ? "the log says why" : "set LogFile to keep the reason");
-  }
-  return false;
 }
 
 // The console commands; the exit status: 0, or 2 when a command failed at its
 // job (the commands after it still ran).
 int RunConsole(int count, char** words) {
   // The words are read before anything runs: COMPILE replaces the Param texts.
-  static Command commands[kMaxCommands];
+  static ConsoleCommand commands[kMaxCommands];
   int n = count > 1 ? ParseCommands(count, words, commands) : -1;
   ConsoleOpen();
   WriteConsoleBanner();

@@ -8,14 +8,13 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/banner.h"
 #include "core/console.h"
+#include "editor/editor_screen.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "widgets/task.h"
-#include "widgets/window.h"
 
 namespace {
 
@@ -39,12 +38,10 @@ void LogLoadNotes() {
               std::to_string(taskLoadNotes.missingArrows) + " of the four arrow images").c_str());
 }
 
+// The Task's callback: the load notes, then the editor's screen.
 int DesktopEvent(Widget* widget, int event) {
-  if (widget != editorTask || event != EvCreated) return 0;
-  LogLoadNotes();
-  new Window(editorTask, nullptr, 200, 150, 599, 409, kBannerTitle, 0,
-             static_cast<int32_t>(PackColor(180, 180, 180)));
-  return 0;
+  if (widget == editorTask && event == EvCreated) LogLoadNotes();
+  return EditorEvent(widget, event);
 }
 
 // KESTRAN_INPUT_TRACE names a file that gets one line for every change of the
@@ -87,6 +84,7 @@ int RunGraphicalEditor() {
   int status = RunTask(DesktopEvent, Name(Config.paperFile), Name(Config.fontFile),
                        Name(Config.cursorFile), Name(Config.pakFile), &editorTask, 0xB4B4B4);
   trace.Stop();
+  ForgetEditorScreen();
   DisplayClose();
   return status == 0 ? 0 : 1;
 }

@@ -12,6 +12,8 @@
 
 namespace {
 
+DisplayFrameObserver frameObserver = nullptr;
+
 enum class Backend { None, Sdl, Headless };
 
 struct DisplayRecord {
@@ -184,7 +186,10 @@ void DisplayShowFrame(const uint8_t* pixels, int width, int height, int bytesPer
     DisplaySaveImage(display.savePath.c_str());
     display.savePath.clear();
   }
+  if (frameObserver != nullptr) frameObserver(display.frame, w, h);
 }
+
+void DisplaySetFrameObserver(DisplayFrameObserver observer) { frameObserver = observer; }
 
 const uint32_t* DisplayFramePixels(int* width, int* height) {
   if (width != nullptr) *width = display.frame != nullptr ? display.frameWidth : 0;

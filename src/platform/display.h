@@ -26,6 +26,10 @@ void DisplayShowFrame(const uint8_t* pixels, int width, int height, int bytesPer
                       int bitsPerPixel, const uint8_t* palette);
 // The last frame shown (0x00RRGGBB, row by row), null when none.
 const uint32_t* DisplayFramePixels(int* width, int* height);
+// Called with every frame shown, also those shown outside a frame loop (the
+// console while a command runs inside the editor); tests look at them. Null removes it.
+using DisplayFrameObserver = void (*)(const uint32_t* pixels, int width, int height);
+void DisplaySetFrameObserver(DisplayFrameObserver observer);
 // Writes the last frame as a PNG file; 0, or -1 when there is none or writing fails.
 int DisplaySaveImage(const char* path);
 // Encodes width x height 0x00RRGGBB pixels as a PNG file (stored, uncompressed).

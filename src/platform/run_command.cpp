@@ -545,7 +545,8 @@ int RunShellCommand(const char* commandLine, CommandReport* report) {
     // The shell gets the terminal, not the program's own files.
     close_range(3, ~0U, 0);
     for (int sig = 1; sig < NSIG; sig++) signal(sig, SIG_DFL);
-    execl(shell, shell, "-c", line, static_cast<char*>(nullptr));
+    if (*line == 0) execl(shell, shell, static_cast<char*>(nullptr));  // interactive
+    else execl(shell, shell, "-c", line, static_cast<char*>(nullptr));
     _exit(127);
   }
   if (child < 0) {

@@ -84,7 +84,8 @@ using CommandWatch = bool (*)();
 int RunCommand(const char* const* argv, CommandReport* report, CommandWatch watch = nullptr);
 
 // Runs a command line through $SHELL -c (/bin/sh when SHELL is not set), attached
-// to the program's own terminal, and waits for it. Returns the exit status, or -1
+// to the program's own terminal, and waits for it; an empty line runs the shell
+// interactively. Returns the exit status, or -1
 // when the shell could not be started; report as for RunCommand, without output
 // lines (the output went to the terminal).
 int RunShellCommand(const char* commandLine, CommandReport* report);

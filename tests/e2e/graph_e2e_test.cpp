@@ -1,7 +1,12 @@
 // kestran2 GRAPH as a sysop starts it: without a display it says so and fails;
 // on the headless display it opens and ends at once; in a real window on a
-// virtual X server (Xvfb) it shows the wallpaper, takes every quick click, moves
-// its window by the title bar and ends with Alt+X.
+// virtual X server (Xvfb) it shows the menu bar over the wallpaper, takes every
+// quick click, opens About boxes from the Help menu and moves one by its title
+// bar, runs Dos Shell on the terminal it was started from (and says why not
+// without one), and ends with Alt+X. A resizable window of the toolkit, in a
+// child role of the test binary, resizes by its corner.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,19 +15,25 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/video.h"
 #include "platform/display.h"
+#include "support/child_role.h"
+#include "support/gui_run.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
 #include "support/x_server.h"
+#include "widgets/task.h"
+#include "widgets/window.h"
 
 namespace {
 
 constexpr int kWaitMs = 20000;
+constexpr uint32_t kFace = 0xB5B6B5;  // face grey (180, 180, 180) as RGB565 shows it
 
 void WriteSite(const ScratchDir& dir) {
   std::string data = KESTRAN_DATA_DIR;
   RunShell("cd " + ShellQuote(data) + " && cp english.lng kestran2.fnt kestran2.cur kestran2.pak " +
-           "desktop.bmp " + ShellQuote(dir.path));
+           "desktop.bmp kestran2.ico " + ShellQuote(dir.path));
   dir.Write("kestran2.cfg",
             "LengFile english.lng\r\nFontFile kestran2.fnt\r\nCursorFile kestran2.cur\r\n"
             "PakFile kestran2.pak\r\nPaperFile desktop.bmp\r\nLogFile run.log\r\n"
@@ -66,6 +77,28 @@ uint32_t WallpaperPixel(const std::string& bmp, int x, int y) {
   return (((r << 3) | (r >> 2)) << 16) | (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
 }
 
+int ResizableWindowEvent(Widget* widget, int event) {
+  if (event == EvCreated && widget->parent == nullptr)
+    new Window(widget, nullptr, 200, 150, 599, 409, "KESTRAN 2.0", 0,
+               static_cast<int32_t>(PackColor(180, 180, 180)));
+  return 0;
+}
+
+// Ends at Alt+X, or by itself after 30 seconds.
+int RunResizableWindow(const char*) {
+  auto start = std::chrono::steady_clock::now();
+  SetFrameHook([start](Task* task, int) {
+    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) PostMessage(task, MsgClose);
+  });
+  TaskFiles files = ShippedTaskFiles();
+  int result = RunTask(ResizableWindowEvent, files.paper.c_str(), files.font.c_str(),
+                       files.cursor.c_str(), files.pak.c_str(), nullptr, 0xB4B4B4);
+  SetFrameHook(nullptr);
+  return result == 0 ? 0 : 1;
+}
+
+const ChildRole kResizableWindow("resizable-window", RunResizableWindow);
+
 class GraphWindowE2e : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -74,6 +107,19 @@ class GraphWindowE2e : public ::testing::Test {
     RunShell("mkdir -p " + ShellQuote(dir.File("fb")));
     if (!server.Start("800x600x24", dir.File("fb"))) GTEST_SKIP() << "Xvfb did not start";
     wallpaper = dir.Read("desktop.bmp");
+  }
+
+  // The toolkit's resizable window (200, 150)-(599, 409) on the desktop, in a
+  // child role of the test binary: the editor itself has no resizable window.
+  void StartResizableWindow() {
+    std::string command = "env -u KESTRAN_DISPLAY " + server.DisplaySetting() +
+                          " ASAN_OPTIONS=detect_leaks=0 " + ChildRoleCommand("resizable-window") +
+                          " >" + ShellQuote(dir.File("run.out")) + " 2>&1 </dev/null";
+    program.pid = fork();
+    if (program.pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
   }
 
   void Start() {
@@ -102,6 +148,16 @@ class GraphWindowE2e : public ::testing::Test {
     WritePngFile(path.c_str(), screen.pixels.data(), screen.width, screen.height);
   }
 
+  // A quick click at (x, y).
+  int Click(int x, int y) {
+    return server.Tool("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                           " click 1",
+                       dir);
+  }
+
+  // The About box's white corner at (250, 216) and its black top-left inner line.
+  bool AboutShown() { return screen.At(250, 216) == 0xFFFFFFu && screen.At(253, 300) == 0u; }
+
   int EndWithAltX() {
     server.Tool("xdotool key alt+x", dir);
     return program.Wait(5000);
@@ -114,13 +170,17 @@ class GraphWindowE2e : public ::testing::Test {
   std::string wallpaper;
 };
 
-TEST_F(GraphWindowE2e, ShowsTheWallpaperAndEndsOnAltX) {
+TEST_F(GraphWindowE2e, ShowsTheMenuBarOverTheWallpaperAndEndsOnAltX) {
   Start();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20) && ShowsWallpaperAt(790, 590); }))
       << dir.Read("run.out");
-  // The window in the middle: its white top-left corner and blue title bar.
-  EXPECT_EQ(screen.At(200, 150), 0xFFFFFFu);
-  EXPECT_EQ(screen.At(350, 160) & 0xFFFF00, 0u) << std::hex << screen.At(350, 160);
+  // The raised menu bar across the top: white top edge, face, black bottom edge;
+  // the titles' raised edges, "Help" ending at x 167.
+  EXPECT_EQ(screen.At(400, 0), 0xFFFFFFu);
+  EXPECT_EQ(screen.At(400, 8), kFace);
+  EXPECT_EQ(screen.At(400, 15), 0u);
+  EXPECT_EQ(screen.At(167, 8), 0u) << "the right edge of Help";
+  EXPECT_EQ(screen.At(168, 8), kFace);
   KeepScreen("graph-desktop.png");
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
 }
@@ -143,21 +203,73 @@ TEST_F(GraphWindowE2e, EveryQuickClickReachesTheProgram) {
   EXPECT_EQ(releases, 20) << trace;
 }
 
-TEST_F(GraphWindowE2e, TheWindowMovesByItsTitleBar) {
+// Help > About by clicks: the box at (250, 216)-(550, 406) on the screen, twice;
+// each OK closes one.
+TEST_F(GraphWindowE2e, HelpAboutOpensBoxesThatOkCloses) {
   Start();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
-  ASSERT_EQ(server.Tool("xdotool mousemove 400 160 mousedown 1 sleep 0.2 mousemove 450 200 sleep 0.2 "
-                        "mousemove 500 250 sleep 0.2 mouseup 1",
+  ASSERT_EQ(Click(148, 8), 0);  // Help
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; })) << "the Help menu";
+  EXPECT_EQ(screen.At(130, 0), 0u) << "Help sunken: its top-left edge black";
+  KeepScreen("graph-help-menu.png");
+  ASSERT_EQ(Click(150, 40), 0);  // About
+  ASSERT_TRUE(WaitForScreen([&] { return AboutShown() && ShowsWallpaperAt(185, 44); }))
+      << "the About box, the menu gone";
+  EXPECT_EQ(screen.At(550, 300), 0u) << "its black right edge";
+  EXPECT_EQ(screen.At(400, 406), 0u) << "its black bottom edge";
+  EXPECT_EQ(screen.At(130, 0), 0xFFFFFFu) << "Help raised again";
+  EXPECT_NE(screen.At(400, 225) & 0xFF, 0u) << "a blue title bar";
+  EXPECT_EQ(screen.At(400, 225) & 0xFFFF00, 0u) << "a blue title bar";
+  KeepScreen("graph-about.png");
+  ASSERT_EQ(Click(148, 8), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; }));
+  ASSERT_EQ(Click(150, 40), 0);  // a second About box over the first
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(Click(400, 383), 0);  // its OK
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForScreen([&] { return AboutShown(); })) << "the first box is still there";
+  ASSERT_EQ(Click(400, 383), 0);
+  EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(250, 216) && ShowsWallpaperAt(400, 300); }))
+      << "both boxes closed";
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
+TEST_F(GraphWindowE2e, TheAboutBoxMovesByItsTitleBar) {
+  Start();
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
+  ASSERT_EQ(Click(148, 8), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; }));
+  ASSERT_EQ(Click(150, 40), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return AboutShown(); }));
+  ASSERT_EQ(server.Tool("xdotool mousemove 400 225 mousedown 1 sleep 0.2 mousemove 450 265 sleep 0.2 "
+                        "mousemove 500 315 sleep 0.2 mouseup 1",
                         dir),
             0);
-  EXPECT_TRUE(WaitForScreen([&] { return screen.At(300, 240) == 0xFFFFFFu && ShowsWallpaperAt(205, 155); }))
-      << "the window's corner at (300, 240), the wallpaper where it was";
+  EXPECT_TRUE(WaitForScreen([&] { return screen.At(350, 306) == 0xFFFFFFu && ShowsWallpaperAt(255, 221); }))
+      << "the box's corner at (350, 306), the wallpaper where it was";
   KeepScreen("graph-moved.png");
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
 }
 
-TEST_F(GraphWindowE2e, TheWindowResizesByItsCornerWithAnOutlineWhileTheButtonIsHeld) {
+// File > Dos Shell without a terminal: a notice says why, the log too; OK closes it.
+TEST_F(GraphWindowE2e, DosShellWithoutATerminalShowsANotice) {
   Start();
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
+  ASSERT_EQ(Click(18, 8), 0);  // File
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
+  ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(108, 250) == 0xFFFFFFu; })) << "the notice";
+  KeepScreen("graph-notice.png");
+  ASSERT_EQ(Click(400, 315), 0);  // its OK
+  EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(108, 250); })) << "the notice closed";
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+  EXPECT_NE(dir.Read("run.log").find("Dos Shell: GRAPH was not started from a terminal"),
+            std::string::npos)
+      << dir.Read("run.log");
+}
+
+TEST_F(GraphWindowE2e, TheWindowResizesByItsCornerWithAnOutlineWhileTheButtonIsHeld) {
+  StartResizableWindow();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
   // The window is (200, 150)-(599, 409); its bottom-right corner zone is x 595-599, y 405-409.
   ASSERT_EQ(server.Tool("xdotool mousemove 597 407 mousedown 1 sleep 0.2 mousemove 650 450", dir), 0);
@@ -170,6 +282,46 @@ TEST_F(GraphWindowE2e, TheWindowResizesByItsCornerWithAnOutlineWhileTheButtonIsH
       << "the frame's black right edge at x 652, its face where the old edge was";
   KeepScreen("graph-resized.png");
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
+// File > Dos Shell started from a terminal: the window closes, the DOSShell line
+// runs on the terminal, the window opens again and, with the mouse still, shows
+// what it showed before File was clicked.
+TEST_F(GraphWindowE2e, DosShellRunsTheLineOnTheTerminalAndTheScreenComesBack) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  // A configuration line keeps one word: the command line is a script.
+  dir.Write("shell-line", "echo ran >marker\n");
+  RunShell("chmod +x " + ShellQuote(dir.File("shell-line")));
+  dir.Write("kestran2.cfg", dir.Read("kestran2.cfg") + "DOSShell ./shell-line\r\n");
+  TmuxSession terminal;
+  std::string command = "cd " + ShellQuote(dir.path) + " && env -u KESTRAN_DISPLAY " +
+                        server.DisplaySetting() + " ASAN_OPTIONS=detect_leaks=0 " + ShellQuote(KESTRAN_BINARY) +
+                        " GRAPH; echo $? >status.txt";
+  ASSERT_TRUE(terminal.Start(command));
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << terminal.Capture();
+  // The mouse where the row will be; the screen with the cursor there.
+  ASSERT_EQ(server.Tool("xdotool mousemove 60 24", dir), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return !ShowsWallpaperAt(61, 26); })) << "the cursor at (60, 24)";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen));
+  std::vector<uint32_t> before = screen.pixels;
+  ASSERT_EQ(Click(18, 8), 0);  // File
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
+  KeepScreen("graph-file-menu.png");
+  ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
+  bool ran = false;
+  for (int waited = 0; waited < kWaitMs && !ran; waited += 50) {
+    ran = dir.Exists("marker");
+    if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(ran) << terminal.Capture();
+  EXPECT_EQ(dir.Read("marker"), "ran\n");
+  EXPECT_TRUE(WaitForScreen([&] { return screen.pixels == before; }))
+      << "the screen as before the menu, after the window opened again";
+  KeepScreen("graph-after-shell.png");
+  server.Tool("xdotool key alt+x", dir);
+  ASSERT_EQ(terminal.WaitForExit(kWaitMs), 0) << terminal.Capture();
+  EXPECT_EQ(dir.Read("status.txt"), "0\n");
 }
 
 TEST_F(GraphWindowE2e, StartedFromATerminalItLeavesTheTerminalAsItWas) {

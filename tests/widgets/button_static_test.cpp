@@ -196,6 +196,7 @@ uint32_t Light() { return White(); }
 uint32_t Desk() { return PackColor(0, 255, 0); }
 uint32_t Red() { return PackColor(255, 0, 0); }
 uint32_t Black() { return 0; }
+uint32_t Page() { return PackColor(240, 240, 240); }
 
 TEST(Static, EachStyleDrawsItsElement) {
   GuiRun run = PlainDesk();
@@ -227,7 +228,8 @@ TEST(Static, EachStyleDrawsItsElement) {
       {"missing picture: a fill", 415, 165, Red},
       {"missing icon: a fill", 415, 215, Red},
       {"icon's black outline at its place", 503, 201, Black},
-      {"icon's white is transparent", 506, 203, Desk},
+      {"icon's white is transparent", 500, 200, Desk},
+      {"icon's near-white page stays", 506, 203, Page},
       {"style 0 paints nothing", 650, 350, Desk},
   };
   std::vector<uint32_t> seen(std::size(checks)), wanted(std::size(checks));

@@ -1,0 +1,84 @@
+// The console commands and the temporary directory: SCAN, BUILD and COMPILE
+// run the same way from the command line and from the editor's Run menu.
+#include "core/console_commands.h"
+
+#include <cstdio>
+
+#include "build/build.h"
+#include "config/compile.h"
+#include "config/config.h"
+#include "core/command_status.h"
+#include "core/console.h"
+#include "core/message_ids.h"
+#include "core/messages.h"
+#include "platform/files.h"
+#include "platform/strings.h"
+#include "scan/scan.h"
+#include "scan/temp_directory.h"
+
+namespace {
+
+constexpr int kTempPathSize = 1024;
+
+// The temporary directory this run made and emptied ("" when none was usable).
+char preparedTemp[kTempPathSize];
+
+const char* CommandWord(ConsoleCommand command) {
+  switch (command) {
+    case ConsoleCommand::Scan:
+      return "SCAN";
+    case ConsoleCommand::Build:
+      return "BUILD";
+    case ConsoleCommand::Compile:
+      return "COMPILE";
+  }
+  return "";
+}
+
+}  // namespace
+
+void PrepareTempDirectory() {
+  const char* path = Config.tempPath ? Config.tempPath : "";
+  if (preparedTemp[0] && CompareNoCase(preparedTemp, path) == 0) return;
+  if (preparedTemp[0]) DirRemove(preparedTemp);
+  preparedTemp[0] = 0;
+  if (StringLength(path) >= kTempPathSize) return;
+  if (!TempPathIsSafe(path)) return;
+  DirMake(path);
+  ClearTempDirectory(path);
+  StringCopy(preparedTemp, path);
+}
+
+void RemoveTempDirectory() {
+  if (preparedTemp[0]) DirRemove(preparedTemp);  // fails, as it should, when not empty
+  preparedTemp[0] = 0;
+}
+
+bool RunConsoleCommand(ConsoleCommand command) {
+  ClearCommandFailed();
+  switch (command) {
+    case ConsoleCommand::Scan:
+      // The temporary directory of the configuration now in memory; when there
+      // is none the program may use, SCAN itself says why and does not run.
+      PrepareTempDirectory();
+      ScanAreas();
+      break;
+    case ConsoleCommand::Build:
+      BuildLists();
+      break;
+    case ConsoleCommand::Compile:
+      Compile();
+      break;
+  }
+  if (!CommandFailed()) return true;
+  FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
+  ConsoleWrite(messageBuffer, 12);
+  // Visual NONE puts nothing on the standard output: a run from cron still
+  // tells its mail that something failed, and where to read why.
+  if (Config.visualMode == -1) {
+    std::fprintf(stderr, "kestran2: %s did not do all its work; %s\n", CommandWord(command),
+                 logHandle != -1 ? "the log says why" : "set LogFile to keep the reason");
+  }
+  return false;
+}
+

@@ -1,0 +1,100 @@
+// The menu rows' commands: the console commands in the editor's console, the
+// shell on the terminal the editor was started from, Exit, the usage screen and
+// the About box.
+#include "editor/editor_commands.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "config/config.h"
+#include "core/console.h"
+#include "core/console_commands.h"
+#include "core/startup.h"
+#include "editor/about_box.h"
+#include "editor/editor_screen.h"
+#include "editor/notice.h"
+#include "graphics/cursor.h"
+#include "graphics/video.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "platform/display.h"
+#include "platform/run_command.h"
+#include "platform/terminal.h"
+#include "widgets/widget.h"
+
+namespace {
+
+// The console shows over the whole screen (the "COMMAND" panel, or the text
+// screen); the repaint after the menu restores what it covered.
+void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
+  FullScreen();
+  ConsoleOpen();
+  for (ConsoleCommand command : commands) RunConsoleCommand(command);
+  ConsoleClose();
+  FullScreen();
+}
+
+void ShowUsage() {
+  FullScreen();
+  ConsoleOpen();
+  PrintUsage();
+  ConsoleClose();
+  FullScreen();
+}
+
+// The DOSShell line on the terminal the editor was started from: the window
+// closes while it runs and opens again afterwards. An empty line starts an
+// interactive shell. Without a terminal the shell could not be seen or answered.
+void RunDosShell() {
+  if (!TerminalHasKeyboard()) {
+    ShowNotice("Dos Shell: GRAPH was not started from a terminal, so no shell can run");
+    return;
+  }
+  const char* line = Config.dosShell != nullptr ? Config.dosShell : "";
+  int mouseX = MouseState.mouseX, mouseY = MouseState.mouseY;
+  RemoveKeyboard();
+  CloseGraphics();
+  CommandReport report;
+  RunShellCommand(line, &report);
+  if (InitGraphics(kModeEditor) != 0) return;
+  DisplayShowSystemPointer(CursorShapeAt(0) == nullptr);
+  // Closing the window lets the pointer go where the system puts it; it comes
+  // back where the sysop left it.
+  MouseSetPosition(mouseX, mouseY);
+  InstallKeyboard();
+  FullScreen();
+  if (report.failed)
+    LogLine(("Dos Shell: " + std::string(report.program) + " ended with status " + report.status)
+                .c_str());
+}
+
+void RunFileRow(int row) {
+  if (row == 1) RunDosShell();
+  else if (row == 2 && guiTask != nullptr) PostMessage(guiTask, MsgClose);
+}
+
+void RunRunRow(int row) {
+  switch (row) {
+    case 1: RunInConsole({ConsoleCommand::Scan}); break;
+    case 2: RunInConsole({ConsoleCommand::Build}); break;
+    case 3: RunInConsole({ConsoleCommand::Compile}); break;
+    case 4: RunInConsole({ConsoleCommand::Scan, ConsoleCommand::Build}); break;
+    default: break;
+  }
+}
+
+void RunHelpRow(int row) {
+  if (row == 1) ShowUsage();
+  else if (row == 2) OpenAboutBox();
+}
+
+}  // namespace
+
+void RunMenuCommand(int title, int row) {
+  switch (title) {
+    case TitleFile: RunFileRow(row); break;
+    case TitleRun: RunRunRow(row); break;
+    case TitleHelp: RunHelpRow(row); break;
+    default: break;  // Options: the dialogs come with their own rows
+  }
+}

@@ -1,0 +1,255 @@
+// The editor's screen through the real frame loop on the headless display: the
+// menu bar's titles against presses and releases, the About box, File > Exit,
+// Run > Scan in the editor's console for each Visual mode, and Alt+X while the
+// button is held on a row.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/startup.h"
+#include "editor/editor_screen.h"
+#include "graphics/video.h"
+#include "platform/display.h"
+#include "scan/scan_sandbox.h"
+#include "support/gui_run.h"
+#include "widgets/button.h"
+#include "widgets/menu.h"
+
+namespace {
+
+constexpr uint32_t kDesk = 0x00FF00;
+
+// The editor on a plain green desk.
+GuiRun Editor() {
+  GuiRun run;
+  run.files.paper = "";
+  run.colour = kDesk;
+  run.build = [](Task* t) { EditorEvent(t, EvCreated); };
+  return run;
+}
+
+struct Click {
+  int x, y;
+};
+// Titles and rows: File (18, 8), Run (52, 8), Options (98, 8), Help (148, 8);
+// row n of a menu at y = 8 + 16n.
+constexpr Click kFile{18, 8}, kRun{52, 8}, kOptions{98, 8}, kHelp{148, 8};
+
+void Script(const std::vector<Click>& clicks) {
+  Timeline timeline;
+  timeline.Move(700, 500).Wait(1);
+  for (const Click& c : clicks) timeline.Move(c.x, c.y).Press().Release().Wait(1);
+  timeline.Wait(2);
+}
+
+// What the screen holds after the last frame.
+struct Seen {
+  int openMenuLeft = -1;  // left edge of the open menu, -1 when none
+  std::vector<int> titles;  // File, Run, Options, Help states
+  int dialogs = 0;        // children of the desktop area
+  std::vector<int> dialogRect;
+};
+
+Seen Look(Task* task) {
+  Seen seen;
+  for (Widget* child : task->children)
+    if (auto* menu = dynamic_cast<Menu*>(child)) seen.openMenuLeft = menu->left;
+  for (int id = TitleFile; id <= TitleHelp; ++id)
+    for (Widget* title : menuBar->children)
+      if (title->id == id) seen.titles.push_back(title->state);
+  seen.dialogs = desktopArea->childCount;
+  if (seen.dialogs > 0) {
+    Widget* front = desktopArea->children.back();
+    seen.dialogRect = {front->screenLeft, front->screenTop, front->screenRight, front->screenBottom};
+  }
+  return seen;
+}
+
+struct MenuCase {
+  const char* what;
+  std::vector<Click> clicks;
+  int openMenuLeft;
+  std::vector<int> titles;
+  int dialogs;
+};
+
+TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
+  const MenuCase cases[] = {
+      {"nothing clicked: four titles up", {}, -1, {0, 0, 0, 0}, 0},
+      {"a click on File opens its menu; File stays down", {kFile}, 0, {2, 0, 0, 0}, 0},
+      {"a click on Run while File's menu is open: File's closes, Run's opens",
+       {kFile, kRun}, 10, {0, 2, 0, 0}, 0},
+      {"a click on the open menu's own title closes it and opens it afresh", {kFile, kFile}, 0,
+       {2, 0, 0, 0}, 0},
+      {"a press on the desktop closes the menu without a choice", {kHelp, {400, 300}}, -1,
+       {0, 0, 0, 0}, 0},
+      {"Options > Main does nothing yet", {kOptions, {100, 56}}, -1, {0, 0, 0, 0}, 0},
+      {"Help > About opens the box on the desktop area", {kHelp, {150, 40}}, -1, {0, 0, 0, 0}, 1},
+      {"Help > About twice opens two boxes", {kHelp, {150, 40}, kHelp, {150, 40}}, -1,
+       {0, 0, 0, 0}, 2},
+      {"About's OK closes it", {kHelp, {150, 40}, {400, 383}}, -1, {0, 0, 0, 0}, 0},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    GuiRun run = Editor();
+    Seen seen;
+    run.onFrame = [&](Task* t, int) { seen = Look(t); };
+    Script(c.clicks);
+    ASSERT_EQ(RunGui(run), 0);
+    ForgetEditorScreen();
+    EXPECT_EQ(seen.openMenuLeft, c.openMenuLeft);
+    EXPECT_EQ(seen.titles, c.titles);
+    EXPECT_EQ(seen.dialogs, c.dialogs);
+    if (c.dialogs == 1) {
+      EXPECT_EQ(seen.dialogRect, (std::vector<int>{250, 216, 550, 406})) << "the About box";
+    }
+  }
+}
+
+TEST(EditorMenus, FileExitEndsTheRun) {
+  GuiRun run = Editor();
+  int frames = 0;
+  Script({kFile, {60, 40}});
+  Timeline().Wait(50);
+  ASSERT_EQ(RunGui(run, &frames), 0);
+  ForgetEditorScreen();
+  EXPECT_LT(frames, 20) << "the run ended at the choice, not at the timeline's end";
+}
+
+// ---- Run commands in the editor's console -------------------------------------
+
+std::vector<std::vector<uint32_t>> framesShown;
+void KeepFrame(const uint32_t* pixels, int width, int height) {
+  framesShown.emplace_back(pixels, pixels + static_cast<size_t>(width) * height);
+}
+
+uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
+  return frame[static_cast<size_t>(y) * 800 + x];
+}
+
+class EditorRunTest : public ScanSandbox {
+ protected:
+  void SetUp() override {
+    ScanSandbox::SetUp();
+    AddArea({"area/*.*", "MAIN"});
+    MakeFile("area/readme.txt", "A first paragraph.\r\n");
+    MakeFile("area/notes.txt", "Notes.\r\n");
+    LoadAreaDatabase();
+    // One console row a message (the sandbox's texts have no line breaks).
+    LangTable[9] = const_cast<char*>("AREA %1S%ENTER");
+    LangTable[10] = const_cast<char*>("NEW %1S %2S%ENTER");
+    LangTable[11] = const_cast<char*>("DONE %1S%ENTER");
+    guiActive = 1;
+    framesShown.clear();
+  }
+  void TearDown() override {
+    DisplaySetFrameObserver(nullptr);
+    guiActive = 0;
+    framesShown.clear();
+    ScanSandbox::TearDown();
+  }
+  // Frames shown while the command ran: those between the row's click and the
+  // repaint after it. Returns the last frame the run showed.
+  std::vector<uint32_t> RunScanFromTheMenu(int* commandFrames) {
+    GuiRun run = Editor();
+    int chosenAt = -1, shownBefore = 0, shownAfter = 0;
+    run.onFrame = [&](Task* t, int frame) {
+      bool menuOpen = t->childCount == 3;
+      if (menuOpen) shownBefore = static_cast<int>(framesShown.size()), chosenAt = frame;
+      else if (chosenAt > 0 && shownAfter == 0) shownAfter = static_cast<int>(framesShown.size());
+    };
+    DisplaySetFrameObserver(KeepFrame);
+    Script({kRun, {50, 24}});
+    EXPECT_EQ(RunGui(run), 0);
+    DisplaySetFrameObserver(nullptr);
+    ForgetEditorScreen();
+    // The frame loop presented the repaint as the last frame of the choice's frame.
+    *commandFrames = shownAfter - shownBefore - 1;
+    commandStart = shownBefore;
+    return framesShown.empty() ? std::vector<uint32_t>{} : framesShown.back();
+  }
+  int commandStart = 0;
+};
+
+TEST_F(EditorRunTest, ScanWithVesaShowsTheCommandPanelAndTheRepaintRestoresTheScreen) {
+  Config.visualMode = 1;
+  int shown = 0;
+  std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
+  ASSERT_GT(shown, 0) << "the console presented frames while SCAN ran";
+  const std::vector<uint32_t>& console = framesShown[commandStart + shown - 1];
+  EXPECT_EQ(At(console, 96, 80), 0xFFFFFFu) << "the panel's white corner";
+  EXPECT_EQ(At(console, 745, 505), 0u) << "its black corner";
+  EXPECT_EQ(At(console, 400, 90) & 0xFFFF00, 0u) << "its blue title bar";
+  EXPECT_NE(At(console, 400, 90), 0u);
+  EXPECT_EQ(At(console, 400, 300), 0u) << "the black console";
+  // "AREA MAIN" on row 0 at (100, 100), two NEW rows, "DONE MAIN" on row 3:
+  // ink in their first cells, none far below.
+  auto ink = [&](int row) {
+    int found = 0;
+    for (int y = 100 + 16 * row; y < 116 + 16 * row; ++y)
+      for (int x = 100; x < 100 + 8 * 9; ++x) found += At(console, x, y) != 0;
+    return found;
+  };
+  EXPECT_GT(ink(0), 20);
+  EXPECT_GT(ink(3), 20) << "the DONE row";
+  EXPECT_EQ(ink(20), 0);
+  ASSERT_FALSE(last.empty());
+  EXPECT_EQ(At(last, 400, 300), kDesk) << "the desk back inside the panel";
+  EXPECT_EQ(At(last, 96, 80), kDesk);
+  StoredDatabase db = Stored();
+  ASSERT_EQ(db.areas.size(), 1u);
+  EXPECT_EQ(FileNames(db.areas[0]), (std::vector<std::string>{"notes.txt", "readme.txt"}));
+}
+
+TEST_F(EditorRunTest, ScanWithTextShowsTheTextScreenInTheWindowAndComesBack) {
+  Config.visualMode = 0;
+  int shown = 0;
+  std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
+  ASSERT_GT(shown, 0);
+  const std::vector<uint32_t>& text = framesShown[commandStart + shown - 1];
+  EXPECT_EQ(At(text, 700, 500), 0u) << "the 640 x 400 text screen in the window's corner";
+  EXPECT_EQ(At(last, 700, 500), kDesk) << "the editor's screen again";
+  EXPECT_EQ(Stored().areas.size(), 1u);
+}
+
+TEST_F(EditorRunTest, ScanWithNoneWritesTheLogOnly) {
+  Config.visualMode = -1;
+  int shown = 0;
+  std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(At(last, 400, 300), kDesk);
+  EXPECT_NE(Log().find("DONE MAIN"), std::string::npos) << Log();
+  EXPECT_EQ(Stored().areas.size(), 1u);
+}
+
+TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseIsLoggedAndTheEditorGoesOn) {
+  Config.visualMode = 1;
+  FreeConfigText(Config.areaInfo);
+  FreeConfigText(Config.areaTemp);
+  Config.areaInfo = NewConfigText("missing/areas.dat");
+  Config.areaTemp = NewConfigText("missing/areas.tmp");
+  GuiRun run = Editor();
+  Seen seen;
+  run.onFrame = [&](Task* t, int) { seen = Look(t); };
+  Script({kRun, {50, 24}, kHelp, {150, 40}});
+  ASSERT_EQ(RunGui(run), 0);
+  ForgetEditorScreen();
+  EXPECT_EQ(seen.dialogs, 1) << "About opened after the failed SCAN";
+  EXPECT_NE(Log().find("SCAN did not do all its work"), std::string::npos) << Log();
+  EXPECT_FALSE(dir.Exists("missing/areas.dat"));
+}
+
+TEST_F(EditorRunTest, AltXWhileTheButtonIsHeldOnScanRunsNothing) {
+  Config.visualMode = 1;
+  GuiRun run = Editor();
+  int frames = 0;
+  Timeline().Move(700, 500).Wait(1).Move(kRun.x, kRun.y).Press().Release().Wait(1)
+      .Move(50, 24).Press().Wait(1).AltX().Wait(5);
+  ASSERT_EQ(RunGui(run, &frames), 0);
+  ForgetEditorScreen();
+  EXPECT_FALSE(dir.Exists("areas.dat")) << "no SCAN ran at the end";
+  EXPECT_EQ(Log().find("AREA MAIN"), std::string::npos) << Log();
+}
+
+}  // namespace
