@@ -362,6 +362,8 @@ void ConsoleOpen() {
   if (guiActive) {
     consoleOriginX = consoleOriginY = 100;
     consoleRow = consoleColumn = 0;
+  } else {
+    consoleOriginX = consoleOriginY = 0;  // the whole 640 x 400 screen
   }
   if (Config.visualMode == kVisualText) OpenTextScreen();
   else if (Config.visualMode == kVisualVesa) OpenVesaScreen();

@@ -12,7 +12,13 @@
 #include "core/startup.h"
 #include "editor/about_box.h"
 #include "editor/editor_screen.h"
-#include "editor/notice.h"
+#include "editor/archivers_dialog.h"
+#include "editor/comment_dialog.h"
+#include "editor/file_list_dialog.h"
+#include "editor/format_dialog.h"
+#include "editor/main_dialog.h"
+#include "editor/notice_window.h"
+#include "editor/open_dialogs.h"
 #include "graphics/cursor.h"
 #include "graphics/video.h"
 #include "input/keyboard.h"
@@ -21,6 +27,7 @@
 #include "platform/run_command.h"
 #include "platform/terminal.h"
 #include "widgets/widget.h"
+#include "widgets/window.h"
 
 namespace {
 
@@ -47,7 +54,11 @@ void ShowUsage() {
 // interactive shell. Without a terminal the shell could not be seen or answered.
 void RunDosShell() {
   if (!TerminalHasKeyboard()) {
-    ShowNotice("Dos Shell: GRAPH was not started from a terminal, so no shell can run");
+    Window* notice = LogAndOpenNotice(
+        guiTask, "Dos Shell: GRAPH was not started from a terminal, so no shell can run");
+    // The menu's end brings the desktop area to the front after this command;
+    // the notice comes to the front after that, in the same message pass.
+    PostMessage(notice, MsgBringToFront);
     return;
   }
   const char* line = Config.dosShell != nullptr ? Config.dosShell : "";
@@ -77,8 +88,27 @@ void RunRunRow(int row) {
   switch (row) {
     case 1: RunInConsole({ConsoleCommand::Scan}); break;
     case 2: RunInConsole({ConsoleCommand::Build}); break;
-    case 3: RunInConsole({ConsoleCommand::Compile}); break;
+    case 3:
+      // COMPILE replaces Config: an open dialog would write its older working
+      // copy back at OK, so the dialogs close first, storing nothing.
+      CloseOpenDialogs();
+      RunInConsole({ConsoleCommand::Compile});
+      break;
     case 4: RunInConsole({ConsoleCommand::Scan, ConsoleCommand::Build}); break;
+    default: break;
+  }
+}
+
+// Each dialog opens on the desktop area, at most once.
+void RunOptionsRow(int row) {
+  if (desktopArea == nullptr) return;
+  switch (row) {
+    case 1: OpenArchiversDialog(desktopArea, ArchiverList::Packers); break;
+    case 2: OpenArchiversDialog(desktopArea, ArchiverList::Unpackers); break;
+    case 3: OpenMainDialog(desktopArea); break;
+    case 4: OpenCommentDialog(desktopArea); break;
+    case 5: OpenFileListDialog(desktopArea); break;
+    case 6: OpenFormatDialog(desktopArea); break;
     default: break;
   }
 }
@@ -94,7 +124,8 @@ void RunMenuCommand(int title, int row) {
   switch (title) {
     case TitleFile: RunFileRow(row); break;
     case TitleRun: RunRunRow(row); break;
+    case TitleOptions: RunOptionsRow(row); break;
     case TitleHelp: RunHelpRow(row); break;
-    default: break;  // Options: the dialogs come with their own rows
+    default: break;
   }
 }

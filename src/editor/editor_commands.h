@@ -1,6 +1,5 @@
 // The commands behind the menu rows.
 #pragma once
 
-// Runs row (1-based) of the menu under the title (MenuTitle); the Options rows
-// do nothing until their dialogs exist.
+// Runs row (1-based) of the menu under the title (MenuTitle).
 void RunMenuCommand(int title, int row);

@@ -258,10 +258,11 @@ TEST_F(GraphWindowE2e, DosShellWithoutATerminalShowsANotice) {
   ASSERT_EQ(Click(18, 8), 0);  // File
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
   ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(108, 250) == 0xFFFFFFu; })) << "the notice";
+  // The notice (108, 255)-(691, 344) with OK at (370, 313)-(429, 328).
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(108, 255) == 0xFFFFFFu; })) << "the notice";
   KeepScreen("graph-notice.png");
-  ASSERT_EQ(Click(400, 315), 0);  // its OK
-  EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(108, 250); })) << "the notice closed";
+  ASSERT_EQ(Click(400, 320), 0);  // its OK
+  EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(108, 255); })) << "the notice closed";
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
   EXPECT_NE(dir.Read("run.log").find("Dos Shell: GRAPH was not started from a terminal"),
             std::string::npos)

@@ -1,5 +1,6 @@
 // The editor's screen through the real frame loop on the headless display: the
-// menu bar's titles against presses and releases, the About box, File > Exit,
+// menu bar's titles against presses and releases, the dialogs and the About
+// box they open, File > Exit,
 // Run > Scan in the editor's console for each Visual mode, and Alt+X while the
 // button is held on a row.
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ struct MenuCase {
   int openMenuLeft;
   std::vector<int> titles;
   int dialogs;
+  std::vector<int> frontDialog = {};  // its screen rectangle
 };
 
 TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
@@ -84,8 +86,12 @@ TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
        {2, 0, 0, 0}, 0},
       {"a press on the desktop closes the menu without a choice", {kHelp, {400, 300}}, -1,
        {0, 0, 0, 0}, 0},
-      {"Options > Main does nothing yet", {kOptions, {100, 56}}, -1, {0, 0, 0, 0}, 0},
-      {"Help > About opens the box on the desktop area", {kHelp, {150, 40}}, -1, {0, 0, 0, 0}, 1},
+      {"Options > Main opens the Main dialog, a second time none",
+       {kOptions, {100, 56}, kOptions, {100, 56}}, -1, {0, 0, 0, 0}, 1, {200, 216, 651, 481}},
+      {"Options > Packers", {kOptions, {100, 24}}, -1, {0, 0, 0, 0}, 1, {200, 216, 480, 456}},
+      {"Options > Format", {kOptions, {100, 104}}, -1, {0, 0, 0, 0}, 1, {200, 216, 602, 497}},
+      {"Help > About opens the box on the desktop area", {kHelp, {150, 40}}, -1, {0, 0, 0, 0}, 1,
+       {250, 216, 550, 406}},
       {"Help > About twice opens two boxes", {kHelp, {150, 40}, kHelp, {150, 40}}, -1,
        {0, 0, 0, 0}, 2},
       {"About's OK closes it", {kHelp, {150, 40}, {400, 383}}, -1, {0, 0, 0, 0}, 0},
@@ -101,8 +107,8 @@ TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
     EXPECT_EQ(seen.openMenuLeft, c.openMenuLeft);
     EXPECT_EQ(seen.titles, c.titles);
     EXPECT_EQ(seen.dialogs, c.dialogs);
-    if (c.dialogs == 1) {
-      EXPECT_EQ(seen.dialogRect, (std::vector<int>{250, 216, 550, 406})) << "the About box";
+    if (!c.frontDialog.empty()) {
+      EXPECT_EQ(seen.dialogRect, c.frontDialog);
     }
   }
 }
@@ -119,12 +125,20 @@ TEST(EditorMenus, FileExitEndsTheRun) {
 
 // ---- Run commands in the editor's console -------------------------------------
 
+// Every frame shown; the sizes of those not 800 x 600 (kept empty).
 std::vector<std::vector<uint32_t>> framesShown;
+std::vector<int> otherSizes;
 void KeepFrame(const uint32_t* pixels, int width, int height) {
-  framesShown.emplace_back(pixels, pixels + static_cast<size_t>(width) * height);
+  if (width == 800 && height == 600) {
+    framesShown.emplace_back(pixels, pixels + 800 * 600);
+    return;
+  }
+  framesShown.emplace_back();
+  otherSizes.push_back(width * 1000 + height);
 }
 
 uint32_t At(const std::vector<uint32_t>& frame, int x, int y) {
+  if (frame.size() != 800 * 600) return 0xFFFFFFFF;
   return frame[static_cast<size_t>(y) * 800 + x];
 }
 
@@ -142,6 +156,7 @@ class EditorRunTest : public ScanSandbox {
     LangTable[11] = const_cast<char*>("DONE %1S%ENTER");
     guiActive = 1;
     framesShown.clear();
+    otherSizes.clear();
   }
   void TearDown() override {
     DisplaySetFrameObserver(nullptr);
@@ -207,8 +222,8 @@ TEST_F(EditorRunTest, ScanWithTextShowsTheTextScreenInTheWindowAndComesBack) {
   int shown = 0;
   std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
   ASSERT_GT(shown, 0);
-  const std::vector<uint32_t>& text = framesShown[commandStart + shown - 1];
-  EXPECT_EQ(At(text, 700, 500), 0u) << "the 640 x 400 text screen in the window's corner";
+  EXPECT_TRUE(framesShown[commandStart + shown - 1].empty());
+  EXPECT_EQ(otherSizes.back(), 640400) << "the text screen, 640 x 400, in the window";
   EXPECT_EQ(At(last, 700, 500), kDesk) << "the editor's screen again";
   EXPECT_EQ(Stored().areas.size(), 1u);
 }
