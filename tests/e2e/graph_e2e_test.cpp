@@ -251,6 +251,44 @@ TEST_F(GraphWindowE2e, TheAboutBoxMovesByItsTitleBar) {
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
 }
 
+// Run > Scan with Visual VESA: the COMMAND panel while SCAN runs; Esc asks in
+// the panel, Y stops SCAN (and the unpacker it waits for) and the editor goes on.
+TEST_F(GraphWindowE2e, EscAnsweredYesStopsRunScanAndTheEditorGoesOn) {
+  dir.Write("slow-unpacker", "#!/bin/sh\ntouch " + ShellQuote(dir.File("unpacker-started")) +
+                                 "\nsleep 60\n");
+  RunShell("chmod +x " + ShellQuote(dir.File("slow-unpacker")));
+  dir.Write("files/new.zip", "PK");
+  dir.Write("kestran2.cfg", dir.Read("kestran2.cfg") + "Visual VESA\r\nUnpack .ZIP .Z?? " +
+                                dir.File("slow-unpacker") + " %ARCHIVE\r\n");
+  Start();
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
+  ASSERT_EQ(Click(52, 8), 0);  // Run
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(10, 16) == 0xFFFFFFu; })) << "the Run menu";
+  ASSERT_EQ(Click(50, 24), 0);  // Scan
+  bool started = false;
+  for (int waited = 0; waited < kWaitMs && !started; waited += 50) {
+    started = dir.Exists("unpacker-started");
+    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(started) << dir.Read("run.log");
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(96, 80) == 0xFFFFFFu && screen.At(400, 300) == 0u; }))
+      << "the COMMAND panel";
+  KeepScreen("graph-command.png");
+  ASSERT_EQ(server.Tool("xdotool key Escape", dir), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
+  KeepScreen("graph-command-question.png");
+  ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
+  EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(400, 300) && ShowsWallpaperAt(96, 80); }))
+      << "the panel gone, the desktop repainted";
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("ended when the run was stopped"), std::string::npos) << log;
+  // The editor goes on: Help opens its menu.
+  ASSERT_EQ(Click(148, 8), 0);
+  EXPECT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; })) << "the Help menu";
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
 // File > Dos Shell without a terminal: a notice says why, the log too; OK closes it.
 TEST_F(GraphWindowE2e, DosShellWithoutATerminalShowsANotice) {
   Start();
