@@ -1,0 +1,140 @@
+// kestran2 GRAPH in a real window on a virtual X server, driven by xdotool as
+// a sysop drives it: Options > Main, a LogFile typed, OK, Alt+X; kestran2.dat
+// then holds what COMPILE makes of the configuration with that LogFile.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/display.h"
+#include "support/run_program.h"
+#include "support/x_server.h"
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+const char kConfig[] =
+    "LengFile english.lng\r\nFontFile kestran2.fnt\r\nCursorFile kestran2.cur\r\n"
+    "PakFile kestran2.pak\r\nPaperFile desktop.bmp\r\nLogFile run.log\r\n"
+    "AreaInfo areas.dat\r\nAreaTemp areas.tmp\r\nTempPath tmp\r\nArea files/*.* MAIN\r\n";
+
+void WriteSite(const ScratchDir& dir, const std::string& config) {
+  std::string data = KESTRAN_DATA_DIR;
+  RunShell("cd " + ShellQuote(data) + " && cp english.lng kestran2.fnt kestran2.cur kestran2.pak " +
+           "desktop.bmp " + ShellQuote(dir.path));
+  dir.Write("kestran2.cfg", config);
+}
+
+class GraphMainDialogE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ToolPresent("Xvfb") || !ToolPresent("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+    WriteSite(dir, kConfig);
+    RunShell("mkdir -p " + ShellQuote(dir.File("fb")));
+    if (!server.Start("800x600x24", dir.File("fb"))) GTEST_SKIP() << "Xvfb did not start";
+  }
+
+  template <typename Test>
+  bool WaitForScreen(Test test) {
+    for (int waited = 0; waited < kWaitMs; waited += 50) {
+      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  void KeepScreen(const std::string& name) {
+    const char* keep = std::getenv("KESTRAN_TEST_SCREENS");
+    if (keep == nullptr || *keep == 0) return;
+    std::string path = std::string(keep) + "/" + name;
+    WritePngFile(path.c_str(), screen.pixels.data(), screen.width, screen.height);
+  }
+
+  int Tool(const std::string& command) { return server.Tool("xdotool " + command, dir); }
+  int Click(int x, int y) { return Tool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
+
+  // The Main dialog's blue title bar at (200, 216)-(651, 481) on the screen.
+  bool MainShown() {
+    uint32_t title = screen.At(420, 226);
+    return (title & 0xFF) > (title >> 16) + 64 && screen.At(380, 388) == kWhite;
+  }
+
+  ScratchDir dir;
+  XServer server;
+  ChildProcess program;
+  ScreenPixels screen;
+};
+
+TEST_F(GraphMainDialogE2e, ALogFileTypedAndOkIsWhatCompileMakes) {
+  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+  ASSERT_EQ(Click(98, 8), 0);  // Options
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
+  KeepScreen("graph-options-menu.png");
+  ASSERT_EQ(Click(98, 56), 0);  // Main
+  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
+  KeepScreen("graph-main.png");
+  ASSERT_EQ(Click(455, 388), 0);  // the LogFile field, after its text
+  ASSERT_EQ(Tool("key --delay 20 --repeat 10 BackSpace"), 0);
+  ASSERT_EQ(Tool("type --delay 60 new.log"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForScreen([&] { return true; }));
+  KeepScreen("graph-main-typed.png");
+  ASSERT_EQ(Click(292, 463), 0);  // OK
+  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
+  KeepScreen("graph-main-closed.png");
+  Tool("key alt+x");
+  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+
+  ScratchDir compiled;
+  std::string config = kConfig;
+  config.replace(config.find("run.log"), 7, "new.log");
+  WriteSite(compiled, config);
+  ProgramResult result = RunKestran(compiled.path, {"COMPILE"});
+  ASSERT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
+  EXPECT_NE(dir.Read("kestran2.dat"), "");
+}
+
+// Browse for LogFile in the real window: a double click into a directory, a
+// file clicked, OK; the field shows the path and OK of Main stores it.
+TEST_F(GraphMainDialogE2e, ABrowsedLogFileIsStored) {
+  dir.Write("logs/a.log", "");
+  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+  ASSERT_EQ(Click(98, 8), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; }));
+  ASSERT_EQ(Click(98, 56), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); }));
+  ASSERT_EQ(Click(490, 388), 0);  // Browse for LogFile
+  // The Browse dialog at (187, 100)-(613, 369): its blue title bar.
+  ASSERT_TRUE(WaitForScreen([&] { return (screen.At(400, 110) & 0xFF) > (screen.At(400, 110) >> 16) + 64; }));
+  // Its directories: "...", fb, logs, tmp.
+  ASSERT_EQ(Tool("mousemove 227 167 click --repeat 2 --delay 80 1"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(Click(433, 143), 0);  // a.log
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitForScreen([&] { return true; }));
+  KeepScreen("graph-browse.png");
+  ASSERT_EQ(Click(565, 331), 0);  // OK
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); }));
+  KeepScreen("graph-main-browsed.png");
+  ASSERT_EQ(Click(292, 463), 0);  // OK of Main
+  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
+  Tool("key alt+x");
+  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+
+  ScratchDir compiled;
+  std::string config = kConfig;
+  config.replace(config.find("run.log"), 7, dir.path + "/logs/a.log");
+  WriteSite(compiled, config);
+  ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
+}
+
+}  // namespace
