@@ -363,6 +363,38 @@ TEST_F(GraphWindowE2e, DosShellRunsTheLineOnTheTerminalAndTheScreenComesBack) {
   EXPECT_EQ(dir.Read("status.txt"), "0\n");
 }
 
+// Without a DOSShell line, Dos Shell gives an interactive shell on the terminal;
+// one that exits with a status other than 0 is logged, and the editor goes on.
+TEST_F(GraphWindowE2e, DosShellWithoutALineIsAnInteractiveShell) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  TmuxSession terminal;
+  std::string command = "cd " + ShellQuote(dir.path) + " && env -u KESTRAN_DISPLAY SHELL=/bin/sh " +
+                        server.DisplaySetting() + " ASAN_OPTIONS=detect_leaks=0 " + ShellQuote(KESTRAN_BINARY) +
+                        " GRAPH; echo $? >status.txt";
+  ASSERT_TRUE(terminal.Start(command));
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << terminal.Capture();
+  ASSERT_EQ(Click(18, 8), 0);  // File
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
+  ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  terminal.SendKeys(ShellQuote("echo typed >marker; exit 3"), true);
+  terminal.SendKeys("Enter");
+  bool ran = false;
+  for (int waited = 0; waited < kWaitMs && !ran; waited += 50) {
+    ran = dir.Exists("marker");
+    if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(ran) << terminal.Capture();
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << "the window again";
+  ASSERT_EQ(Click(148, 8), 0);  // the editor goes on: Help
+  EXPECT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; })) << "the Help menu";
+  server.Tool("xdotool key alt+x", dir);
+  ASSERT_EQ(terminal.WaitForExit(kWaitMs), 0) << terminal.Capture();
+  EXPECT_EQ(dir.Read("status.txt"), "0\n");
+  EXPECT_NE(dir.Read("run.log").find("Dos Shell: /bin/sh ended with status 3"), std::string::npos)
+      << dir.Read("run.log");
+}
+
 TEST_F(GraphWindowE2e, StartedFromATerminalItLeavesTheTerminalAsItWas) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession terminal;
