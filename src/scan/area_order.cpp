@@ -133,6 +133,39 @@ int NewNode(AreaOrder* order, FileRecord* record) {
   return static_cast<int>(order->nodes.size()) - 1;
 }
 
+// The slot count the index reaches when count records are put one by one.
+uint32_t IndexSizeAfter(uint32_t count) {
+  uint32_t size = 0;
+  for (uint32_t taken = 0; taken < count; ++taken) {
+    if ((taken + 1) * 2 <= size) continue;
+    if (size == 0) size = 1024;
+    while ((taken + 2) * 4 > size) size *= 2;
+  }
+  return size;
+}
+
+// Counts and largest records of every node, children before parents.
+void UpdateAll(AreaOrder* order) {
+  std::vector<int> stack;
+  int node = order->root;
+  int last = -1;
+  while (node >= 0 || !stack.empty()) {
+    while (node >= 0) {
+      stack.push_back(node);
+      node = order->nodes[node].left;
+    }
+    int top = stack.back();
+    int right = order->nodes[top].right;
+    if (right >= 0 && right != last) {
+      node = right;
+      continue;
+    }
+    Update(order, top);
+    last = top;
+    stack.pop_back();
+  }
+}
+
 void CollectFrom(const AreaOrder* order, int node, FileRecord** out, uint32_t* next) {
   // Iterative in-order walk: the tree's depth is small, but a stack keeps it safe.
   std::vector<int> stack;
@@ -173,6 +206,33 @@ int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record) {
   SetRoot(order, Merge(order, Merge(order, first, node), rest));
   IndexPut(order, node);
   return node;
+}
+
+void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
+  OrderClear(order);
+  order->nodes.reserve(count);
+  // The tree appending gives, made in one pass: the right edge is a stack,
+  // and a new node takes the place of every node on it whose priority is not
+  // above its own, as Merge decides.
+  std::vector<int> rightEdge;
+  for (uint32_t i = 0; i < count; ++i) {
+    int node = NewNode(order, records[i]);
+    int below = -1;
+    while (!rightEdge.empty() && order->nodes[rightEdge.back()].priority <= order->nodes[node].priority) {
+      below = rightEdge.back();
+      rightEdge.pop_back();
+    }
+    order->nodes[node].left = below;
+    if (!rightEdge.empty()) order->nodes[rightEdge.back()].right = node;
+    rightEdge.push_back(node);
+  }
+  if (count == 0) return;
+  SetRoot(order, rightEdge.front());
+  UpdateAll(order);
+  // The index at the size that putting the records one by one reaches, filled
+  // in block order, so equal keys are found in block order.
+  order->slots.assign(IndexSizeAfter(count), -1);
+  for (uint32_t i = 0; i < count; ++i) IndexPut(order, static_cast<int>(i));
 }
 
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {

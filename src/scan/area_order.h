@@ -30,6 +30,9 @@ struct AreaOrder {
 
 void OrderClear(AreaOrder* order);
 uint32_t OrderCount(const AreaOrder* order);
+// The order of a stored block as it is: the tree and index that putting the
+// records one by one at the end gives, in linear time.
+void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count);
 // Puts record at index (0 .. count); returns its node.
 int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record);
 // The node of the first record (in block order) with this name and size, or -1.

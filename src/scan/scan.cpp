@@ -151,10 +151,8 @@ void LoadStoredRecords(int oldHandle) {
   OrderClear(&scanOrder);
   AreaRecord* area = areaItems[scanAreaIndex];
   if (oldHandle != -1 && area->blockOffset != 0) LoadAreaFiles(oldHandle, scanAreaIndex);
-  for (uint32_t i = 0; i < areaFilesHeld; ++i) {
-    areaFiles[i]->seen = 0;
-    OrderInsert(&scanOrder, i, areaFiles[i]);
-  }
+  for (uint32_t i = 0; i < areaFilesHeld; ++i) areaFiles[i]->seen = 0;
+  OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
   areaFilesHeld = 0;  // the order holds them now
 }
 

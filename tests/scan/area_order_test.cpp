@@ -90,4 +90,59 @@ TEST(AreaOrderTest, LookupsMatchALinearWalkUnderRandomEdits) {
   for (FileRecord* record : block) FreeFileRecord(record);
 }
 
+// A stored block put in at once gives the tree of appending it record by
+// record (so every later edit goes the same way), and its lookups find the
+// first equal key in block order.
+TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
+  const char* names[] = {"abc.rar", "ABC.RAR", "abc.r01", "b", "B", "c.txt", "\x80\xA0", "long name.zip"};
+  for (uint32_t count : {0u, 1u, 2u, 60u, 3000u}) {
+    SCOPED_TRACE(count);
+    std::mt19937 random(count);
+    std::vector<FileRecord*> block;
+    for (uint32_t i = 0; i < count; ++i) {
+      const char* name = names[random() % 8];
+      FileRecord* record = NewFileRecord(name, StringLength(name), "", 0, "", 0);
+      record->size = random() % 3;
+      block.push_back(record);
+    }
+    AreaOrder appended;
+    for (uint32_t i = 0; i < count; ++i) OrderInsert(&appended, i, block[i]);
+    AreaOrder built;
+    OrderBuild(&built, block.data(), count);
+    ASSERT_EQ(built.root, appended.root);
+    ASSERT_EQ(built.seed, appended.seed);
+    ASSERT_EQ(built.nodes.size(), appended.nodes.size());
+    for (size_t n = 0; n < built.nodes.size(); ++n) {
+      const OrderNode& a = built.nodes[n];
+      const OrderNode& b = appended.nodes[n];
+      ASSERT_EQ(a.record, b.record) << n;
+      ASSERT_EQ(a.maxRecord, b.maxRecord) << n;
+      ASSERT_EQ(a.left, b.left) << n;
+      ASSERT_EQ(a.right, b.right) << n;
+      ASSERT_EQ(a.parent, b.parent) << n;
+      ASSERT_EQ(a.priority, b.priority) << n;
+      ASSERT_EQ(a.count, b.count) << n;
+    }
+    EXPECT_EQ(built.slots.size(), appended.slots.size());
+    EXPECT_EQ(built.slotsTaken, appended.slotsTaken);
+    for (const char* name : names) {
+      for (uint32_t size = 0; size < 3; ++size) {
+        int node = OrderFind(&built, name, size);
+        const FileRecord* expected = LinearFind(block, name, size);
+        EXPECT_EQ(node < 0 ? nullptr : built.nodes[node].record, expected) << name << " " << size;
+      }
+    }
+    // The next record goes in as it would have.
+    FileRecord* extra = NewFileRecord("b", 1, "", 0, "", 0);
+    uint32_t position = OrderPosition(&built, "b", 7);
+    EXPECT_EQ(position, LinearPosition(block, "b", 7));
+    OrderInsert(&built, position, extra);
+    block.insert(block.begin() + position, extra);
+    std::vector<FileRecord*> collected(OrderCount(&built));
+    OrderCollect(&built, collected.data());
+    EXPECT_EQ(collected, block);
+    for (FileRecord* record : block) FreeFileRecord(record);
+  }
+}
+
 }  // namespace
