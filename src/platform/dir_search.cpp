@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,13 +35,54 @@ bool Classify(int directoryFd, const char* hostName, LinkRule rule, struct stat*
   return S_ISREG(info->st_mode);  // links to directories, pipes, devices: not listed
 }
 
-bool NameSortsBefore(const std::string& a, const std::string& b) {
-  int order = CompareNoCase(a.c_str(), b.c_str());
-  if (order != 0) return order < 0;
-  return a < b;  // names that differ only in case: a fixed order
-}
+// A name's place in the sort: its folded bytes, the first eight packed into
+// one number so that most comparisons need no other memory.
+struct SortKey {
+  uint64_t head;     // folded bytes 0..7, big-endian, zero after the end
+  uint32_t offset;   // the whole folded name in the key buffer
+  uint32_t length;
+  uint32_t index;    // the item it belongs to
+};
 
-bool SortsBefore(const DirEntry& a, const DirEntry& b) { return NameSortsBefore(a.name, b.name); }
+// Sorts the items by CompareNoCase of their names and, for names that differ
+// only in case, by byte value: the comparison on folded bytes precomputed
+// once per name instead of folding both names at every step.
+template <class Item, class NameOf>
+void SortByName(std::vector<Item>* items, NameOf nameOf) {
+  size_t count = items->size();
+  if (count < 2) return;
+  std::vector<SortKey> keys(count);
+  size_t total = 0;
+  for (const Item& item : *items) total += nameOf(item).size();
+  std::string folded(total, '\0');
+  size_t at = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& name = nameOf((*items)[i]);
+    uint64_t head = 0;
+    for (size_t b = 0; b < name.size(); ++b) {
+      uint8_t c = FoldCase(static_cast<uint8_t>(name[b]));
+      folded[at + b] = static_cast<char>(c);
+      if (b < 8) head |= static_cast<uint64_t>(c) << (56 - 8 * b);
+    }
+    keys[i] = {head, static_cast<uint32_t>(at), static_cast<uint32_t>(name.size()), static_cast<uint32_t>(i)};
+    at += name.size();
+  }
+  const char* text = folded.data();
+  std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+    if (a.head != b.head) return a.head < b.head;
+    if (a.length > 8 && b.length > 8) {
+      uint32_t common = (a.length < b.length ? a.length : b.length) - 8;
+      int order = std::memcmp(text + a.offset + 8, text + b.offset + 8, common);
+      if (order != 0) return order < 0;
+    }
+    if (a.length != b.length) return a.length < b.length;
+    return nameOf((*items)[a.index]) < nameOf((*items)[b.index]);  // differ only in case
+  });
+  std::vector<Item> sorted;
+  sorted.reserve(count);
+  for (const SortKey& key : keys) sorted.push_back(std::move((*items)[key.index]));
+  items->swap(sorted);
+}
 
 // The host form of a CP866 directory path ("" = the current directory).
 bool HostDirectory(const char* directory, char* host) {
@@ -118,6 +160,26 @@ void DosDateTime(int64_t seconds, uint16_t* date, uint16_t* time) {
   *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
 }
 
+namespace {
+
+// The size, date and kind of an entry from its status.
+void TakeDetails(const struct stat& info, bool isDirectory, DirEntry* entry) {
+  entry->attributes = static_cast<uint8_t>(entry->attributes & ~kAttributeDirectory);
+  if (isDirectory) entry->attributes |= kAttributeDirectory;
+  DosDateTime(static_cast<int64_t>(info.st_mtime), &entry->date, &entry->time);
+  entry->sizeHigh = 0;
+  entry->sizeLow = 0;
+  if (!isDirectory) {
+    uint64_t size = static_cast<uint64_t>(info.st_size);
+    entry->sizeHigh = static_cast<uint32_t>(size >> 32);
+    // Sizes are 32 bits wherever stored: 4 GiB or more reads as 4294967295,
+    // the same value FileLength gives.
+    entry->sizeLow = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+  }
+}
+
+}  // namespace
+
 int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly) {
   entries->clear();
@@ -143,21 +205,37 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
     }
     DirEntry entry;
     entry.name = name;
-    if (isDirectory) entry.attributes |= kAttributeDirectory;
+    if (std::strcmp(name, hostName) != 0) entry.hostName = hostName;
     if (name[0] == '.') entry.attributes |= kAttributeHidden;
-    DosDateTime(static_cast<int64_t>(info.st_mtime), &entry.date, &entry.time);
-    if (!isDirectory) {
-      uint64_t size = static_cast<uint64_t>(info.st_size);
-      entry.sizeHigh = static_cast<uint32_t>(size >> 32);
-      // Sizes are 32 bits wherever stored: 4 GiB or more reads as 4294967295,
-      // the same value FileLength gives.
-      entry.sizeLow = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
-    }
+    TakeDetails(info, isDirectory, &entry);
     entries->push_back(std::move(entry));
   }
   closedir(stream);
-  std::sort(entries->begin(), entries->end(), SortsBefore);
+  SortByName(entries, [](const DirEntry& entry) -> const std::string& { return entry.name; });
   MakeShortNames(entries);
+  return 0;
+}
+
+int ReadFileDetails(const char* directory, LinkRule rule, std::vector<DirEntry>* entries) {
+  char host[kMaxHostPath];
+  if (!HostDirectory(directory, host)) return -1;
+  int directoryFd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd == -1) return -1;
+  size_t kept = 0;
+  for (size_t i = 0; i < entries->size(); ++i) {
+    DirEntry& entry = (*entries)[i];
+    if ((entry.attributes & kAttributeDirectory) == 0) {
+      const char* hostName = entry.hostName.empty() ? entry.name.c_str() : entry.hostName.c_str();
+      struct stat info;
+      bool isDirectory = false;
+      if (!Classify(directoryFd, hostName, rule, &info, &isDirectory)) continue;
+      TakeDetails(info, isDirectory, &entry);
+    }
+    if (kept != i) (*entries)[kept] = std::move(entry);
+    ++kept;
+  }
+  entries->resize(kept);
+  close(directoryFd);
   return 0;
 }
 
@@ -174,6 +252,6 @@ int ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
     if (ListedName(hostName, name, sizeof name)) names->push_back(name);
   }
   closedir(stream);
-  std::sort(names->begin(), names->end(), NameSortsBefore);
+  SortByName(names, [](const std::string& name) -> const std::string& { return name; });
   return 0;
 }

@@ -14,6 +14,7 @@ struct DirEntry {
   uint16_t date = 0;
   uint32_t sizeHigh = 0;
   uint32_t sizeLow = 0;
+  std::string hostName = {};  // the name on disk, empty when it is the same bytes as name
 };
 
 enum class LinkRule {
@@ -36,6 +37,12 @@ struct UnlistableEntry {
 // of the directories as the full table makes them.
 int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly = false);
+
+// Reads now the status of every entry of a table ReadDirectory made that is
+// not a directory, as ReadDirectory reads it (size, date, what it is); an
+// entry that is gone or is no longer listed is dropped. -1 when the directory
+// cannot be opened.
+int ReadFileDetails(const char* directory, LinkRule rule, std::vector<DirEntry>* entries);
 
 // The CP866 names of the directory's entries, without looking at any of them,
 // sorted as ReadDirectory sorts them; the names ReadDirectory leaves out for

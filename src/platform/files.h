@@ -133,6 +133,14 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
                   LongFindRecord* record);
 int LongFindNext(int32_t* searchHandle, LongFindRecord* record);
 void LongFindClose(int32_t* searchHandle);
+// Searches the handle's listing again from its start with another mask (a
+// last component, no "/") and attributes, without reading the directory
+// again: a walk lists the subdirectories, enters them, then lists the files
+// of the same reading. Entries that a search for directories took by name
+// alone get their status read now, as a new listing would read it. -1 at no
+// match (the handle stays) or when the directory cannot be opened (the
+// handle is closed, LastFileError tells why).
+int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongFindRecord* record);
 // Looks ahead in a running long-name search without moving it: each call gives
 // the entry after the one the previous call gave (at first, the one LongFindNext
 // will give next; never one LongFindNext has already given). -1 at the end.

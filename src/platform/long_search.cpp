@@ -1,6 +1,7 @@
 // Directory searches: the long-name search of the area walk and the file
 // browser, and the short-name search of the temporary-directory cleaner. Each
 // reads and sorts its directory once; the handle keeps the table.
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,9 +19,12 @@ struct Search {
   std::vector<DirEntry> entries;
   size_t next = 0;
   size_t peek = 0;  // where LongFindPeekNext goes on; never behind next
+  std::string directory;  // with its "/", maybe empty
   std::string mask;
   int allowed = 0;   // attribute bits an entry may carry
   int required = 0;  // attribute bits an entry must carry
+  bool detailsPending = false;  // the files were listed by name alone
+  std::vector<UnlistableEntry> unlistable;
 };
 
 std::vector<Search*> longSearches;  // indexed by search handle
@@ -47,15 +51,16 @@ const DirEntry* MatchFrom(const Search* search, size_t* position) {
 const DirEntry* NextMatch(Search* search) { return MatchFrom(search, &search->next); }
 
 // Reads the pattern's directory; null when it cannot be read or is too long.
-Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rule,
-                    std::string* directory, std::vector<UnlistableEntry>* unlistable) {
+Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rule, bool keepUnlistable) {
   if (pattern == nullptr || StringLength(pattern) >= kMaxHostPath) return nullptr;
   Search* search = new Search;
-  SplitLastComponent(pattern, directory, &search->mask);
+  SplitLastComponent(pattern, &search->directory, &search->mask);
   search->allowed = allowed;
   search->required = required;
   bool directoriesOnly = (required & kAttributeDirectory) != 0;
-  if (ReadDirectory(directory->c_str(), rule, &search->entries, unlistable, directoriesOnly) != 0) {
+  search->detailsPending = directoriesOnly;
+  if (ReadDirectory(search->directory.c_str(), rule, &search->entries,
+                    keepUnlistable ? &search->unlistable : nullptr, directoriesOnly) != 0) {
     delete search;
     return nullptr;
   }
@@ -139,13 +144,36 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
                   LongFindRecord* record) {
   std::memset(record->bytes, 0, sizeof record->bytes);
   *searchHandle = -1;
-  std::string directory;
-  std::vector<UnlistableEntry> unlistable;
   Search* search = StartSearch(pattern, attributes & 0xFF, (attributes >> 8) & 0xFF,
-                               LinkRule::FollowFiles, &directory, &unlistable);
+                               LinkRule::FollowFiles, true);
   if (search == nullptr) return -1;
-  ReportUnlistable(directory, search->mask, search->allowed, unlistable);
+  ReportUnlistable(search->directory, search->mask, search->allowed, search->unlistable);
   *searchHandle = StoreSearch(search);
+  const DirEntry* entry = NextMatch(search);
+  if (entry == nullptr) return -1;
+  FillLongRecord(*entry, record);
+  return 0;
+}
+
+int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongFindRecord* record) {
+  std::memset(record->bytes, 0, sizeof record->bytes);
+  Search* search = FindSearch(searchHandle);
+  if (search == nullptr) return -1;
+  if (search->detailsPending) {
+    if (ReadFileDetails(search->directory.c_str(), LinkRule::FollowFiles, &search->entries) != 0) {
+      int error = LastFileError();
+      LongFindClose(searchHandle);
+      errno = error;
+      return -1;
+    }
+    search->detailsPending = false;
+  }
+  search->mask = mask;
+  search->allowed = attributes & 0xFF;
+  search->required = (attributes >> 8) & 0xFF;
+  search->next = 0;
+  search->peek = 0;
+  ReportUnlistable(search->directory, search->mask, search->allowed, search->unlistable);
   const DirEntry* entry = NextMatch(search);
   if (entry == nullptr) return -1;
   FillLongRecord(*entry, record);
@@ -182,8 +210,7 @@ void LongFindClose(int32_t* searchHandle) {
 int FindFirst(const char* pattern, int attributeMask, FindRecord* record) {
   FindClose(record);
   std::memset(record->bytes, 0, sizeof record->bytes);
-  std::string directory;
-  Search* search = StartSearch(pattern, attributeMask, 0, LinkRule::ListAsFiles, &directory, nullptr);
+  Search* search = StartSearch(pattern, attributeMask, 0, LinkRule::ListAsFiles, false);
   if (search == nullptr) return -1;
   record->state = search;
   return FindNext(record);

@@ -46,22 +46,22 @@ void ReportUnlisted(const ScanWalk& walk, int p, int error) {
 }
 
 // The subdirectories of the directory, each walked completely, in listing
-// order; -1 when the directory cannot be listed at all.
-int WalkSubdirectories(ScanWalk* walk, int p) {
+// order; -1 when the directory cannot be listed at all. The listing stays in
+// *search for the files of the directory.
+int WalkSubdirectories(ScanWalk* walk, int p, int32_t* search) {
   char* directoryPath = walk->directoryPath;
   StringAppend(directoryPath, "*.*");
-  int32_t search = 0;
   static LongFindRecord record;
-  // Directories only (the high byte: attributes an entry must carry), so the
-  // files of the directory are not examined twice.
-  int result = LongFindFirst(directoryPath, 31 | (kAttributeDirectory << 8), &search, &record);
+  // Directories only (the high byte: attributes an entry must carry): the
+  // files are taken by name now and examined when their turn comes.
+  int result = LongFindFirst(directoryPath, 31 | (kAttributeDirectory << 8), search, &record);
   directoryPath[p] = 0;
   // A listing that could not start keeps no handle; an empty one does.
-  if (result != 0 && search == -1) {
+  if (result != 0 && *search == -1) {
     ReportUnlisted(*walk, p, LastFileError());
     return -1;
   }
-  for (; result == 0; result = LongFindNext(&search, &record)) {
+  for (; result == 0; result = LongFindNext(search, &record)) {
     const char* name = EntryName(record);
     if (name[0] == '.') continue;
     CheckEscape();
@@ -79,7 +79,6 @@ int WalkSubdirectories(ScanWalk* walk, int p) {
     ScanDirectory(walk);
     directoryPath[p] = 0;
   }
-  LongFindClose(&search);
   return 0;
 }
 
@@ -116,13 +115,15 @@ int ScanDirectory(ScanWalk* walk) {
     scanKeepUnseen = true;
     return -1;
   }
-  if (WalkSubdirectories(walk, p) == -1) return -1;
-  if (abortRequested) return 0;
-  StringAppend(directoryPath, walk->fileMask);
   int32_t search = 0;
+  if (WalkSubdirectories(walk, p, &search) == -1) return -1;
+  if (abortRequested) {
+    LongFindClose(&search);
+    return 0;
+  }
+  // The files of the same reading of the directory, examined now.
   static LongFindRecord record;
-  int result = LongFindFirst(directoryPath, 0, &search, &record);
-  directoryPath[p] = 0;
+  int result = LongFindAgain(&search, walk->fileMask, 0, &record);
   if (result != 0 && search == -1) {
     ReportUnlisted(*walk, p, LastFileError());
     return -1;

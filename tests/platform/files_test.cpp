@@ -6,9 +6,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,22 +48,33 @@ uint32_t Read32(const uint8_t* at) {
 }
 uint16_t Read16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | (at[1] << 8)); }
 
-// Runs a whole long-name listing as the callers do.
-std::vector<Listed> LongList(const std::string& pattern, int attributes) {
+// The rest of a running long-name listing from the result of its first call.
+std::vector<Listed> ListFrom(int result, int32_t* handle, LongFindRecord* record) {
   std::vector<Listed> out;
-  int32_t handle = 0;
-  LongFindRecord record;
-  int result = LongFindFirst(pattern.c_str(), attributes, &handle, &record);
   while (result == 0) {
-    const uint8_t* b = record.bytes;
+    const uint8_t* b = record->bytes;
     out.push_back({reinterpret_cast<const char*>(b + kLongFindLongName),
                    reinterpret_cast<const char*>(b + kLongFindShortName),
                    Read32(b + kLongFindAttributes), Read32(b + kLongFindSizeLow),
                    Read16(b + kLongFindWriteTime), Read16(b + kLongFindWriteDate)});
-    result = LongFindNext(&handle, &record);
+    result = LongFindNext(handle, record);
   }
+  return out;
+}
+
+// Runs a whole long-name listing as the callers do.
+std::vector<Listed> LongList(const std::string& pattern, int attributes) {
+  int32_t handle = 0;
+  LongFindRecord record;
+  int result = LongFindFirst(pattern.c_str(), attributes, &handle, &record);
+  std::vector<Listed> out = ListFrom(result, &handle, &record);
   LongFindClose(&handle);
   return out;
+}
+
+bool operator==(const Listed& a, const Listed& b) {
+  return a.name == b.name && a.shortName == b.shortName && a.attributes == b.attributes &&
+         a.size == b.size && a.time == b.time && a.date == b.date;
 }
 
 std::vector<std::string> Names(const std::vector<Listed>& listed) {
@@ -289,6 +303,34 @@ TEST_F(FilesTest, ListingIsSortedAndFiltered) {
   EXPECT_EQ(listed[0].size, 2u);
 }
 
+// The order is CompareNoCase, then byte value for names that differ only in
+// case: names sharing long beginnings, prefixes of each other, Cyrillic.
+TEST_F(FilesTest, ListingOrderIsTheCaseFoldedOrder) {
+  const std::string pieces[] = {"a", "A", "b", "~", " ", ".", "1", "\xA0", "\x80", "\xE0", "\x90"};
+  std::mt19937 random(11);
+  std::set<std::string> names = {"abcdefgh", "ABCDEFGHI", "abcdefghi", "abcdefgh.b", "abcdefgh.A"};
+  while (names.size() < 300) {
+    std::string name = random() % 2 ? "Long common start " : "";
+    for (int n = 1 + random() % 12; n > 0; --n) name += pieces[random() % 11];
+    if (name[0] == '.' || name.back() == ' ' || name.back() == '.') continue;
+    names.insert(name);
+  }
+  for (const std::string& name : names) {
+    int handle = FileCreate(dir.File(name).c_str());
+    ASSERT_GE(handle, 0) << name;
+    FileClose(handle);
+  }
+  std::vector<std::string> expected(names.begin(), names.end());
+  std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+    int order = CompareNoCase(a.c_str(), b.c_str());
+    return order != 0 ? order < 0 : a < b;
+  });
+  EXPECT_EQ(Names(LongList(dir.path + "/*.*", 0)), expected);
+  std::vector<std::string> read;
+  ASSERT_EQ(ReadDirectoryNames(dir.path.c_str(), &read), 0);
+  EXPECT_EQ(read, expected);
+}
+
 TEST_F(FilesTest, MissingDirectoryAndEmptyResults) {
   int32_t handle = 7;
   LongFindRecord record;
@@ -336,6 +378,65 @@ TEST_F(FilesTest, UnrepresentableNamesGoToTheHook) {
   EXPECT_EQ(Names(LongList(base + "*.*", 0)), (std::vector<std::string>{"ok.txt"}));
   EXPECT_EQ(reported, (std::vector<std::string>{base + "??.txt"}));
   unlistableNameHook = nullptr;
+}
+
+// A walk lists a directory's subdirectories, enters them, then searches the
+// same reading for files: those are examined then, as a new listing would
+// examine them, and what was gone by then is left out.
+TEST_F(FilesTest, SearchingAgainReadsTheFilesWhenTheirTurnComes) {
+  dir.Write("a.txt", "12");
+  dir.Write("b.zip", "1");
+  dir.Write("Program Files.txt", "123");
+  dir.Write("gone.txt", "1");
+  dir.Write(".hidden.txt", "1");
+  dir.Write("日本.txt", "1");
+  fs::create_symlink(dir.File("b.zip"), dir.File("link.zip"));
+  fs::create_directory(dir.File("Sub"));
+  reported.clear();
+  unlistableNameHook = RecordUnlistable;
+  int32_t handle = 0;
+  LongFindRecord record;
+  int result = LongFindFirst((dir.path + "/*.*").c_str(), 31 | (kAttributeDirectory << 8), &handle, &record);
+  EXPECT_EQ(Names(ListFrom(result, &handle, &record)), (std::vector<std::string>{"Sub"}));
+  EXPECT_TRUE(reported.empty());
+  // While the subdirectories are walked.
+  dir.Write("a.txt", "12345");
+  dir.Write("b.zip", "1234567");
+  fs::remove(dir.File("gone.txt"));
+  dir.Write("new.txt", "1");
+  struct timeval stamps[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimes(dir.File("Program Files.txt").c_str(), stamps), 0);
+
+  result = LongFindAgain(&handle, "*.txt", 0, &record);
+  std::vector<Listed> texts = ListFrom(result, &handle, &record);
+  EXPECT_EQ(Names(texts), (std::vector<std::string>{"a.txt", "Program Files.txt"}));
+  EXPECT_EQ(reported, (std::vector<std::string>{dir.path + "/??.txt"}));
+  unlistableNameHook = nullptr;
+  result = LongFindAgain(&handle, "*.*", 0, &record);
+  std::vector<Listed> files = ListFrom(result, &handle, &record);
+  LongFindClose(&handle);
+  // Every detail as a new listing gives it, without the file made meanwhile.
+  std::vector<Listed> fresh = LongList(dir.path + "/*.*", 0);
+  fresh.erase(std::remove_if(fresh.begin(), fresh.end(), [](const Listed& l) { return l.name == "new.txt"; }),
+              fresh.end());
+  EXPECT_EQ(Names(files), (std::vector<std::string>{"a.txt", "b.zip", "link.zip", "Program Files.txt"}));
+  EXPECT_TRUE(files == fresh);
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0].size, 5u);
+  EXPECT_EQ(files[2].size, 7u);  // the link's target, as it is now
+  EXPECT_EQ(files[3].shortName, "PROGRA~1.TXT");
+  EXPECT_EQ(texts[1].date, files[3].date);
+
+  // A directory that went away while its subdirectories were walked.
+  fs::create_directory(dir.File("Sub/inner"));
+  dir.Write("Sub/x.txt", "1");
+  result = LongFindFirst((dir.path + "/Sub/*.*").c_str(), 31 | (kAttributeDirectory << 8), &handle, &record);
+  EXPECT_EQ(result, 0);
+  fs::rename(dir.File("Sub"), dir.File("Moved"));
+  EXPECT_EQ(LongFindAgain(&handle, "*.*", 0, &record), -1);
+  EXPECT_EQ(handle, -1);
+  EXPECT_EQ(LastFileError(), ENOENT);
+  EXPECT_EQ(LongFindAgain(&handle, "*.*", 0, &record), -1);  // a closed handle
 }
 
 TEST_F(FilesTest, DatesInDosFormClamped) {
