@@ -50,6 +50,7 @@ struct Seen {
   std::vector<int> titles;  // File, Run, Options, Help states
   int dialogs = 0;        // children of the desktop area
   std::vector<int> dialogRect;
+  bool frontActive = false;  // the front dialog is on the active chain
 };
 
 Seen Look(Task* task) {
@@ -63,6 +64,7 @@ Seen Look(Task* task) {
   if (seen.dialogs > 0) {
     Widget* front = desktopArea->children.back();
     seen.dialogRect = {front->screenLeft, front->screenTop, front->screenRight, front->screenBottom};
+    seen.frontActive = front->active != 0;
   }
   return seen;
 }
@@ -109,6 +111,9 @@ TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
     EXPECT_EQ(seen.dialogs, c.dialogs);
     if (!c.frontDialog.empty()) {
       EXPECT_EQ(seen.dialogRect, c.frontDialog);
+      // The menu's end brought the desktop area back to the front: the dialog
+      // its command opened is active.
+      EXPECT_TRUE(seen.frontActive);
     }
   }
 }
