@@ -6,6 +6,7 @@
 
 #include "editor/comment_dialog.h"
 #include "editor/dialog_run.h"
+#include "editor/format_dialog.h"
 #include "editor/template_editor.h"
 #include "editor/working_lines.h"
 #include "platform/files.h"
@@ -83,6 +84,30 @@ TEST_F(TemplateRoundTrip, EveryDemoTemplateOpenedAndClosedWithOkIsStoredAsItWas)
     Run(OpenCommentDialog);
   }
   EXPECT_EQ(Stored(), storedBefore);
+}
+
+// As a sysop does it: Format, the PLAIN line of the CntArea column, Edit, OK, OK.
+TEST_F(TemplateRoundTrip, AFileLineTemplateOpenedFromTheFormatDialogIsStoredAsItWas) {
+  Node(DemoConfig());
+  ASSERT_NE(std::string(Config.cntAreas.lines[0].w[1]).find('\n'), std::string::npos);
+  const ClientArea format = DialogArea();
+  const int column = 6 + 79 * 3;  // the fourth column, CntArea
+  Timeline().Wait(2);
+  format.ClickRow(column, 22, 0);
+  format.ClickIn(column, 201, column + 66, 216);  // Edit
+  Timeline().Wait(2);
+  kEditor.Click(300, 100);
+  kEditor.ClickIn(140, 346, 176, 361);  // OK of the editor
+  Timeline().Wait(2);
+  format.ClickIn(57, 236, 93, 251);  // OK of the dialog
+  Timeline().Wait(2);
+  bool editorSeen = false;
+  frameCheck = [&](Task*) { editorSeen = editorSeen || TemplateEditorOpen(); };
+  Run(OpenFormatDialog);
+  EXPECT_TRUE(editorSeen);
+  EXPECT_EQ(windowsLeft, 0);
+  EXPECT_EQ(Stored(), storedBefore);
+  EXPECT_EQ(dir.Read("kestran2.dat.bak"), storedBefore);  // it was saved, not left alone
 }
 
 TEST_F(TemplateRoundTrip, AnEditedTemplateIsStoredAsTheEditorGivesIt) {
