@@ -84,16 +84,25 @@ void RunFileRow(int row) {
   else if (row == 2 && guiTask != nullptr) PostMessage(guiTask, MsgClose);
 }
 
+// COMPILE replaces Config: an open dialog would write its older working copy
+// back at OK, so the dialogs close first, storing nothing, and a notice says so.
+void CompileInConsole() {
+  int closed = CloseOpenDialogs();
+  RunInConsole({ConsoleCommand::Compile});
+  if (closed == 0) return;
+  std::string text = closed == 1 ? "A dialog was closed without storing its changes"
+                                 : std::to_string(closed) + " dialogs were closed without storing their changes";
+  Window* notice =
+      LogAndOpenNotice(guiTask, (text + ": Compile read the configuration from kestran2.cfg anew.").c_str());
+  // In front of the desktop area, which the menu's end brings to the front.
+  PostMessage(notice, MsgBringToFront);
+}
+
 void RunRunRow(int row) {
   switch (row) {
     case 1: RunInConsole({ConsoleCommand::Scan}); break;
     case 2: RunInConsole({ConsoleCommand::Build}); break;
-    case 3:
-      // COMPILE replaces Config: an open dialog would write its older working
-      // copy back at OK, so the dialogs close first, storing nothing.
-      CloseOpenDialogs();
-      RunInConsole({ConsoleCommand::Compile});
-      break;
+    case 3: CompileInConsole(); break;
     case 4: RunInConsole({ConsoleCommand::Scan, ConsoleCommand::Build}); break;
     default: break;
   }
