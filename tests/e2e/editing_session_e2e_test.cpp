@@ -92,7 +92,8 @@ void ExpectSameResults(const Reference& reference, const ScratchDir& dir) {
 
 void ScriptInProcess(const std::vector<SessionStep>& steps) {
   Timeline timeline;
-  timeline.Move(700, 550).Wait(2);
+  int lastX = 700, lastY = 550;
+  timeline.Move(lastX, lastY).Wait(2);
   for (const SessionStep& step : steps) {
     if (step.x >= 0) {
       timeline.Move(step.x, step.y).Wait(1).Press().Release().Wait(3);
@@ -100,8 +101,11 @@ void ScriptInProcess(const std::vector<SessionStep>& steps) {
       TypeKeys(step.keys);
       timeline.Wait(static_cast<int>(KeyCodes(step.keys).size()) + 3);
     } else if (step.shot != nullptr && KeptScreens() != nullptr) {
-      timeline.Wait(2).Save(std::string(KeptScreens()) + "/" + step.shot + ".png");
+      // The pointer out of the picture, then back where it was.
+      timeline.Move(799, 599).Wait(2).Save(std::string(KeptScreens()) + "/" + step.shot + ".png");
+      timeline.Move(lastX, lastY).Wait(1);
     }
+    if (step.x >= 0) lastX = step.x, lastY = step.y;
   }
   timeline.Wait(5);
 }
