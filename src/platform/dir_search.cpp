@@ -98,6 +98,26 @@ bool ListedName(const char* hostName, char* name, int size) {
   return HostToCp866(hostName, name, size) >= 0 && StringLength(name) <= 259;
 }
 
+// DOS packed date and time of a host time stamp, in local time, clamped.
+void ConvertDosDateTime(int64_t seconds, uint16_t* date, uint16_t* time) {
+  time_t stamp = static_cast<time_t>(seconds);
+  struct tm local;
+  if (localtime_r(&stamp, &local) == nullptr || local.tm_year + 1900 < 1980) {
+    *date = (0 << 9) | (1 << 5) | 1;  // 1980-01-01 00:00:00
+    *time = 0;
+    return;
+  }
+  if (local.tm_year + 1900 > 2107) {
+    *date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
+    *time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
+    return;
+  }
+  int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // leap second
+  *date = static_cast<uint16_t>(((local.tm_year + 1900 - 1980) << 9) | ((local.tm_mon + 1) << 5) |
+                                local.tm_mday);
+  *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
+}
+
 }  // namespace
 
 bool HostPath(const char* path, char* host) {
@@ -142,22 +162,21 @@ bool MatchMask(const char* name, const char* mask) {
 }
 
 void DosDateTime(int64_t seconds, uint16_t* date, uint16_t* time) {
-  time_t stamp = static_cast<time_t>(seconds);
-  struct tm local;
-  if (localtime_r(&stamp, &local) == nullptr || local.tm_year + 1900 < 1980) {
-    *date = (0 << 9) | (1 << 5) | 1;  // 1980-01-01 00:00:00
-    *time = 0;
+  // The files of a directory often share their second: the last conversion
+  // is kept, as local time is read once per process anyway.
+  static thread_local int64_t lastSeconds = 0;
+  static thread_local uint16_t lastDate = 0, lastTime = 0;
+  static thread_local bool held = false;
+  if (held && seconds == lastSeconds) {
+    *date = lastDate;
+    *time = lastTime;
     return;
   }
-  if (local.tm_year + 1900 > 2107) {
-    *date = static_cast<uint16_t>((127 << 9) | (12 << 5) | 31);
-    *time = static_cast<uint16_t>((23 << 11) | (59 << 5) | 29);
-    return;
-  }
-  int second = local.tm_sec > 59 ? 59 : local.tm_sec;  // leap second
-  *date = static_cast<uint16_t>(((local.tm_year + 1900 - 1980) << 9) | ((local.tm_mon + 1) << 5) |
-                                local.tm_mday);
-  *time = static_cast<uint16_t>((local.tm_hour << 11) | (local.tm_min << 5) | (second / 2));
+  ConvertDosDateTime(seconds, date, time);
+  lastSeconds = seconds;
+  lastDate = *date;
+  lastTime = *time;
+  held = true;
 }
 
 namespace {

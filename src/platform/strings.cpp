@@ -5,27 +5,9 @@
 
 namespace {
 
-// The folding of every byte value, built once: sorting 100,000 names calls
-// the comparison millions of times.
-struct FoldTable {
-  uint8_t value[256];
-  constexpr FoldTable() : value() {
-    for (int c = 0; c < 256; ++c) {
-      int folded = c;
-      if (c >= 0x61 && c <= 0x7A) folded = c - 0x20;        // Latin a-z
-      else if (c >= 0xA0 && c <= 0xAF) folded = c - 0x20;   // Cyrillic a-p
-      else if (c >= 0xE0 && c <= 0xEF) folded = c - 0x50;   // Cyrillic r-ya
-      value[c] = static_cast<uint8_t>(folded);
-    }
-  }
-};
-constexpr FoldTable kFold;
-
-inline uint8_t Fold(char c) { return kFold.value[static_cast<uint8_t>(c)]; }
+inline uint8_t Fold(char c) { return kFoldCase.value[static_cast<uint8_t>(c)]; }
 
 }  // namespace
-
-uint8_t FoldCase(uint8_t c) { return kFold.value[c]; }
 
 int CompareNoCase(const char* a, const char* b) {
   for (int i = 0;; ++i) {

@@ -4,9 +4,25 @@
 #pragma once
 #include <cstdint>
 
+// The folding of every byte value, built once: sorting and hashing 100,000
+// names fold millions of bytes, so the lookup is inline.
+struct FoldCaseTable {
+  uint8_t value[256];
+  constexpr FoldCaseTable() : value() {
+    for (int c = 0; c < 256; ++c) {
+      int folded = c;
+      if (c >= 0x61 && c <= 0x7A) folded = c - 0x20;        // Latin a-z
+      else if (c >= 0xA0 && c <= 0xAF) folded = c - 0x20;   // Cyrillic a-p
+      else if (c >= 0xE0 && c <= 0xEF) folded = c - 0x50;   // Cyrillic r-ya
+      value[c] = static_cast<uint8_t>(folded);
+    }
+  }
+};
+inline constexpr FoldCaseTable kFoldCase;
+
 // Folds one CP866 byte: Latin a-z and Cyrillic small letters to capitals.
 // Yo (F0h/F1h) is deliberately left alone.
-uint8_t FoldCase(uint8_t c);
+inline uint8_t FoldCase(uint8_t c) { return kFoldCase.value[c]; }
 
 // All three return -1, 0 or 1 by the folded unsigned byte values.
 int CompareNoCase(const char* a, const char* b);
