@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config.h"
 #include "config/config_files.h"
 #include "core/banner.h"
 #include "core/console.h"
@@ -17,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "support/run_program.h"
+#include "support/scoped_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -78,10 +80,10 @@ class StartUpTest : public ::testing::Test {
  protected:
   ScratchDir dir;
   std::string savedCwd;
+  ScopedEnvironment noPause{"KESTRAN_PAUSE_MS", "0"};
   void SetUp() override {
     savedCwd = fs::current_path().string();
     fs::current_path(dir.path);
-    setenv("KESTRAN_PAUSE_MS", "0", 1);
     SetTextScreenPresenter(ShowNothing);
     std::memset(textScreen, 0xEE, sizeof textScreen);  // start-up must clear it all
     dir.Write("lang.lng", LanguageFile(std::vector<std::string>(27, "entry")));
@@ -91,6 +93,9 @@ class StartUpTest : public ::testing::Test {
     logHandle = -1;
     SetTextScreenPresenter(nullptr);
     FreeLangTable();
+    ResetConfig();  // the records as a fresh process has them
+    Config.visualMode = 0;
+    startDir[0] = 0;
     fs::current_path(savedCwd);
   }
   void ExpectScreen(const Screen& expected) {

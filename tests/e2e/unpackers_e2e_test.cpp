@@ -11,6 +11,7 @@
 
 #include "scan/scan_sandbox.h"
 #include "support/run_program.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -22,13 +23,6 @@ constexpr char kUnpacker[] =
     "case \"$1\" in *ask*) printf 'Replace file_id.diz? [y]es, [n]o: '; read answer;"
     " echo \"answered $answer\" > file_id.diz; exit 0 ;; esac\n"
     "exec unzip -o -C -j \"$@\"\n";
-
-// Sets an environment variable for the life of the object (the binary inherits it).
-struct ScopedEnvironment {
-  std::string name;
-  ScopedEnvironment(const char* key, const char* value) : name(key) { setenv(key, value, 1); }
-  ~ScopedEnvironment() { unsetenv(name.c_str()); }
-};
 
 struct UnpackSite {
   ScratchDir dir;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -125,8 +126,14 @@ class ScanSandbox : public ::testing::Test {
   std::string previousDirectory;
   char* savedLang[30] = {};
   int savedLangCount = 0;
+  std::optional<std::string> savedTimeZone;
+  std::string savedStartDir;
+  int savedVisualMode = 0;
 
   void SetUp() override {
+    if (const char* zone = std::getenv("TZ")) savedTimeZone = zone;
+    savedStartDir = startDir;
+    savedVisualMode = Config.visualMode;
     setenv("TZ", "UTC", 1);
     tzset();
     char here[4096];
@@ -158,6 +165,11 @@ class ScanSandbox : public ::testing::Test {
     ResetConfig();
     LoadAreaDatabase();
     ReleaseAreaFiles();
+    Config.visualMode = savedVisualMode;
+    StringCopy(startDir, savedStartDir.c_str());
+    if (savedTimeZone) setenv("TZ", savedTimeZone->c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
     if (chdir(previousDirectory.c_str()) != 0) ADD_FAILURE() << "cannot return to " << previousDirectory;
   }
 

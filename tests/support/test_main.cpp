@@ -1,18 +1,25 @@
 // The test binary's entry: a child role when asked for one (support/child_role.h),
 // else every test, each checked afterwards for process-wide records it left
 // changed. Such a leak fails the run and is undone, so that the next test starts
-// as a fresh process would and a test passes in any order. The display settings
-// of the environment, which tests set freely for themselves, simply come back.
+// as a fresh process would and a test passes in any order. The environment comes
+// back as the program found it; a changed variable is a leak too, except the
+// display settings, which tests set freely for themselves.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <string>
 
+#include "config/config.h"
+#include "config/config_files.h"
 #include "core/console.h"
 #include "core/messages.h"
+#include "core/startup.h"
+#include "graphics/cursor.h"
+#include "graphics/font.h"
 #include "graphics/video.h"
 #include "input/key_source.h"
 #include "platform/display.h"
@@ -28,23 +35,70 @@ bool LangTableEmpty() {
   return true;
 }
 
-// Environment variables that choose the display; a child started later would
-// inherit what a test left there.
-const char* const kDisplayVariables[] = {"KESTRAN_DISPLAY", "DISPLAY"};
-
-struct SavedVariable {
-  bool set = false;
-  std::string value;
-};
-
-SavedVariable Save(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? SavedVariable{true, value} : SavedVariable{};
+bool FontEmpty() {
+  if (Font.height != 0) return false;
+  for (int code = 0; code < 256; ++code)
+    if (Font.glyphBits[code] != nullptr || Font.glyphWidth[code] != 0) return false;
+  return true;
 }
 
-void Restore(const char* name, const SavedVariable& saved) {
-  if (saved.set) setenv(name, saved.value.c_str(), 1);
-  else unsetenv(name);
+bool ConfigListEmpty(const ConfigList& list) {
+  if (list.count != 0) return false;
+  for (const ConfigLine& line : list.lines) {
+    if (line.wordCount != 0) return false;
+    for (const char* word : line.w)
+      if (word != nullptr) return false;
+  }
+  return true;
+}
+
+bool ConfigEmpty() {
+  for (const SingleKey& single : kSingleKeys)
+    if (Config.*single.field != nullptr) return false;
+  for (const char* word : Config.params)
+    if (word != nullptr) return false;
+  for (const ListKey& listKey : kListKeys)
+    if (!ConfigListEmpty(Config.*listKey.list)) return false;
+  return Config.paramCount == 0 && Config.areaLineCount == 0 && Config.visualMode == 0;
+}
+
+// Environment variables that choose the display; a child started later would
+// inherit what a test left there, so they always come back, but a test may set them.
+bool IsDisplayVariable(const std::string& name) {
+  return name == "KESTRAN_DISPLAY" || name == "DISPLAY";
+}
+
+using Environment = std::map<std::string, std::string>;
+
+Environment CurrentEnvironment() {
+  Environment variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    size_t equals = text.find('=');
+    if (equals == std::string::npos) continue;
+    variables[text.substr(0, equals)] = text.substr(equals + 1);
+  }
+  return variables;
+}
+
+// Puts the environment back as saved; the names of the variables that differed,
+// display settings left out.
+std::string RestoreEnvironment(const Environment& saved) {
+  std::string changed;
+  const Environment now = CurrentEnvironment();
+  for (const auto& [name, value] : now) {
+    auto before = saved.find(name);
+    if (before != saved.end() && before->second == value) continue;
+    if (!IsDisplayVariable(name)) changed += " " + name;
+    if (before == saved.end()) unsetenv(name.c_str());
+    else setenv(name.c_str(), before->second.c_str(), 1);
+  }
+  for (const auto& [name, value] : saved) {
+    if (now.count(name) != 0) continue;
+    if (!IsDisplayVariable(name)) changed += " " + name;
+    setenv(name.c_str(), value.c_str(), 1);
+  }
+  return changed;
 }
 
 std::string CurrentDirectory() {
@@ -60,12 +114,13 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
     videoMode = VideoGetMode();
     keySource = ActiveKeySource();
     directory = CurrentDirectory();
-    for (size_t i = 0; i < std::size(kDisplayVariables); ++i) variables[i] = Save(kDisplayVariables[i]);
+    environment = CurrentEnvironment();
   }
 
   void OnTestEnd(const ::testing::TestInfo& test) override {
-    for (size_t i = 0; i < std::size(kDisplayVariables); ++i) Restore(kDisplayVariables[i], variables[i]);
     std::string left;
+    std::string variables = RestoreEnvironment(environment);
+    if (!variables.empty()) left += " the environment (" + variables.substr(1) + ");";
     if (!LangTableEmpty()) {
       left += " the language table;";
       FreeLangTable();
@@ -73,6 +128,23 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
     if (abortRequested != 0) {
       left += " abortRequested;";
       abortRequested = 0;
+    }
+    if (!FontEmpty()) {
+      left += " a font;";
+      ReleaseFont();
+    }
+    if (cursorShapes != nullptr || cursorShapeCount != 0) {
+      left += " cursor shapes;";
+      ReleaseCursorShapes();
+    }
+    if (!ConfigEmpty()) {
+      left += " the configuration;";
+      ResetConfig();
+      Config.visualMode = 0;
+    }
+    if (startDir[0] != 0) {
+      left += " startDir;";
+      startDir[0] = 0;
     }
     if (VideoState.backBuffer != nullptr) {
       left += " a graphics mode;";
@@ -108,7 +180,7 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
   int videoMode = 0;
   const KeySource* keySource = nullptr;
   std::string directory;
-  SavedVariable variables[std::size(kDisplayVariables)];
+  Environment environment;
 };
 
 }  // namespace
