@@ -9,10 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "graphics/video.h"
@@ -21,13 +19,13 @@
 #include "support/gui_run.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 #include "widgets/task.h"
 #include "widgets/window.h"
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 constexpr uint32_t kFace = 0xB5B6B5;  // face grey (180, 180, 180) as RGB565 shows it
 
 void WriteSite(const ScratchDir& dir) {
@@ -127,15 +125,12 @@ class GraphWindowE2e : public ::testing::Test {
                    &program);
   }
 
-  // Polls the screen until the test holds; false after kWaitMs.
+  // Polls the screen until the test holds; false when it never does.
   template <typename Test>
   bool WaitForScreen(Test test) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(kPatientMs, [&] {
+      return ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test();
+    }, 50);
   }
 
   bool ShowsWallpaperAt(int x, int y) { return screen.At(x, y) == WallpaperPixel(wallpaper, x, y); }
@@ -160,7 +155,7 @@ class GraphWindowE2e : public ::testing::Test {
 
   int EndWithAltX() {
     server.Tool("xdotool key alt+x", dir);
-    return program.Wait(5000);
+    return program.Wait(kPatientMs);
   }
 
   ScratchDir dir;
@@ -189,16 +184,16 @@ TEST_F(GraphWindowE2e, EveryQuickClickReachesTheProgram) {
   Start();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
   ASSERT_EQ(server.Tool("xdotool mousemove 100 500 click --repeat 20 --delay 1 1", dir), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  auto count = [](const std::string& trace, const char* line) {
+    int found = 0;
+    for (size_t at = trace.find(line); at != std::string::npos; at = trace.find(line, at + 1)) ++found;
+    return found;
+  };
+  // Alt+X once the program has taken the last release (or all it ever will).
+  WaitUntil(kPatientMs, [&] { return count(dir.Read("trace.txt"), "buttons 0 at 100,500") >= 20; });
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
   std::string trace = dir.Read("trace.txt");
-  int presses = 0, releases = 0;
-  for (size_t at = trace.find("buttons 1 at 100,500"); at != std::string::npos;
-       at = trace.find("buttons 1 at 100,500", at + 1))
-    ++presses;
-  for (size_t at = trace.find("buttons 0 at 100,500"); at != std::string::npos;
-       at = trace.find("buttons 0 at 100,500", at + 1))
-    ++releases;
+  int presses = count(trace, "buttons 1 at 100,500"), releases = count(trace, "buttons 0 at 100,500");
   EXPECT_EQ(presses, 20) << trace;
   EXPECT_EQ(releases, 20) << trace;
 }
@@ -265,12 +260,7 @@ TEST_F(GraphWindowE2e, EscAnsweredYesStopsRunScanAndTheEditorGoesOn) {
   ASSERT_EQ(Click(52, 8), 0);  // Run
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(10, 16) == 0xFFFFFFu; })) << "the Run menu";
   ASSERT_EQ(Click(50, 24), 0);  // Scan
-  bool started = false;
-  for (int waited = 0; waited < kWaitMs && !started; waited += 50) {
-    started = dir.Exists("unpacker-started");
-    if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(started) << dir.Read("run.log");
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return dir.Exists("unpacker-started"); }, 50)) << dir.Read("run.log");
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(96, 80) == 0xFFFFFFu && screen.At(400, 300) == 0u; }))
       << "the COMMAND panel";
   KeepScreen("graph-command.png");
@@ -348,18 +338,13 @@ TEST_F(GraphWindowE2e, DosShellRunsTheLineOnTheTerminalAndTheScreenComesBack) {
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
   KeepScreen("graph-file-menu.png");
   ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
-  bool ran = false;
-  for (int waited = 0; waited < kWaitMs && !ran; waited += 50) {
-    ran = dir.Exists("marker");
-    if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(ran) << terminal.Capture();
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return dir.Exists("marker"); }, 50)) << terminal.Capture();
   EXPECT_EQ(dir.Read("marker"), "ran\n");
   EXPECT_TRUE(WaitForScreen([&] { return screen.pixels == before; }))
       << "the screen as before the menu, after the window opened again";
   KeepScreen("graph-after-shell.png");
   server.Tool("xdotool key alt+x", dir);
-  ASSERT_EQ(terminal.WaitForExit(kWaitMs), 0) << terminal.Capture();
+  ASSERT_EQ(terminal.WaitForExit(kPatientMs), 0) << terminal.Capture();
   EXPECT_EQ(dir.Read("status.txt"), "0\n");
 }
 
@@ -376,20 +361,23 @@ TEST_F(GraphWindowE2e, DosShellWithoutALineIsAnInteractiveShell) {
   ASSERT_EQ(Click(18, 8), 0);  // File
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
   ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  // Typed once the shell shows its prompt, so that it reads what is typed.
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] {
+    std::string shown = terminal.Capture();
+    for (int row = 0; row < 25; ++row) {
+      std::string line = ScreenRow(shown, row);
+      if (line == "#" || line == "$" || line.rfind("# ", 0) == 0 || line.rfind("$ ", 0) == 0) return true;
+    }
+    return false;
+  }, 50)) << terminal.Capture();
   terminal.SendKeys(ShellQuote("echo typed >marker; exit 3"), true);
   terminal.SendKeys("Enter");
-  bool ran = false;
-  for (int waited = 0; waited < kWaitMs && !ran; waited += 50) {
-    ran = dir.Exists("marker");
-    if (!ran) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(ran) << terminal.Capture();
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return dir.Exists("marker"); }, 50)) << terminal.Capture();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << "the window again";
   ASSERT_EQ(Click(148, 8), 0);  // the editor goes on: Help
   EXPECT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; })) << "the Help menu";
   server.Tool("xdotool key alt+x", dir);
-  ASSERT_EQ(terminal.WaitForExit(kWaitMs), 0) << terminal.Capture();
+  ASSERT_EQ(terminal.WaitForExit(kPatientMs), 0) << terminal.Capture();
   EXPECT_EQ(dir.Read("status.txt"), "0\n");
   EXPECT_NE(dir.Read("run.log").find("Dos Shell: /bin/sh ended with status 3"), std::string::npos)
       << dir.Read("run.log");
@@ -404,7 +392,7 @@ TEST_F(GraphWindowE2e, StartedFromATerminalItLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(terminal.Start(command));
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << terminal.Capture();
   server.Tool("xdotool key alt+x", dir);
-  ASSERT_EQ(terminal.WaitForExit(kWaitMs), 0) << terminal.Capture();
+  ASSERT_EQ(terminal.WaitForExit(kPatientMs), 0) << terminal.Capture();
   EXPECT_EQ(dir.Read("status.txt"), "0\n");
   EXPECT_FALSE(dir.Read("before.txt").empty());
   EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));

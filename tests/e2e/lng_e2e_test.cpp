@@ -7,6 +7,7 @@
 
 #include "support/run_program.h"
 #include "support/tmux_session.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -32,19 +33,19 @@ TEST(LngE2e, TypedSplitAndJoinedTextIsSavedByF2) {
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("cd " + ShellQuote(site.dir.path) + " && KESTRAN_PAUSE_MS=10 " +
                          ShellQuote(KESTRAN_BINARY) + " LNG"));
-  ASSERT_TRUE(tmux.WaitForText("Exit Alt-X   Save F2", 15000)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Exit Alt-X   Save F2", kPatientMs)) << tmux.Capture();
   // Entry 1 becomes "second и ещё"; Enter before "ещё" splits it (the first half
   // loses its trailing blank), Backspace joins the halves again without one.
   tmux.SendKeys("Down End");
   tmux.SendKeys(ShellQuote(" и ещё"), true);
   tmux.SendKeys("Left Left Left Enter");
-  EXPECT_TRUE(tmux.WaitForText("second и\n", 5000)) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("second и\n", kPatientMs)) << tmux.Capture();
   EXPECT_NE(tmux.Capture().find("\nещё\nthird"), std::string::npos) << tmux.Capture();
   tmux.SendKeys("BSpace F2");
-  EXPECT_TRUE(tmux.WaitForText("second иещё\nthird", 5000)) << tmux.Capture();
+  EXPECT_TRUE(tmux.WaitForText("second иещё\nthird", kPatientMs)) << tmux.Capture();
   // Typed after the save and left with Alt-X: never written.
   tmux.SendKeys("x M-x");
-  EXPECT_EQ(tmux.WaitForExit(15000), 0);
+  EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0);
   std::string expected = LanguageFile({kEntries[0], "second \xA8\xA5\xE9\xF1", kEntries[2]});
   EXPECT_EQ(site.dir.Read("lang.lng"), expected);
   EXPECT_FALSE(site.dir.Exists("lang.lng.new"));

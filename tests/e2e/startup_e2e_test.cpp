@@ -10,6 +10,7 @@
 #include "core/message_ids.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
+#include "support/wait.h"
 
 namespace fs = std::filesystem;
 
@@ -245,7 +246,7 @@ TEST(StartUpE2e, TheStartUpScreenStaysInTheTerminal) {
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " +
                          ShellQuote(KESTRAN_BINARY)));
-  ASSERT_EQ(tmux.WaitForExit(15000), 1);
+  ASSERT_EQ(tmux.WaitForExit(kPatientMs), 1);
   std::string screen = tmux.Capture();
   EXPECT_EQ(screen.rfind("KESTRAN 2.0", 0), 0u) << screen;
   EXPECT_NE(screen.find("Reading configuration file: kestran2.dat - Error - Pause"), std::string::npos);
@@ -262,11 +263,11 @@ TEST(StartUpE2e, ACyrillicMessageShowsInTheTerminal) {
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " +
                          ShellQuote(KESTRAN_BINARY)));
-  bool shown = tmux.WaitForText("Привет, мир", 15000);
+  bool shown = tmux.WaitForText("Привет, мир", kPatientMs);
   std::string screen = tmux.Capture();
   tmux.SendKeys("Enter");  // the usage screen waits for a key
   EXPECT_TRUE(shown) << screen;
-  EXPECT_EQ(tmux.WaitForExit(15000), 0);
+  EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0);
   EXPECT_NE(tmux.Capture().find("Привет, мир"), std::string::npos) << tmux.Capture();
 }
 

@@ -10,10 +10,10 @@
 
 #include "support/run_program.h"
 #include "support/tmux_session.h"
+#include "support/wait.h"
 
 namespace {
 
-constexpr int kWaitMs = 15000;
 
 class TerminalsE2e : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ TEST_F(TerminalsE2e, TheStartUpScreenReadsTheSameOnEveryKindOfTerminal) {
   for (const char* term : {"xterm-256color", "linux", "vt100", "screen"}) {
     TmuxSession tmux;
     ASSERT_TRUE(tmux.Start(Command(std::string("TERM=") + term, "")));
-    ASSERT_EQ(tmux.WaitForExit(kWaitMs), 1) << term;
+    ASSERT_EQ(tmux.WaitForExit(kPatientMs), 1) << term;
     std::string screen = tmux.Capture();
     EXPECT_EQ(screen.find("$<"), std::string::npos) << term << "\n" << screen;
     EXPECT_EQ(ScreenRow(screen, 0).rfind("KESTRAN 2.0", 0), 0u) << term << "\n" << screen;
@@ -52,7 +52,7 @@ TEST_F(TerminalsE2e, TheStartUpScreenReadsTheSameOnEveryKindOfTerminal) {
   }
   TmuxSession dumb;
   ASSERT_TRUE(dumb.Start(Command("TERM=dumb", "")));
-  ASSERT_EQ(dumb.WaitForExit(kWaitMs), 1);
+  ASSERT_EQ(dumb.WaitForExit(kPatientMs), 1);
   std::string screen = dumb.Capture();
   EXPECT_EQ(screen.find("$<"), std::string::npos) << screen;
   EXPECT_EQ(ScreenRow(screen, 0), "kestran2: cannot read the language file \"missing.lng\"") << screen;
@@ -74,17 +74,17 @@ TEST_F(TerminalsE2e, WithoutAScreenTheQuestionsArePlainLines) {
     std::remove(dir.File("areas.dat").c_str());
     TmuxSession tmux;
     ASSERT_TRUE(tmux.Start(Command(c.settings, c.rest)));
-    ASSERT_TRUE(tmux.WaitForText("Description:", kWaitMs)) << c.rest << "\n" << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitForText("Description:", kPatientMs)) << c.rest << "\n" << tmux.Capture();
     tmux.SendKeys("Hi", true);
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitForText("Description: Hi", kWaitMs)) << c.rest << "\n" << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitForText("Description: Hi", kPatientMs)) << c.rest << "\n" << tmux.Capture();
     tmux.SendKeys("Escape");
     // Long enough that a loaded machine reads Esc alone, not Esc-Enter as Alt+Enter.
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
     tmux.SendKeys("Enter");
-    ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kWaitMs)) << c.rest << "\n" << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kPatientMs)) << c.rest << "\n" << tmux.Capture();
     tmux.SendKeys("y", true);
-    EXPECT_EQ(tmux.WaitForExit(kWaitMs), 0) << c.rest;
+    EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0) << c.rest;
     EXPECT_NE(dir.Read("run.log").find("MAIN: scan stopped"), std::string::npos) << dir.Read("run.log");
   }
 }
@@ -95,7 +95,7 @@ TEST_F(TerminalsE2e, AShortTerminalShowsTheNewestConsoleLines) {
   for (int i = 0; i < 100; ++i) dir.Write("files/file" + std::to_string(1000 + i) + ".txt", "text");
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(Command("", " SCAN </dev/null"), 80, 20));
-  ASSERT_EQ(tmux.WaitForExit(60000), 0);
+  ASSERT_EQ(tmux.WaitForExit(kPatientMs), 0);
   std::string screen = tmux.Capture();
   EXPECT_NE(screen.find("MAIN: new file file1099.txt"), std::string::npos) << screen;
   EXPECT_NE(screen.find("MAIN: done"), std::string::npos) << screen;
@@ -108,27 +108,29 @@ TEST_F(TerminalsE2e, LngIsDrawnAgainWhenTheTerminalIsResized) {
   Configure("");
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(Command("", " LNG"), 80, 15));
-  ASSERT_TRUE(tmux.WaitForText("Save F2", kWaitMs)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Save F2", kPatientMs)) << tmux.Capture();
   std::string small = tmux.Capture();
   EXPECT_EQ(ScreenRow(small, 14).rfind(" Exit Alt-X   Save F2", 0), 0u) << small;
   EXPECT_EQ(ScreenRow(small, 1).rfind("Usage:", 0), 0u) << small;
 
   tmux.Resize(80, 25);
-  ASSERT_TRUE(tmux.WaitForText("Stop building? (Y/N)", kWaitMs)) << tmux.Capture();  // entry 19
+  ASSERT_TRUE(tmux.WaitForText("Stop building? (Y/N)", kPatientMs)) << tmux.Capture();  // entry 19
   std::string large = tmux.Capture();
   EXPECT_EQ(ScreenRow(large, 24).rfind(" Exit Alt-X   Save F2", 0), 0u) << large;
   EXPECT_EQ(ScreenRow(large, 20), "Stop building? (Y/N)") << large;
 
+  // Entry 30 comes into sight on the last row above the bar with the 30th Down.
   for (int i = 0; i < 30; ++i) tmux.SendKeys("Down");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(tmux.WaitForText("%1S failed with exit status", kPatientMs)) << tmux.Capture();
   tmux.Resize(60, 12);
-  // Entry 30 is edited; it stands right above the key bar.
-  ASSERT_TRUE(tmux.WaitForText("%1S failed with exit status", kWaitMs)) << tmux.Capture();
+  // Entry 30 is edited; it stands right above the key bar, once the program has
+  // drawn the smaller terminal.
+  WaitUntil(kPatientMs, [&] { return ScreenRow(tmux.Capture(), 11).rfind(" Exit Alt-X   Save F2", 0) == 0; }, 50);
   std::string narrow = tmux.Capture();
   EXPECT_EQ(ScreenRow(narrow, 10).rfind("%1S failed with exit status %2S%ENTER", 0), 0u) << narrow;
   EXPECT_EQ(ScreenRow(narrow, 11).rfind(" Exit Alt-X   Save F2", 0), 0u) << narrow;
   tmux.SendKeys("M-x");
-  EXPECT_EQ(tmux.WaitForExit(kWaitMs), 0);
+  EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0);
 }
 
 // SIGINT (Ctrl+C), SIGTERM and SIGHUP while SCAN waits for a typed description:
@@ -155,7 +157,7 @@ TEST_F(TerminalsE2e, ASignalEndsScanAndLeavesTheOldDatabase) {
     // The shell survives Ctrl+C by a trap, which the program does not inherit.
     ASSERT_TRUE(tmux.Start("trap : INT; cd " + ShellQuote(dir.path) + " && sh -c " + ShellQuote(program) +
                            "; echo $? >code.txt; stty -a >stty.txt"));
-    ASSERT_TRUE(tmux.WaitForText("Description:", kWaitMs)) << c.name << "\n" << tmux.Capture();
+    ASSERT_TRUE(tmux.WaitForText("Description:", kPatientMs)) << c.name << "\n" << tmux.Capture();
     ASSERT_TRUE(dir.Exists("areas.tmp")) << c.name;
     if (c.number == 2) {
       tmux.SendKeys("C-c");
@@ -163,7 +165,7 @@ TEST_F(TerminalsE2e, ASignalEndsScanAndLeavesTheOldDatabase) {
       ASSERT_EQ(RunShell("kill -" + std::to_string(c.number) + " $(cat " + ShellQuote(dir.File("pid.txt")) + ")"),
                 0);
     }
-    ASSERT_EQ(tmux.WaitForExit(kWaitMs), 0) << c.name;
+    ASSERT_EQ(tmux.WaitForExit(kPatientMs), 0) << c.name;
     EXPECT_EQ(dir.Read("code.txt"), std::to_string(128 + c.number) + "\n") << c.name;
     EXPECT_FALSE(dir.Exists("areas.tmp")) << c.name;
     EXPECT_EQ(dir.Read("areas.dat"), database) << c.name;

@@ -26,11 +26,11 @@
 #include "platform/display.h"
 #include "support/large_database.h"
 #include "support/run_program.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 constexpr int kConsoleWidth = 640, kConsoleHeight = 400, kRowHeight = 16;
 
 // Text of one console row: cells from a column on, in one attribute.
@@ -121,17 +121,14 @@ class VesaConsoleE2e : public ::testing::Test {
     EXPECT_NE(geometry.find("HEIGHT=400"), std::string::npos) << geometry;
   }
 
-  // Polls the server's screen until the row shows in the window; false after kWaitMs.
+  // Polls the server's screen until the row shows in the window; false when it never does.
   bool WaitForRow(const std::vector<uint32_t>& row, ScreenPixels* screen, int* found) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), screen)) {
-        lastScreen = *screen;
-        *found = FindRow(*screen, windowX, windowY, row);
-        if (*found >= 0) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(kPatientMs, [&] {
+      if (!ReadXwdScreen(dir.File("fb/Xvfb_screen0"), screen)) return false;
+      lastScreen = *screen;
+      *found = FindRow(*screen, windowX, windowY, row);
+      return *found >= 0;
+    }, 50);
   }
 
   // After a failure the last screen read is kept as a PNG file to look at.
@@ -181,7 +178,7 @@ TEST_F(VesaConsoleE2e, ScanShowsTheConsoleInTheWindowAndTakesItsKeys) {
   EXPECT_EQ(FindRow(screen, windowX, windowY, banner), 0);
   ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
 
-  EXPECT_EQ(scan.Wait(kWaitMs), 0) << dir.Read("run.out");
+  EXPECT_EQ(scan.Wait(kPatientMs), 0) << dir.Read("run.out");
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("Stop scanning? (Y/N)"), std::string::npos) << log;
   EXPECT_NE(log.find("MORE: scan stopped"), std::string::npos) << log;
@@ -255,7 +252,7 @@ TEST_F(VesaBuildE2e, EscInsideALargeAreaBringsTheQuestion) {
   int row = -1;
   ASSERT_TRUE(WaitForRow(question, &screen, &row)) << dir.Read("run.log");
   ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
-  EXPECT_EQ(build.Wait(kWaitMs), 0) << dir.Read("run.out");
+  EXPECT_EQ(build.Wait(kPatientMs), 0) << dir.Read("run.out");
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("work.txt: build stopped"), std::string::npos) << log;
   EXPECT_EQ(dir.Read("list.txt"), "OLD LIST\r\n");
@@ -268,7 +265,7 @@ TEST_F(VesaBuildE2e, SigtermEndsTheRunAndKeepsTheOldList) {
   ChildProcess build;
   ASSERT_NO_FATAL_FAILURE(StartBuild(&build));
   ASSERT_EQ(kill(build.pid, SIGTERM), 0);
-  EXPECT_EQ(build.Wait(kWaitMs), 128 + SIGTERM) << dir.Read("run.out");
+  EXPECT_EQ(build.Wait(kPatientMs), 128 + SIGTERM) << dir.Read("run.out");
   EXPECT_EQ(dir.Read("list.txt"), "OLD LIST\r\n");
   EXPECT_FALSE(dir.Exists("work.txt"));
   std::string log = dir.Read("run.log");

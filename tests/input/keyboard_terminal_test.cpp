@@ -8,6 +8,7 @@
 
 #include "support/run_program.h"
 #include "support/tmux_session.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -25,14 +26,10 @@ class KeyboardTerminal : public ::testing::Test {
   std::string Command(const std::string& args) {
     return "cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " + ShellQuote(KESTRAN_BINARY) + args;
   }
-  // Polls the screen until pass says so (up to ten seconds).
+  // Polls the screen until pass says so.
   template <typename Pass>
   static bool WaitForScreen(TmuxSession& tmux, Pass pass) {
-    for (int i = 0; i < 200; ++i) {
-      if (pass(tmux.Capture())) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(kPatientMs, [&] { return pass(tmux.Capture()); }, 50);
   }
 };
 
@@ -41,10 +38,10 @@ TEST_F(KeyboardTerminal, UsageScreenWaitsForAKey) {
   Configure("");
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(Command("")));
-  ASSERT_TRUE(tmux.WaitForText("Press any key.", 10000)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Press any key.", kPatientMs)) << tmux.Capture();
   EXPECT_EQ(tmux.WaitForExit(500), -1) << "the usage screen did not wait";
   tmux.SendKeys("x");
-  EXPECT_EQ(tmux.WaitForExit(5000), 0);
+  EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0);
 }
 
 TEST_F(KeyboardTerminal, UsageScreenDoesNotWaitWithoutAKeyboard) {
@@ -52,7 +49,7 @@ TEST_F(KeyboardTerminal, UsageScreenDoesNotWaitWithoutAKeyboard) {
   Configure("");
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(Command(" </dev/null")));
-  EXPECT_EQ(tmux.WaitForExit(5000), 0);
+  EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0);
   EXPECT_NE(dir.Read("run.log").find("Press any key."), std::string::npos);
 }
 
@@ -65,11 +62,11 @@ TEST_F(KeyboardTerminal, TypedDescriptionAndEscDuringScan) {
   dir.Write("files/c.dat", "c");
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(Command(" SCAN")));
-  ASSERT_TRUE(tmux.WaitForText("Description:", 10000)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Description:", kPatientMs)) << tmux.Capture();
   tmux.SendKeys("Hx", true);
   tmux.SendKeys("BSpace");
   tmux.SendKeys("i", true);
-  ASSERT_TRUE(tmux.WaitForText("Description: Hi", 5000)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Description: Hi", kPatientMs)) << tmux.Capture();
   tmux.SendKeys("Enter");
   // The next file's prompt, empty again; Esc while typing, then Enter.
   ASSERT_TRUE(WaitForScreen(tmux, [](const std::string& screen) {
@@ -79,10 +76,10 @@ TEST_F(KeyboardTerminal, TypedDescriptionAndEscDuringScan) {
   // Long enough that a loaded machine still reads Esc alone, not Esc-Enter as Alt+Enter.
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   tmux.SendKeys("Enter");
-  ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", 5000)) << tmux.Capture();
+  ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kPatientMs)) << tmux.Capture();
   EXPECT_EQ(tmux.WaitForExit(300), -1) << "the question did not wait";
   tmux.SendKeys("y", true);
-  EXPECT_EQ(tmux.WaitForExit(5000), 0);
+  EXPECT_EQ(tmux.WaitForExit(kPatientMs), 0);
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("Description: Hx\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Description: Hi\r\n"), std::string::npos) << log;

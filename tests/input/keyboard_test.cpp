@@ -8,6 +8,7 @@
 
 #include "input/key_source.h"
 #include "input/layouts.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -176,14 +177,8 @@ TEST_F(Keyboard, RemoveKeyboardReleasesWaitingKeys) {
   EXPECT_EQ(KeyState.layout, 0);
 }
 
-// Polls a condition for up to two seconds (the hook notices within a few ticks).
-bool Eventually(bool (*condition)()) {
-  for (int i = 0; i < 200; ++i) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
-}
+// Polls a condition until it holds (the hook notices within a few ticks).
+bool Eventually(bool (*condition)()) { return WaitUntil(kPatientMs, condition, 10); }
 
 TEST_F(Keyboard, TimerHookLatchesEscWhileNobodyPolls) {
   const uint8_t bytes[] = {0x01, 0x81};

@@ -17,6 +17,7 @@
 #include "input/keyboard.h"
 #include "platform/display.h"
 #include "platform/display_backend.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -30,11 +31,9 @@ void DrainWindow() {
   }
 }
 
-// The timer hook runs on the keyboard thread; this waits (up to two seconds) for it.
+// The timer hook runs on the keyboard thread; this waits for it.
 bool WaitForEscapeLatch() {
-  for (int i = 0; i < 400 && !KeyState.escPressed; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  return KeyState.escPressed != 0;
+  return WaitUntil(kPatientMs, [] { return KeyState.escPressed != 0; }, 5);
 }
 
 class WindowSourceTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -159,8 +160,7 @@ TEST_F(RunCommandTest, TimeLimitEndsTheProgramWithItsProcessGroup) {
   while (!helper.empty() && helper.back() == '\n') helper.pop_back();
   ASSERT_FALSE(helper.empty());
   // SIGKILL has been sent; the process is gone as soon as the kernel has acted on it.
-  for (int i = 0; i < 200 && Alive(helper); i++) usleep(10000);
-  EXPECT_FALSE(Alive(helper)) << "the program's own child " << helper << " was left running";
+  EXPECT_TRUE(WaitUntil(kPatientMs, [&] { return !Alive(helper); })) << "the program's own child " << helper << " was left running";
 }
 
 bool StopAtOnce() { return true; }

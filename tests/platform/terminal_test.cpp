@@ -5,17 +5,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "platform/text_screen.h"
 #include "support/child_role.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -48,12 +49,13 @@ int PresentTwoFrames(const char*) {
 }
 const ChildRole kPresentRole("present", PresentTwoFrames);
 
-// Child role "keys FILE": writes one line per decoded key until a plain "q".
+// Child role "keys FILE": writes one line per decoded key until a plain "q" (or
+// until a test that never sends it has long given up).
 int WriteDecodedKeys(const char* file) {
   std::ofstream out(file);
   TerminalKeyboardOn();
   out << "ready" << std::endl;
-  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kPatientMs);
   while (std::chrono::steady_clock::now() < end) {
     TerminalKeyEvent event;
     int got = TerminalPollKey(&event, 100);
@@ -76,7 +78,7 @@ TEST(Terminal, ShowsCp866AsUnicodeAndLeavesThePictureBehind) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(ChildRoleCommand("present")));
-  ASSERT_EQ(tmux.WaitForExit(10000), 0);
+  ASSERT_EQ(tmux.WaitForExit(kPatientMs), 0);
   std::string screen = tmux.Capture();
   EXPECT_EQ(ScreenRow(screen, 0), "World");
   EXPECT_EQ(ScreenRow(screen, 1), "Привет");
@@ -93,21 +95,25 @@ TEST(Terminal, DecodesKeysTypedInARealTerminal) {
   std::string file = dir.File("keys.txt");
   TmuxSession tmux;
   ASSERT_TRUE(tmux.Start(ChildRoleCommand("keys", file)));
-  for (int i = 0; i < 100 && dir.Read("keys.txt").find("ready") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  // Each key on its own, with a pause longer than the Esc timeout between them.
+  auto lines = [&] {
+    std::string keys = dir.Read("keys.txt");
+    return std::count(keys.begin(), keys.end(), '\n');
+  };
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return lines() == 1; })) << dir.Read("keys.txt");
+  // Each key on its own: the next is typed once the last one's line is written,
+  // so that a lone Esc has been told from the start of a sequence.
   const char* keys[] = {"Up",  "Down", "Left", "Right", "Home", "End", "PPage", "NPage", "IC",
                         "DC",  "BSpace", "Enter", "Tab", "BTab", "Escape", "F1", "F5", "F12",
                         "M-x", "C-a", "C-Up", "a", "Z"};
-  for (const char* key : keys) {
-    tmux.SendKeys(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(120));
-  }
-  tmux.SendKeys(ShellQuote("ж"), true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  auto type = [&](const std::string& key, bool literal) {
+    auto before = lines();
+    tmux.SendKeys(key, literal);
+    return WaitUntil(kPatientMs, [&] { return lines() > before; });
+  };
+  for (const char* key : keys) ASSERT_TRUE(type(key, false)) << key << "\n" << dir.Read("keys.txt");
+  ASSERT_TRUE(type(ShellQuote("ж"), true)) << dir.Read("keys.txt");
   tmux.SendKeys("q");
-  ASSERT_EQ(tmux.WaitForExit(10000), 0);
+  ASSERT_EQ(tmux.WaitForExit(kPatientMs), 0);
   std::string expected =
       "ready\nUp\nDown\nLeft\nRight\nHome\nEnd\nPageUp\nPageDown\nInsert\nDelete\nBackspace\n"
       "Enter\nTab\nTab shift\nEscape\nF1\nF5\nF12\nCharacter 120 alt\nCharacter 97 ctrl\n"
@@ -125,11 +131,9 @@ TEST(Terminal, AnInterruptGivesTheTerminalBackInItsOwnMode) {
                          "; echo status $? >" +
                          ShellQuote(dir.File("after.txt")) + "; stty -a >>" +
                          ShellQuote(dir.File("after.txt"))));
-  for (int i = 0; i < 100 && dir.Read("keys.txt").find("ready") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return dir.Read("keys.txt").find("ready") != std::string::npos; }));
   tmux.SendKeys("C-c");
-  tmux.WaitForExit(10000);
+  ASSERT_EQ(tmux.WaitForExit(kPatientMs), 0);
   std::string after = dir.Read("after.txt");
   EXPECT_NE(after.find("status 130"), std::string::npos) << after;  // ended by SIGINT itself
   EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;

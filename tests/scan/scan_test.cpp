@@ -9,6 +9,7 @@
 #include "input/keyboard.h"
 #include "scan/scan_sandbox.h"
 #include "support/scripted_keyboard.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -256,7 +257,7 @@ TEST_F(ScanEscapeTest, EscapeAnsweredYesWhileAnUnpackerRunsEndsIt) {
   uint8_t answer[] = {kScanY, static_cast<uint8_t>(kScanY | 0x80)};
   ScriptKeyCodes(answer, 2);
   std::thread presser([&] {
-    for (int i = 0; i < 3000 && !dir.Exists("unpacker-started"); i++) usleep(10000);
+    WaitUntil(kPatientMs, [&] { return dir.Exists("unpacker-started"); }, 10);
     escPressed = 1;
   });
   Scan();

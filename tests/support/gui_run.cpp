@@ -8,6 +8,7 @@
 #include "graphics/video.h"
 #include "input/keyboard.h"
 #include "platform/display.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -57,7 +58,9 @@ int GuiEventCallback(Widget* widget, int event) {
 }
 
 int RunGui(const GuiRun& run, int* frames) {
-  setenv("KESTRAN_DISPLAY", "headless", 1);
+  // The headless display for this run only: a child the test starts afterwards
+  // gets the display setting the test had.
+  ScopedEnvironment headless("KESTRAN_DISPLAY", "headless");
   ClearKeyState();
   currentRun = &run;
   int frameCount = 0;

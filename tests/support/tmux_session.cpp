@@ -1,14 +1,18 @@
 #include "support/tmux_session.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 
 #include "support/run_program.h"
+#include "support/wait.h"
 
 namespace {
+
+// The pane's title once the command has ended. The wrapper sets it after the
+// command and its status: when tmux shows it, tmux has taken in all the output
+// before it, so the screen is complete.
+const char kEndedTitle[] = "kestran-test-command-ended";
 
 std::string Read(const std::string& command) {
   std::string output;
@@ -40,8 +44,10 @@ bool TmuxSession::Start(const std::string& command, int columns, int rows) {
   socket = ShellQuote(files.File("tmux"));
   statusFile = files.File("status");
   // After the command the pane stays as it left it: its exit status goes to a
-  // file and a sleep keeps the pane (a dead pane would get tmux's own notice).
-  std::string wrapped = command + "; echo $? >" + ShellQuote(statusFile) + "; exec sleep 120";
+  // file, the title says that it ended, and a sleep keeps the pane (a dead pane
+  // would get tmux's own notice).
+  std::string wrapped = command + "; echo $? >" + ShellQuote(statusFile) +
+                        "; printf '\\033]2;%s\\033\\\\' " + kEndedTitle + "; exec sleep 120";
   // The terminal's programs run as a user starts them: the display choice that
   // in-process tests set for themselves (KESTRAN_DISPLAY) is not passed on.
   std::string line = "env -u KESTRAN_DISPLAY tmux -u -S " + socket + " -f /dev/null new-session -d -s main" +
@@ -65,25 +71,19 @@ std::string TmuxSession::Capture(bool withColours) {
 }
 
 bool TmuxSession::WaitForText(const std::string& text, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
-    if (Capture().find(text) != std::string::npos) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
+  return WaitUntil(timeoutMs, [&] { return Capture().find(text) != std::string::npos; }, 50);
 }
 
 int TmuxSession::WaitForExit(int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; waited += 50) {
+  int status = -1;
+  bool ended = WaitUntil(timeoutMs, [&] {
+    if (Read("tmux -S " + socket + " display-message -p -t main '#{pane_title}'") !=
+        std::string(kEndedTitle) + "\n")
+      return false;
     std::ifstream in(statusFile);
-    int status = -1;
-    if (in >> status) {
-      // Let tmux take in the last output before anyone reads the screen.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      return status;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return -1;
+    return static_cast<bool>(in >> status);
+  }, 50);
+  return ended ? status : -1;
 }
 
 TmuxSession::~TmuxSession() {

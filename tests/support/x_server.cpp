@@ -6,14 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "support/wait.h"
 
 namespace {
-
-constexpr int kStartMs = 20000;
 
 uint32_t Big32(const std::string& bytes, size_t at) {
   const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
@@ -32,16 +30,12 @@ ChildProcess::~ChildProcess() {
 }
 
 int ChildProcess::Wait(int timeoutMs) {
-  for (int waited = 0; pid > 0 && waited <= timeoutMs; waited += 20) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      pid = -1;
-      if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return -1;
+  if (pid <= 0) return -1;
+  int status = 0;
+  if (!WaitUntil(timeoutMs, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
+  pid = -1;
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void StartKestranOn(const XServer& server, const std::string& dir,
@@ -114,14 +108,14 @@ bool XServer::Start(const std::string& screen, const std::string& fbdir) {
   std::string number;
   pollfd wait{pipeFds[0], POLLIN, 0};
   char c;
-  while (poll(&wait, 1, kStartMs) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+  while (poll(&wait, 1, kPatientMs) > 0 && read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
   close(pipeFds[0]);
   display = number.empty() ? -1 : std::atoi(number.c_str());
   return display >= 0;
 }
 
 int XServer::Tool(const std::string& command, const ScratchDir& dir, std::string* out) const {
-  int code = RunShell(DisplaySetting() + " timeout 20 " + command + " >" +
+  int code = RunShell(DisplaySetting() + " timeout " + std::to_string(kPatientMs / 1000) + " " + command + " >" +
                       ShellQuote(dir.File("xtool.out")) + " 2>&1");
   if (out != nullptr) *out = dir.Read("xtool.out");
   return code;

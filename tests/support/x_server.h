@@ -36,7 +36,8 @@ struct XServer {
   bool Start(const std::string& screen, const std::string& fbdir = "");
   // "DISPLAY=:n", for an environment or a shell command line.
   std::string DisplaySetting() const { return "DISPLAY=:" + std::to_string(display); }
-  // An X client command line (xdotool ...) run on this display within 20 seconds;
+  // An X client command line (xdotool ...) run on this display, ended when it
+  // takes longer than a wait for a child program may (support/wait.h);
   // its exit code, with its output in *out (captured through a file in dir).
   int Tool(const std::string& command, const ScratchDir& dir, std::string* out = nullptr) const;
 };

@@ -17,12 +17,12 @@
 #include "support/child_role.h"
 #include "support/gui_run.h"
 #include "support/run_program.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 #include "widgets/edit.h"
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 const char kTyped[] = "The quick brown fox jumps over the lazy dog 0123456789 abcde";
 static_assert(sizeof kTyped - 1 == 60);
 
@@ -52,14 +52,16 @@ int WindowCallback(Widget* widget, int event) {
   return 0;
 }
 
-// The window with one field; it ends at Alt+X, or by itself after 30 seconds.
+// The window with one field; it ends at Alt+X, or by itself once the test has
+// long given up.
 // The x of Alt+X reaches the focused field too, so the text is taken before it.
 int RunFieldWindow(const char* path) {
   resultPath = path;
   auto start = std::chrono::steady_clock::now();
   SetFrameHook([start](Task* task, int) {
     if (windowField != nullptr && !KeyState.keyDown[kScanAlt]) fieldText = TextOf(windowField);
-    if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) PostMessage(task, MsgClose);
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(3 * kPatientMs))
+      PostMessage(task, MsgClose);
   });
   TaskFiles files = ShippedTaskFiles();
   int result = RunTask(WindowCallback, files.paper.c_str(), files.font.c_str(), files.cursor.c_str(),
@@ -98,11 +100,9 @@ TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
   // Once the field shows (the mouse is set up by then), a click focuses it; then
   // the text, a key every 40 ms.
   ScreenPixels screen;
-  bool shown = false;
-  for (int waited = 0; waited < kWaitMs && !shown; waited += 50) {
-    shown = ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.At(x + 300, y + 108) == 0xFFFFFF;
-    if (!shown) usleep(50 * 1000);
-  }
+  bool shown = WaitUntil(kPatientMs, [&] {
+    return ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.At(x + 300, y + 108) == 0xFFFFFF;
+  }, 50);
   ASSERT_TRUE(shown) << dir.Read("run.out");
   ASSERT_EQ(server.Tool("xdotool windowfocus --sync " + id + " mousemove " + std::to_string(x + 110) + " " +
                             std::to_string(y + 108) + " click 1",
@@ -113,7 +113,7 @@ TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
   usleep(500 * 1000);
   bool haveScreen = ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
   ASSERT_EQ(server.Tool("xdotool key alt+x", dir), 0);
-  EXPECT_EQ(window.Wait(kWaitMs), 0) << dir.Read("run.out");
+  EXPECT_EQ(window.Wait(kPatientMs), 0) << dir.Read("run.out");
   EXPECT_EQ(dir.Read("typed.txt"), kTyped);
   // After a failure the screen as it was before Alt+X is kept to be looked at.
   if (HasFailure() && haveScreen) {
