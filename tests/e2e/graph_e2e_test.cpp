@@ -361,14 +361,12 @@ TEST_F(GraphWindowE2e, DosShellWithoutALineIsAnInteractiveShell) {
   ASSERT_EQ(Click(18, 8), 0);  // File
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(0, 16) == 0xFFFFFFu; })) << "the File menu";
   ASSERT_EQ(Click(60, 24), 0);  // Dos Shell
-  // Typed once the shell shows its prompt, so that it reads what is typed.
+  // Typed once the shell shows its prompt ("$ " or "# " after the last text), so
+  // that it reads what is typed.
   ASSERT_TRUE(WaitUntil(kPatientMs, [&] {
     std::string shown = terminal.Capture();
-    for (int row = 0; row < 25; ++row) {
-      std::string line = ScreenRow(shown, row);
-      if (line == "#" || line == "$" || line.rfind("# ", 0) == 0 || line.rfind("$ ", 0) == 0) return true;
-    }
-    return false;
+    size_t last = shown.find_last_not_of(" \n");
+    return last != std::string::npos && (shown[last] == '#' || shown[last] == '$');
   }, 50)) << terminal.Capture();
   terminal.SendKeys(ShellQuote("echo typed >marker; exit 3"), true);
   terminal.SendKeys("Enter");
