@@ -27,6 +27,7 @@
 #include "platform/text_screen.h"
 #include "support/gui_run.h"
 #include "support/run_program.h"
+#include "support/scoped_environment.h"
 #include "support/x_server.h"
 #include "widgets/window.h"
 
@@ -121,7 +122,6 @@ class EditingSessionInProcess : public ::testing::Test {
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     oldDir = here;
-    setenv("KESTRAN_PAUSE_MS", "0", 1);
   }
   void TearDown() override {
     ForgetEditorScreen();
@@ -129,11 +129,14 @@ class EditingSessionInProcess : public ::testing::Test {
     if (logHandle != -1) FileClose(logHandle);
     logHandle = -1;
     FreeLangTable();
-    ResetConfig();
+    ResetConfig();  // the records as a fresh process has them
+    Config.visualMode = 0;
+    startDir[0] = 0;
     ForgetConfigBackup();
     EXPECT_EQ(chdir(oldDir.c_str()), 0);
   }
   std::string oldDir;
+  ScopedEnvironment noPause{"KESTRAN_PAUSE_MS", "0"};
 };
 
 TEST_F(EditingSessionInProcess, EveryDialogThenFilelistLeavesWhatCompileAndScanBuildMake) {
