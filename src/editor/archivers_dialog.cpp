@@ -7,7 +7,6 @@
 #include "editor/archiver_entries.h"
 #include "editor/dialog_controls.h"
 #include "editor/open_dialogs.h"
-#include "widgets/button.h"
 #include "widgets/edit.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/list.h"
@@ -91,23 +90,19 @@ bool Apply(ArchiversDialog& d) {
 
 void CreateControls(ArchiversDialog& d) {
   Window* w = d.window;
-  uint32_t white = ControlWhite(), grey = ControlGrey();
+  uint32_t white = ControlWhite();
   new List(w, nullptr, 6, 5, 93, 150, kListEditable | kListNotify, Names, white, kShortTextLimit);
   new List(w, nullptr, 105, 11, 193, 124, kListEditable | kListDropDown | kListNotify, Arguments, white,
            kShortTextLimit);
   new Edit(w, nullptr, 160, 134, 260, 149, "", kEditEditable | kEditNotify, Volume, white, kShortTextLimit);
   new Edit(w, nullptr, 160, 154, 260, 169, "", kEditEditable | kEditNotify, Path, white, kShortTextLimit);
-  struct ButtonAt {
-    int id, left, top, right, bottom;
-    const char* text;
-  } buttons[] = {
+  const DialogButton buttons[] = {
       {AddEntry, 6, 160, 35, 175, "Add"},        {DeleteEntry, 40, 160, 93, 175, "Delete"},
       {InsertArg, 207, 11, 260, 26, "Insert"},   {DeleteArg, 207, 31, 260, 46, "Delete"},
       {ResetArgs, 207, 51, 260, 66, "Reset"},    {OkButton, 26, 195, 64, 210, "OK"},
       {ApplyButton, 91, 195, 151, 210, "Apply"}, {CancelButton, 178, 195, 246, 210, "Cancel"},
   };
-  for (const ButtonAt& b : buttons)
-    new Button(w, nullptr, b.left, b.top, b.right, b.bottom, b.text, kButtonNotify, b.id, grey);
+  AddButtons(w, buttons);
   for (int i = 0; i < static_cast<int>(d.entries.size()); i++)
     w->HandleMessage(MsgListInsert, Names, d.entries[i].words[0].c_str(), i);
   w->HandleMessage(MsgListAddChoice, Arguments, "%ARCHIVE");

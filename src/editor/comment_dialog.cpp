@@ -8,7 +8,6 @@
 #include "editor/open_dialogs.h"
 #include "editor/template_editor.h"
 #include "editor/working_lines.h"
-#include "widgets/button.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/list.h"
 #include "widgets/window.h"
@@ -53,21 +52,17 @@ bool Apply() {
 
 void CreateControls() {
   Window* w = dialog.window;
-  uint32_t white = ControlWhite(), grey = ControlGrey();
+  uint32_t white = ControlWhite();
   new List(w, nullptr, 6, 22, 135, 151, kListEditable | kListDropDown | kListNotify, Rules, white,
            kShortTextLimit);
   new List(w, nullptr, 148, 22, 235, 151, kListEditable | kListNotify, CutTexts, white, kShortTextLimit);
-  struct ButtonAt {
-    int id, left, top, right, bottom;
-    const char* text;
-  } buttons[] = {
+  const DialogButton buttons[] = {
       {InsertRule, 6, 161, 35, 176, "Ins"},     {DeleteRule, 40, 161, 93, 176, "Delete"},
       {EditFormat, 98, 161, 135, 176, "Edit"},  {InsertCut, 148, 161, 177, 176, "Ins"},
       {DeleteCut, 182, 161, 235, 176, "Delete"}, {OkButton, 19, 196, 55, 211, "OK"},
       {ApplyButton, 74, 196, 134, 211, "Apply"}, {CancelButton, 153, 196, 221, 211, "Cancel"},
   };
-  for (const ButtonAt& b : buttons)
-    new Button(w, nullptr, b.left, b.top, b.right, b.bottom, b.text, kButtonNotify, b.id, grey);
+  AddButtons(w, buttons);
   for (const char* kind : kSourceKinds) w->HandleMessage(MsgListAddChoice, Rules, kind);
   for (int i = 0; i < static_cast<int>(dialog.rules.size()); i++)
     w->HandleMessage(MsgListInsert, Rules, dialog.rules[i].words[0].c_str(), i);

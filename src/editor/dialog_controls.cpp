@@ -5,11 +5,17 @@
 
 #include "editor/notice_window.h"
 #include "graphics/video.h"
+#include "widgets/button.h"
 #include "widgets/edit.h"
 #include "widgets/list.h"
 
 uint32_t ControlWhite() { return PackColor(255, 255, 255); }
 uint32_t ControlGrey() { return PackColor(180, 180, 180); }
+
+void AddButtons(Widget* dialog, std::span<const DialogButton> buttons) {
+  for (const DialogButton& b : buttons)
+    new Button(dialog, nullptr, b.left, b.top, b.right, b.bottom, b.text, kButtonNotify, b.id, ControlGrey());
+}
 
 int ListCurrent(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCurrent, id); }
 int ListCount(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCount, id); }

@@ -3,12 +3,22 @@
 // the control's id), and telling the user what a dialog refused.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 class Widget;
 
 uint32_t ControlWhite();  // lists and text fields
 uint32_t ControlGrey();   // buttons, and the windows themselves (180, 180, 180)
+
+// A push button of a dialog: its id, its rectangle in the dialog's client
+// coordinates and its text.
+struct DialogButton {
+  int id, left, top, right, bottom;
+  const char* text;
+};
+// The buttons on dialog, each notifying its id, in the control grey.
+void AddButtons(Widget* dialog, std::span<const DialogButton> buttons);
 
 // List control id of dialog: its current item (-1 for none, or one past the
 // items), its item count, item index as text ("" for none).

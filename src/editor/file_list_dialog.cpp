@@ -8,7 +8,6 @@
 #include "editor/dialog_controls.h"
 #include "editor/file_list_lines.h"
 #include "editor/open_dialogs.h"
-#include "widgets/button.h"
 #include "widgets/edit.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/list.h"
@@ -220,7 +219,7 @@ void Store(bool close) {
 }
 
 void CreateControls(Widget* w) {
-  uint32_t white = ControlWhite(), grey = ControlGrey();
+  uint32_t white = ControlWhite();
   new List(w, nullptr, 6, 22, 117, 135, kListEditable | kListNotify, IdFileLists, white, kShortTextLimit);
   new List(w, nullptr, 6, 166, 117, 327, kListEditable | kListNotify, IdTossers, white, kShortTextLimit);
   new List(w, nullptr, 130, 210, 220, 291, kListEditable | kListNotify, IdTosserNames, white, kShortTextLimit);
@@ -238,8 +237,7 @@ void CreateControls(Widget* w) {
                         kShortTextLimit);
   type->HandleMessage(MsgEditAddChoice, 0, kNewTosserType);
 
-  struct ButtonPlace { int id, left, top, right, bottom; const char* text; };
-  const ButtonPlace buttons[] = {
+  const DialogButton buttons[] = {
       {IdFileListInsert, 123, 120, 177, 135, "Insert"}, {IdFileListDelete, 182, 120, 236, 135, "Delete"},
       {IdFileListBrowse, 241, 120, 297, 135, "Browse"}, {IdTosserInsert, 123, 312, 177, 327, "Insert"},
       {IdTosserDelete, 182, 312, 236, 327, "Delete"},   {IdTosserBrowse, 241, 312, 297, 327, "Browse"},
@@ -249,8 +247,7 @@ void CreateControls(Widget* w) {
       {IdAreaNameDelete, 542, 65, 595, 80, "Delete"},   {IdOk, 110, 347, 146, 362, "OK"},
       {IdApply, 256, 347, 316, 362, "Apply"},           {IdCancel, 426, 347, 494, 362, "Cancel"},
   };
-  for (const ButtonPlace& b : buttons)
-    new Button(w, nullptr, b.left, b.top, b.right, b.bottom, b.text, kButtonNotify, b.id, grey);
+  AddButtons(w, buttons);
 }
 
 void Paint() {
