@@ -2,7 +2,7 @@
 // made by mouse and keys and stored by OK, the buttons on edge cases, Cancel.
 #include "editor/archivers_dialog.h"
 
-#include "editor/dialog_run.h"
+#include "editor/dialog_fixture.h"
 #include "editor/open_dialogs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "editor_dialog_fixture.h"
+#include "dialog_fixture.h"
 #include "platform/host.h"
 
 namespace {

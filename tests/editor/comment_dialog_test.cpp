@@ -3,7 +3,7 @@
 // texts, the buttons on empty and full lists, Cancel.
 #include "editor/comment_dialog.h"
 
-#include "editor/dialog_run.h"
+#include "editor/dialog_fixture.h"
 #include "editor/open_dialogs.h"
 #include "editor/template_editor.h"
 

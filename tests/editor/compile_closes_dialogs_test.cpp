@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dialog_run.h"
+#include "dialog_fixture.h"
 #include "editor/editor_screen.h"
 #include "editor/file_list_dialog.h"
 #include "editor/format_dialog.h"

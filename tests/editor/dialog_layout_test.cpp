@@ -5,27 +5,23 @@
 
 #include "editor/archivers_dialog.h"
 #include "editor/comment_dialog.h"
-#include "editor/dialog_run.h"
+#include "editor/dialog_fixture.h"
 #include "editor/template_editor.h"
 
 namespace {
 
 using DialogLayout = DialogRun;
 
-struct Rect {
-  int id, left, top, right, bottom;
-};
-
 struct Layout {
   const char* title;
   std::function<Widget*(Widget* desktop)> open;
-  Rect window;  // screen rectangle, id unused
-  std::vector<Rect> controls;  // in client coordinates
+  ControlRect window;  // screen rectangle, id unused
+  std::vector<ControlRect> controls;  // in client coordinates
 };
 
 TEST_F(DialogLayout, WindowsAndControlsLieWhereTheirTablesPutThem) {
   Node("Pack ZIP - zip a\nComment ARCH %1S\nCutComm ----\n");
-  const std::vector<Rect> archivers = {
+  const std::vector<ControlRect> archivers = {
       {1, 6, 5, 93, 150},       {2, 105, 11, 193, 124},  {3, 160, 134, 260, 149},
       {4, 160, 154, 260, 169},  {5, 6, 160, 35, 175},    {6, 40, 160, 93, 175},
       {7, 207, 11, 260, 26},    {8, 207, 31, 260, 46},   {9, 207, 51, 260, 66},
@@ -72,7 +68,7 @@ TEST_F(DialogLayout, WindowsAndControlsLieWhereTheirTablesPutThem) {
           window->screenRight != layout.window.right || window->screenBottom != layout.window.bottom)
         misplaced.push_back("the window");
       EXPECT_STREQ(window->title, layout.title);
-      for (const Rect& r : layout.controls) {
+      for (const ControlRect& r : layout.controls) {
         Widget* control = nullptr;
         for (Widget* child : window->children)
           if (child->id == r.id) control = child;

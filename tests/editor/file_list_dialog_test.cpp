@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dialog_run.h"
+#include "dialog_fixture.h"
 #include "core/startup.h"
 #include "editor/dialog_controls.h"
 #include "editor/main_dialog.h"

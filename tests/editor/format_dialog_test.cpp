@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <string>
 
-#include "dialog_run.h"
+#include "dialog_fixture.h"
 #include "editor/dialog_controls.h"
 #include "widgets/window.h"
 

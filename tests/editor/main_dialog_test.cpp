@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "editor/open_dialogs.h"
-#include "editor_dialog_fixture.h"
+#include "dialog_fixture.h"
 
 namespace {
 

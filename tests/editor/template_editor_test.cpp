@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/dialog_run.h"
+#include "editor/dialog_fixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "editor/comment_dialog.h"
-#include "editor/dialog_run.h"
+#include "editor/dialog_fixture.h"
 #include "editor/format_dialog.h"
 #include "editor/template_editor.h"
 #include "editor/working_lines.h"
