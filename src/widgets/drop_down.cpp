@@ -141,3 +141,29 @@ ChoiceOutcome DropDownChoices::HandleOpen(const ChoiceBox& box, int* state, int 
   if (!MouseInside(box.left, box.top, box.areaRight, box.bottom)) return ChoiceClosedOutside;
   return choiceHighlight > 0 ? ChoiceChosen : ChoiceStaysOpen;
 }
+
+bool AwaitCloseRelease(int* state, int closedState, bool* holdUntilRelease) {
+  if (*state != closedState) return false;
+  if (MouseReleased()) {
+    *state = 0;
+    if (*holdUntilRelease) ReleaseMouse();
+    *holdUntilRelease = false;
+  }
+  return true;
+}
+
+bool SettleClosedList(ChoiceOutcome outcome, int* state, int closedState, bool* holdUntilRelease) {
+  if (outcome == ChoiceClosedByButton) {
+    *state = closedState;
+    ReleaseMouse();
+    return false;
+  }
+  if (outcome == ChoiceClosedOutside) {
+    *state = 0;
+    ReleaseMouse();
+    return false;
+  }
+  *state = closedState;
+  *holdUntilRelease = true;
+  return true;
+}

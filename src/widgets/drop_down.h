@@ -28,6 +28,15 @@ enum ChoiceState : int {
 // What a press did to the open list.
 enum ChoiceOutcome : int { ChoiceStaysOpen, ChoiceClosedByButton, ChoiceClosedOutside, ChoiceChosen };
 
+// The owner in closedState after a press closed the list: at the release its
+// state goes back to 0 and a mouse kept for a choice is let go. True while the
+// owner is in closedState (its pass ends there).
+bool AwaitCloseRelease(int* state, int closedState, bool* holdUntilRelease);
+// The owner's state and the mouse once outcome closed the list. True for a
+// choice: the press that chose stays with the owner until its release, so it
+// does not also press whatever lies under the list.
+bool SettleClosedList(ChoiceOutcome outcome, int* state, int closedState, bool* holdUntilRelease);
+
 class DropDownChoices {
  public:
   // A copy of text (null is empty) as the last choice; false at capacity.

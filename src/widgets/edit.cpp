@@ -249,14 +249,7 @@ void Edit::PlaceCaretByMouse() {
 
 void Edit::HandleDropDown(int hit) {
   bool pressed = MousePressed(), released = MouseReleased();
-  if (state == kClosedState) {
-    if (released) {
-      state = 0;
-      if (holdUntilRelease) ReleaseMouse();
-      holdUntilRelease = false;
-    }
-    return;
-  }
+  if (AwaitCloseRelease(&state, kClosedState, &holdUntilRelease)) return;
   if (ListOpen()) {
     bool onOwnButton = hit == HitSelf && MouseState.mouseX >= clientRight - 15;
     bool changed = false;
@@ -265,17 +258,7 @@ void Edit::HandleDropDown(int hit) {
     if (outcome == ChoiceStaysOpen) return;
     listOpen = false;
     RepaintScreen(this);
-    if (outcome == ChoiceClosedByButton) {
-      state = kClosedState;
-      ReleaseMouse();
-    } else if (outcome == ChoiceClosedOutside) {
-      state = 0;
-      ReleaseMouse();
-    } else {
-      // The press that chose stays with the field until its release, so it does
-      // not also press whatever lies under the list.
-      state = kClosedState;
-      holdUntilRelease = true;
+    if (SettleClosedList(outcome, &state, kClosedState, &holdUntilRelease)) {
       uint64_t serial = WidgetSerial(this);
       std::string chosen = choices.Highlighted();
       SetText(chosen.c_str());

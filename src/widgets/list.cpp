@@ -282,14 +282,7 @@ bool List::HandleItemPress(int hit) {
 
 void List::HandleDropDown(int hit) {
   bool pressed = MousePressed(), released = MouseReleased();
-  if (state == kClosedState) {
-    if (released) {
-      state = 0;
-      if (holdUntilRelease) ReleaseMouse();
-      holdUntilRelease = false;
-    }
-    return;
-  }
+  if (AwaitCloseRelease(&state, kClosedState, &holdUntilRelease)) return;
   if (ListOpen()) {
     bool onOwnButton = hit == HitSelf && OnRowButton();
     bool changed = false;
@@ -298,17 +291,8 @@ void List::HandleDropDown(int hit) {
     if (outcome == ChoiceStaysOpen) return;
     listOpen = false;
     if (task) static_cast<Widget*>(task)->HandleMessage(MsgRedraw);
-    if (outcome == ChoiceClosedByButton) {
-      state = kClosedState;
-      ReleaseMouse();
-    } else if (outcome == ChoiceClosedOutside) {
-      state = 0;
-      ReleaseMouse();
-    } else {
-      // The press that chose stays with the list until its release, so it does not
-      // also select the row or press the widget under the open list.
-      state = kClosedState;
-      holdUntilRelease = true;
+    // A choice keeps its press until the release, which so selects no row either.
+    if (SettleClosedList(outcome, &state, kClosedState, &holdUntilRelease)) {
       uint64_t serial = WidgetSerial(this);
       std::string chosen = choices.Highlighted();
       Replace(chosen.c_str(), current);
