@@ -1,6 +1,7 @@
 // Config as readable text for comparisons in the configuration tests: one
 // line per set value and per list entry, words joined by "|", a null word "~".
 #pragma once
+#include <initializer_list>
 #include <string>
 
 #include "config/config.h"
@@ -35,5 +36,19 @@ inline std::string DumpConfig() {
   }
   if (Config.areaLineCount != Config.areas.count)
     out += "areaLineCount=" + std::to_string(Config.areaLineCount) + "\n";
+  return out;
+}
+
+// The lines of Config whose key is one of keys, as DumpConfig writes them.
+inline std::string DumpedLines(std::initializer_list<const char*> keys) {
+  std::string out, all = DumpConfig();
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    std::string line = all.substr(at, end + 1 - at);
+    for (const char* key : keys)
+      if (line.rfind(std::string(key) + "[", 0) == 0) out += line;
+    at = end + 1;
+  }
   return out;
 }

@@ -59,20 +59,6 @@ inline void Type(const std::string& keys) {
   Timeline().Wait(static_cast<int>(KeyCodes(keys).size()));
 }
 
-// The lines of Config whose key is one of keys, as DumpConfig writes them.
-inline std::string DumpedLines(std::initializer_list<const char*> keys) {
-  std::string out, all = DumpConfig();
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    std::string line = all.substr(at, end + 1 - at);
-    for (const char* key : keys)
-      if (line.rfind(std::string(key) + "[", 0) == 0) out += line;
-    at = end + 1;
-  }
-  return out;
-}
-
 // A screenshot step, kept as <name>.png in the directory KESTRAN_TEST_SCREENS
 // names (to look at); nothing without it.
 inline void KeepScreen(const std::string& name) {

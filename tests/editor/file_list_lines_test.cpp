@@ -16,21 +16,6 @@ namespace {
 
 using FileListLinesTest = ConfigFixture;
 
-// The lines of Config whose key starts one of the given keys, as DumpConfig
-// writes them.
-std::string DumpedLines(std::initializer_list<const char*> keys) {
-  std::string out, all = DumpConfig();
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    std::string line = all.substr(at, end + 1 - at);
-    for (const char* key : keys)
-      if (line.rfind(std::string(key) + "[", 0) == 0) out += line;
-    at = end + 1;
-  }
-  return out;
-}
-
 std::string Repeat(const std::string& line, int count) {
   std::string text;
   for (int i = 0; i < count; i++) text += line + "\n";
