@@ -176,7 +176,7 @@ void TakeList(BinaryReader& in, const ListSection& section) {
       line.w[0] = TakeText(in, false);
       if (section.maxWords == 2) line.w[1] = TakeText(in, true);
     }
-    list.count = static_cast<uint8_t>(i + 1);
+    list.count = static_cast<uint16_t>(i + 1);
   }
   if (section.list == &ConfigRecord::areas) Config.areaLineCount = list.count;
 }

@@ -75,4 +75,5 @@ void ResetConfig() {
     list.count = 0;
   }
   Config.areaLineCount = 0;
+  Config.areasLeftOut = 0;
 }

@@ -6,6 +6,10 @@
 #include "config/text_limits.h"
 
 constexpr int kListCapacity = 100;
+// The areas list holds the explicit Area lines (at most kListCapacity, as in
+// kestran2.dat) and after them the areas imported from tosser files, up to the
+// area database's room.
+constexpr int kAreaListCapacity = 1000;
 constexpr int kParamSlots = 100;  // slot 0 stands for the program name
 constexpr int kMaxParamWords = kParamSlots - 1;
 constexpr int kMaxLineWords = 10;
@@ -19,8 +23,8 @@ struct ConfigLine {
 };
 
 struct ConfigList {
-  ConfigLine lines[kListCapacity];
-  uint8_t count = 0;
+  ConfigLine lines[kAreaListCapacity];  // only areas may go beyond kListCapacity
+  uint16_t count = 0;
 };
 
 struct ConfigRecord {
@@ -45,6 +49,7 @@ struct ConfigRecord {
   ConfigList fileLists;  // up to 5 words
   ConfigList areas;      // up to 5 words; count is areaCount
   uint8_t areaLineCount = 0;  // explicit Area lines, the only ones saved
+  int areasLeftOut = 0;       // areas of the files read that a capacity cut off
   ConfigList tossers;    // up to 5 words
   ConfigList comments;   // exactly 2
   ConfigList cutComms;   // exactly 1

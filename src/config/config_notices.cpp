@@ -19,11 +19,12 @@ constexpr int kMaxHeldNotices = 64;
 std::vector<std::string> heldNotices;
 std::vector<std::string> shownNotices;  // what the last FlushConfigNotices wrote
 
-void Hold(int entry, const char* first, const char* second = "", const char* third = "") {
+void Hold(int entry, const char* first, const char* second = "", const char* third = "",
+          const char* fourth = "") {
   if (static_cast<int>(heldNotices.size()) >= kMaxHeldNotices) return;
   char line[1024];
-  const char* args[] = {first, second, third};
-  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 3);
+  const char* args[] = {first, second, third, fourth};
+  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 4);
   heldNotices.emplace_back(line);
 }
 
@@ -51,13 +52,20 @@ void FlushNewConfigNotices() {
   heldNotices.clear();
 }
 
-void NoteIgnoredExcess(const char* key, int lineNumber) {
-  char number[16];
-  FormatDecimal(number, lineNumber);
-  Hold(kLangConfigOverCapacity, key, number);
+void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines) {
+  char first[16], count[16], most[16];
+  FormatDecimal(first, firstLine);
+  FormatDecimal(count, dropped);
+  FormatDecimal(most, limit);
+  Hold(lines ? kLangConfigLinesOverCapacity : kLangConfigOverCapacity, key, first, count, most);
 }
 
-void NoteIgnoredImports(const char* areaFile) { Hold(kLangTosserAreasIgnored, areaFile); }
+void NoteIgnoredImports(const char* areaFile, int dropped, int limit) {
+  char count[16], most[16];
+  FormatDecimal(count, dropped);
+  FormatDecimal(most, limit);
+  Hold(kLangTosserAreasIgnored, areaFile, count, most);
+}
 
 void NoteDamagedTosserRecord(const char* areaFile, int recordNumber) {
   char number[16];

@@ -4,11 +4,12 @@
 // Each load starts with no held notices: they describe the configuration in memory.
 void ClearConfigNotices();
 
-// Lines or words of key beyond the capacities were ignored, the first of them
-// on lineNumber of the text configuration.
-void NoteIgnoredExcess(const char* key, int lineNumber);
-// Areas of a tosser area file beyond the 100 entries of the area list were ignored.
-void NoteIgnoredImports(const char* areaFile);
+// dropped lines of key beyond its limit of lines (lines), or dropped words
+// beyond the limit of words a line of key holds, were ignored; the first of
+// them on firstLine of the text configuration.
+void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines);
+// dropped areas of a tosser area file beyond the limit of the area list were ignored.
+void NoteIgnoredImports(const char* areaFile, int dropped, int limit);
 // A record of a tosser area file whose tag or directory runs past the record.
 void NoteDamagedTosserRecord(const char* areaFile, int recordNumber);
 // COMPILE: a text of key is too long for kestran2.dat, which was not written.

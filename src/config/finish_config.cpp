@@ -59,6 +59,7 @@ void ImportTosserAreas(const ConfigLine& tosser) {
   uint8_t* record = new uint8_t[kTosserRecordSize];
   bool damageNoted = false;
   int recordNumber = 0;
+  int dropped = 0;  // areas beyond the list's room, counted to be told
   int length;
   // Only the bytes the file holds: a device named by mistake (/dev/zero) has no
   // length and gives no records instead of endless empty ones.
@@ -73,12 +74,14 @@ void ImportTosserAreas(const ConfigLine& tosser) {
       continue;
     }
     if (tag.empty()) continue;
-    if (Config.areas.count >= kListCapacity) {
-      NoteIgnoredImports(tosser.w[1]);
-      break;
+    if (Config.areas.count >= kAreaListCapacity) {
+      dropped++;
+      continue;
     }
     AppendImportedArea(tosser, tag, directory);
   }
+  if (dropped > 0) NoteIgnoredImports(tosser.w[1], dropped, kAreaListCapacity);
+  Config.areasLeftOut += dropped;
   delete[] record;
   FileClose(handle);
 }

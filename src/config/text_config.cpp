@@ -2,6 +2,7 @@
 // dispatch of each line to its key. Blanks and tabs separate words; lines that
 // cannot do what they seem to (an unknown key, an indented line, a brace never
 // closed) are noted with their physical line.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,14 @@ struct TextParser {
   int braceLine = 0;               // line of the outermost "{" still open
   const char* path = "";
   int fileListLines[kListCapacity] = {};  // physical line of each FileList entry
-  bool noticed[kListKeyCount + 1] = {};  // one log line per key and load; last: Param
+  // What the capacities cut off, per key (the last slot is Param): one log
+  // line each for lines and for words, naming the first physical line.
+  struct Excess {
+    int firstLine = 0;
+    int dropped = 0;
+  };
+  Excess droppedLines[kListKeyCount + 1];
+  Excess droppedWords[kListKeyCount + 1];
 };
 
 void Fetch(TextParser& p) {
@@ -106,10 +114,34 @@ void SkipComment(TextParser& p) {
   }
 }
 
-void NoteExcess(TextParser& p, int slot, const char* key) {
-  if (p.noticed[slot]) return;
-  p.noticed[slot] = true;
-  NoteIgnoredExcess(key, p.keyLine);
+void CountExcess(TextParser::Excess& excess, int keyLine, int dropped) {
+  if (excess.dropped == 0) excess.firstLine = keyLine;
+  excess.dropped += dropped;
+}
+
+// One log line for each key and kind that lost something, in the order of the
+// lines where the losses began; Area lines cut off are areas left out.
+void NoteExcesses(const TextParser& p) {
+  struct Notice {
+    int firstLine, dropped, limit;
+    const char* key;
+    bool lines;
+  };
+  std::vector<Notice> notices;
+  for (int slot = 0; slot <= kListKeyCount; slot++) {
+    const char* key = slot < kListKeyCount ? kListKeys[slot].key : "Param";
+    int wordLimit = slot < kListKeyCount ? kListKeys[slot].maxWords : kMaxParamWords;
+    const TextParser::Excess& lines = p.droppedLines[slot];
+    const TextParser::Excess& words = p.droppedWords[slot];
+    if (lines.dropped > 0) notices.push_back({lines.firstLine, lines.dropped, kListCapacity, key, true});
+    if (words.dropped > 0) notices.push_back({words.firstLine, words.dropped, wordLimit, key, false});
+  }
+  std::stable_sort(notices.begin(), notices.end(),
+                   [](const Notice& a, const Notice& b) { return a.firstLine < b.firstLine; });
+  for (const Notice& n : notices) NoteIgnoredExcess(n.key, n.firstLine, n.dropped, n.limit, n.lines);
+  for (int slot = 0; slot < kListKeyCount; slot++) {
+    if (kListKeys[slot].list == &ConfigRecord::areas) Config.areasLeftOut += p.droppedLines[slot].dropped;
+  }
 }
 
 void SetSingle(const SingleKey& single, const TextParser& p) {
@@ -125,7 +157,7 @@ void SetParams(TextParser& p) {
   for (char*& word : Config.params) FreeConfigText(word);
   int count = static_cast<int>(p.words.size()) - 1;
   if (count > kMaxParamWords) {
-    NoteExcess(p, kListKeyCount, "Param");
+    CountExcess(p.droppedWords[kListKeyCount], p.keyLine, count - kMaxParamWords);
     count = kMaxParamWords;
   }
   for (int j = 1; j <= count; j++)
@@ -137,12 +169,12 @@ void AddListEntry(TextParser& p, int keyIndex) {
   const ListKey& listKey = kListKeys[keyIndex];
   ConfigList& list = Config.*listKey.list;
   if (list.count >= kListCapacity) {
-    NoteExcess(p, keyIndex, listKey.key);
+    CountExcess(p.droppedLines[keyIndex], p.keyLine, 1);
     return;
   }
   int count = static_cast<int>(p.words.size()) - 1;
   if (count > listKey.maxWords) {
-    NoteExcess(p, keyIndex, listKey.key);
+    CountExcess(p.droppedWords[keyIndex], p.keyLine, count - listKey.maxWords);
     count = listKey.maxWords;
   }
   ConfigLine& line = list.lines[list.count];
@@ -209,6 +241,7 @@ int ParseTextConfig(const char* path) {
   ReadWholeFile(handle, path, &parser->text);
   Fetch(*parser);
   ParseLines(*parser);
+  NoteExcesses(*parser);
   FinishConfig();
   CheckConfigMeaning(path, parser->fileListLines);
   delete parser;

@@ -54,6 +54,16 @@ void RemoveTempDirectory() {
   preparedTemp[0] = 0;
 }
 
+// Areas that the configuration's capacities cut off were neither scanned nor
+// listed: the command did not do all its work, whatever it did with the rest.
+void ReportAreasLeftOut(ConsoleCommand command) {
+  if (Config.areasLeftOut == 0) return;
+  char count[16];
+  FormatDecimal(count, Config.areasLeftOut);
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangAreasLeftOut), CommandWord(command), count), 12);
+  MarkCommandFailed();
+}
+
 bool RunConsoleCommand(ConsoleCommand command) {
   ClearCommandFailed();
   switch (command) {
@@ -70,6 +80,7 @@ bool RunConsoleCommand(ConsoleCommand command) {
       Compile();
       break;
   }
+  if (command != ConsoleCommand::Compile) ReportAreasLeftOut(command);
   if (!CommandFailed()) return true;
   FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
   ConsoleWrite(messageBuffer, 12);

@@ -43,7 +43,7 @@ constexpr int kLangCompileWritten = 26;
 // Entries 27 and later were added after the first language files.
 constexpr int kLangTempPathNotSet = 27;        // SCAN refuses to run
 constexpr int kLangTempPathUnsafe = 28;        // %1S path
-constexpr int kLangConfigOverCapacity = 29;    // %1S key, %2S line number
+constexpr int kLangConfigOverCapacity = 29;    // %1S key, %2S first line, %3S words, %4S limit
 constexpr int kLangProgramFailed = 30;         // %1S program, %2S exit status
 constexpr int kLangProgramOutput = 31;         // %1S one line of its output
 constexpr int kLangNameNotShown = 32;          // %1S name with "?" for what CP866 lacks
@@ -52,7 +52,7 @@ constexpr int kLangLanguageNotSaved = 34;      // %1S file; one line, for the ed
 constexpr int kLangNoWindow = 35;              // %1S reason
 constexpr int kLangTosserRecordDamaged = 36;   // %1S file, %2S record number
 constexpr int kLangAreaDatabaseDamaged = 37;   // %1S file
-constexpr int kLangTosserAreasIgnored = 38;    // %1S file
+constexpr int kLangTosserAreasIgnored = 38;    // %1S file, %2S areas, %3S limit
 constexpr int kLangConfigNotWritten = 39;      // %1S file
 constexpr int kLangListNotCreated = 40;        // %1S list file
 constexpr int kLangPackFailedListKept = 41;    // %1S list file, %2S archive file
@@ -84,6 +84,8 @@ constexpr int kLangEndedBySignal = 65;         // %1S signal name
 constexpr int kLangAreaTempElsewhere = 66;     // %1S AreaTemp file, %2S AreaInfo file
 constexpr int kLangDirectoryNotListed = 67;    // %1S directory, %2S reason
 constexpr int kLangAreaPathTooLong = 68;       // %1S file, %2S physical line
+constexpr int kLangConfigLinesOverCapacity = 69;  // %1S key, %2S first line, %3S lines, %4S limit
+constexpr int kLangAreasLeftOut = 70;          // %1S command word, %2S areas
 
 struct LangFallback {
   int index;
@@ -123,7 +125,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangCompileWritten, "%1S written%ENTER"},
     {kLangTempPathNotSet, "TempPath is not set: SCAN needs a temporary directory and does not run%ENTER"},
     {kLangTempPathUnsafe, "TempPath %1S is not safe to empty: it is not used%ENTER"},
-    {kLangConfigOverCapacity, "%1S in line %2S: lines or words beyond its capacity were ignored%ENTER"},
+    {kLangConfigOverCapacity, "%1S from line %2S: words beyond the %4S a line holds were ignored (%3S in all)%ENTER"},
     {kLangProgramFailed, "%1S failed with exit status %2S%ENTER"},
     {kLangProgramOutput, "  %1S%ENTER"},
     {kLangNameNotShown, "Skipped %1S: the name cannot be shown in code page 866%ENTER"},
@@ -132,7 +134,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangNoWindow, "No window could be opened: %1S%ENTER"},
     {kLangTosserRecordDamaged, "%1S: damaged record %2S skipped%ENTER"},
     {kLangAreaDatabaseDamaged, "The area database %1S is damaged: reading stopped there%ENTER"},
-    {kLangTosserAreasIgnored, "%1S: areas beyond the 100 of the area list were ignored%ENTER"},
+    {kLangTosserAreasIgnored, "Tosser %1S: areas beyond the limit of %3S areas were ignored (%2S in all)%ENTER"},
     {kLangConfigNotWritten, "%1S could not be written (%2S): the old file is kept%ENTER"},
     {kLangListNotCreated, "The list file %1S could not be created: this list is skipped%ENTER"},
     {kLangPackFailedListKept, "%2S was not made: the list is kept as %1S%ENTER"},
@@ -165,6 +167,8 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangAreaTempElsewhere, "AreaTemp %1S is not on the file system of AreaInfo %2S: SCAN does not run%ENTER"},
     {kLangDirectoryNotListed, "%1S cannot be listed (%2S): the area's stored files are kept%ENTER"},
     {kLangAreaPathTooLong, "%1S, line %2S: the Area path is longer than 255 characters: the area is not scanned%ENTER"},
+    {kLangConfigLinesOverCapacity, "%1S from line %2S: lines beyond the limit of %4S were ignored (%3S in all)%ENTER"},
+    {kLangAreasLeftOut, "%1S left out the configured areas beyond the limits (%2S in all): they were not scanned or listed%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

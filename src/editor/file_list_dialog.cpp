@@ -214,7 +214,6 @@ void Store(bool close) {
   int result = ApplyConfigChange(StoreFileListLines, &dialog.lines, notice);
   if (result != kApplySaved) TellUser(dialog.window, notice);
   if (result == kApplyRefused) return;
-  dialog.lines.importedAreas = Config.areas.count - Config.areaLineCount;
   if (close) PostMessage(dialog.window, MsgClose);
 }
 

@@ -48,9 +48,8 @@ std::string FullReason(const FileListLines& lines, FileListKind kind) {
         return "The configuration holds 100 Tosser lines, no more.";
       break;
     case FileListKind::Area:
-      if (static_cast<int>(lines.areas.size()) + lines.importedAreas >= kListCapacity)
-        return "The configuration holds 100 areas, no more: " + std::to_string(lines.areas.size()) +
-               " Area lines and " + std::to_string(lines.importedAreas) + " areas from tosser files.";
+      if (lines.areas.size() >= static_cast<size_t>(kListCapacity))
+        return "The configuration holds 100 Area lines, no more.";
       break;
   }
   return "";
@@ -63,7 +62,6 @@ FileListLines CopyFileListLines() {
   lines.fileLists = CopyConfigLines(&ConfigRecord::fileLists, kFileListShownWords);
   lines.tossers = CopyConfigLines(&ConfigRecord::tossers, kTosserShownWords);
   lines.areas = CopyConfigLines(&ConfigRecord::areas, kAreaShownWords);
-  lines.importedAreas = Config.areas.count - Config.areaLineCount;
   return lines;
 }
 

@@ -25,7 +25,6 @@ struct FileListLines {
   WorkingLines fileLists;
   WorkingLines tossers;
   WorkingLines areas;  // the explicit Area lines only
-  int importedAreas = 0;  // areas the tosser files brought in at the last load
 };
 
 // The three kinds of line a FileList dialog list shows (and Browse fills).

@@ -65,7 +65,7 @@ void StoreConfigLines(ConfigList ConfigRecord::*list, const WorkingLines& lines,
     }
     if (key.variable) line.wordCount = static_cast<uint8_t>(words);
   }
-  target.count = static_cast<uint8_t>(count);
+  target.count = static_cast<uint16_t>(count);
   if (list == &ConfigRecord::areas) Config.areaLineCount = target.count;
 }
 

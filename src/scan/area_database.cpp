@@ -15,6 +15,7 @@
 #include "scan/database_stream.h"
 
 AreaRecord* areaItems[kAreaCapacity];
+static_assert(kAreaCapacity == kAreaListCapacity, "one area record for every entry of the areas list");
 int areaItemCount = 0;
 FileRecord** areaFiles = nullptr;
 uint32_t areaFilesCapacity = 0;

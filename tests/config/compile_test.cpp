@@ -93,8 +93,8 @@ TEST_F(CompileTest, LogsWhatTheTextFileLostToTheCapacities) {
   ProgramResult run = RunKestran(dir.path, {"COMPILE"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(dir.Read("run.log").find("Reading kestran2.cfg\r\n"
-                                     "CutComm in line 6: lines or words beyond its capacity were "
-                                     "ignored\r\nkestran2.cfg read\r\n"),
+                                     "CutComm from line 6: words beyond the 1 a line holds were "
+                                     "ignored (1 in all)\r\nkestran2.cfg read\r\n"),
             std::string::npos)
       << dir.Read("run.log");
 }

@@ -90,17 +90,23 @@ TEST_F(FinishConfigTest, SkipsRecordsWhoseStringsRunPastTheRecord) {
   }
 }
 
-TEST_F(FinishConfigTest, ImportsStopAtTheListCapacity) {
-  std::string records;
-  for (int i = 0; i < 120; i++) records += TosserRecord("T" + std::to_string(i), "/t");
-  dir.Write("fareas.fix", records);
+// Imported areas fill the area database's 1,000 whatever the 100 Area lines
+// take; the rest of every tosser file is counted, told and left out.
+TEST_F(FinishConfigTest, ImportsStopAtTheAreaDatabaseCapacity) {
+  std::string first, second;
+  for (int i = 0; i < 950; i++) first += TosserRecord("T" + std::to_string(i), "/t");
+  for (int i = 0; i < 50; i++) second += TosserRecord("U" + std::to_string(i), "/u");
+  dir.Write("fareas.fix", first);
+  dir.Write("more.fix", second);
   CapturedLog log(dir);
-  ParseText("Area /a/*.* A\nTosser ALLFIX " + dir.File("fareas.fix"));
-  EXPECT_EQ(log.Text(),
-            dir.File("fareas.fix") + ": areas beyond the 100 of the area list were ignored\r\n");
-  EXPECT_EQ(AreaCount(), 100);
-  EXPECT_EQ(Config.areaLineCount, 1);
-  EXPECT_STREQ(Config.areas.lines[99].w[1], "T98");
+  ParseText("Area /a/*.* A\nArea /b/*.* B\nTosser ALLFIX " + dir.File("fareas.fix") +
+            "\nTosser ALLFIX " + dir.File("more.fix"));
+  EXPECT_EQ(log.Text(), "Tosser " + dir.File("more.fix") + ": areas beyond the limit of 1000 areas were ignored (2 in all)\r\n");
+  EXPECT_EQ(AreaCount(), 1000);
+  EXPECT_EQ(Config.areaLineCount, 2);
+  EXPECT_EQ(Config.areasLeftOut, 2);
+  EXPECT_STREQ(Config.areas.lines[951].w[1], "T949");
+  EXPECT_STREQ(Config.areas.lines[999].w[1], "U47");
 }
 
 }  // namespace

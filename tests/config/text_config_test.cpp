@@ -111,7 +111,7 @@ TEST_F(TextConfig, ResetEmptiesEverything) {
 TEST_F(TextConfig, ExcessNamesThePhysicalLine) {
   CapturedLog log(dir);
   ASSERT_NE(Parse("AreaInfo a\r\nBegList f {x\ry\nz}\rCutComm a\n\nCutComm b c\nArea /a/*.* A"), -1);
-  EXPECT_EQ(log.Text(), "CutComm in line 7: lines or words beyond its capacity were ignored\r\n");
+  EXPECT_EQ(log.Text(), "CutComm from line 7: words beyond the 1 a line holds were ignored (1 in all)\r\n");
 }
 
 // A configuration that does not do what it says: one log line each, naming the
@@ -190,7 +190,8 @@ TEST_F(TextConfig, DiagnosticsNameTheFileAndTheLine) {
 }
 
 // More than 100 entries, 10 or 5 words, 99 Param words: the excess is ignored
-// and one log line per key names the first line that lost something.
+// and one log line per key and kind names the first line that lost something,
+// how much was lost and the limit; Area lines cut off are areas left out.
 TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
   std::string text = "AreaInfo a\n";
   for (int i = 0; i < 103; i++) text += "Area /d" + std::to_string(i) + "/*.* A\n";  // lines 2-104
@@ -199,13 +200,18 @@ TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
   for (int i = 0; i < 120; i++) text += " w";  // line 106
   text += "\n";
   text += "CutComm a\nCutComm a b\nCutComm a b c\n";  // lines 107-109
+  for (int i = 0; i < 99; i++) text += "Comment ELSE x\n";  // lines 110-208
+  text += "Comment ELSE a b\nComment ELSE c\nComment ELSE d\n";  // lines 209-211
   CapturedLog log(dir);
   ASSERT_NE(Parse(text), -1);
   EXPECT_EQ(log.Text(),
-            "Area in line 102: lines or words beyond its capacity were ignored\r\n"
-            "Pack in line 105: lines or words beyond its capacity were ignored\r\n"
-            "Param in line 106: lines or words beyond its capacity were ignored\r\n"
-            "CutComm in line 108: lines or words beyond its capacity were ignored\r\n");
+            "Area from line 102: lines beyond the limit of 100 were ignored (3 in all)\r\n"
+            "Pack from line 105: words beyond the 10 a line holds were ignored (1 in all)\r\n"
+            "Param from line 106: words beyond the 99 a line holds were ignored (21 in all)\r\n"
+            "CutComm from line 108: words beyond the 1 a line holds were ignored (3 in all)\r\n"
+            "Comment from line 209: words beyond the 2 a line holds were ignored (1 in all)\r\n"
+            "Comment from line 210: lines beyond the limit of 100 were ignored (2 in all)\r\n");
+  EXPECT_EQ(Config.areasLeftOut, 3);
   EXPECT_EQ(Config.areas.count, 100);
   EXPECT_EQ(Config.areaLineCount, 100);
   EXPECT_EQ(Config.packs.lines[0].wordCount, 10);

@@ -101,6 +101,40 @@ TEST_F(BuildRun, GroupNameOfTosserAreasSelectsThoseAreas) {
             "[T_TWO 1]\r\nGamma Long Name.dat 0 Fixed text\r\n--\r\n1.T_ONE 2.T_TWO total 3\r\n");
 }
 
+// A node with a thousand file echoes: areas imported from the tosser file fill
+// the area database's 1,000 beside the three Area lines and are all scanned and
+// listed; those beyond it are named in the log, and SCAN and BUILD exit 2.
+TEST_F(BuildRun, TosserAreasUpToTheDatabaseRoomAndNoSilentRest) {
+  struct Case {
+    int imported, exitCode;
+    const char* leftOut;
+  };
+  for (Case c : {Case{997, 0, nullptr}, Case{1000, 2, "(3 in all)"}}) {
+    std::string records;
+    for (int i = 0; i < c.imported; i++) {
+      records += TosserRecord("E" + std::to_string(i), dir.File("echo/" + std::to_string(i)));
+      dir.Write("echo/" + std::to_string(i) + "/F" + std::to_string(i) + ".BIN", "x");
+    }
+    dir.Write("fareas.fix", records);
+    ProgramResult r = Run("Tosser ALLFIX fareas.fix ECHOES\nFileList NONE e.txt e.txt ECHOES B\n",
+                          {"COMPILE", "SCAN", "BUILD"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    std::string expected;
+    for (int i = 0; i < 997; i++) expected += "F" + std::to_string(i) + ".BIN\r\n";
+    EXPECT_EQ(dir.Read("e.txt"), expected) << c.imported;
+    std::string log = dir.Read("run.log");
+    if (c.leftOut == nullptr) {
+      EXPECT_EQ(log.find("left out"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_NE(log.find("Tosser fareas.fix: areas beyond the limit of 1000 areas were ignored (3 in all)"),
+              std::string::npos) << log;
+    for (const char* command : {"SCAN", "BUILD"})
+      EXPECT_NE(log.find(std::string(command) + " left out the configured areas beyond the limits " + c.leftOut),
+                std::string::npos) << command;
+  }
+}
+
 TEST_F(BuildRun, RenameRules) {
   dir.Write("final.txt", "old list");
   ProgramResult r = Run(

@@ -210,15 +210,15 @@ TEST_F(FileListDialogTest, BrowseIntoAnEmptyAreaListInsertsTheChosenPath) {
   EXPECT_EQ(mainLogFile, "old.log");
 }
 
-// 40 Area lines and 60 areas from a tosser file: Insert of an Area line does
+// 100 Area lines and areas from a tosser file: Insert of an Area line does
 // nothing and a notice says why; the notice's OK closes it, the dialog stays.
-TEST_F(FileListDialogTest, InsertAtOneHundredAreasTellsWhy) {
+TEST_F(FileListDialogTest, InsertAtOneHundredAreaLinesTellsWhy) {
   std::string records, areas;
   for (int i = 0; i < 60; i++) records += TosserRecord("T" + std::to_string(i), "/srv/t" + std::to_string(i));
-  for (int i = 0; i < 40; i++) areas += "Area a" + std::to_string(i) + "/*.* A\n";
+  for (int i = 0; i < 100; i++) areas += "Area a" + std::to_string(i) + "/*.* A\n";
   dir.Write("fareas.fix", records);
   Node(areas + "Tosser ALLFIX fareas.fix\n");
-  ASSERT_EQ(Config.areas.count, 100);
+  ASSERT_EQ(Config.areas.count, 160);
   AreaInsert();
   Timeline().Wait(2);
   KeepScreen("area_capacity_notice");
@@ -252,7 +252,7 @@ TEST_F(FileListDialogTest, InsertAtOneHundredAreasTellsWhy) {
   EXPECT_EQ(noticesSeen, 1);
   EXPECT_EQ(noticesAtEnd, 0);
   EXPECT_TRUE(seen.open);
-  EXPECT_EQ(Config.areaLineCount, 40);
+  EXPECT_EQ(Config.areaLineCount, 100);
 }
 
 }  // namespace

@@ -126,30 +126,29 @@ TEST_F(FileListLinesTest, EditsStoreWhatTheFieldsShow) {
 }
 
 // The imported areas are neither copied nor stored: Store leaves the Area lines
-// alone, and they count towards the 100 areas a new Area line must fit into.
+// alone, and only the 100 Area lines bound a new one, whatever the imports.
 TEST_F(FileListLinesTest, ImportedAreasCountButAreNotEdited) {
   std::string records;
   for (int i = 0; i < 60; i++) records += TosserRecord("T" + std::to_string(i), "/srv/t" + std::to_string(i));
   dir.Write("fareas.fix", records);
-  ParseText(Repeat("Area a/*.* A", 39) + "Tosser ALLFIX " + dir.File("fareas.fix") + "\n");
-  ASSERT_EQ(Config.areas.count, 99);
+  ParseText(Repeat("Area a/*.* A", 99) + "Tosser ALLFIX " + dir.File("fareas.fix") + "\n");
+  ASSERT_EQ(Config.areas.count, 159);
   FileListLines lines = CopyFileListLines();
-  EXPECT_EQ(lines.areas.size(), 39u);
-  EXPECT_EQ(lines.importedAreas, 60);
+  EXPECT_EQ(lines.areas.size(), 99u);
 
   std::string why;
   EXPECT_EQ(InsertFileListLine(lines, Kind::Area, 0, why), 0);
   EXPECT_EQ(InsertFileListLine(lines, Kind::Area, 0, why), -1);
-  EXPECT_EQ(why, "The configuration holds 100 areas, no more: 40 Area lines and 60 areas from tosser files.");
+  EXPECT_EQ(why, "The configuration holds 100 Area lines, no more.");
   why.clear();
   EXPECT_EQ(PutBrowsedPath(lines, Kind::Area, 0, "/b/*.*", why), 0);  // replacing needs no room
   EXPECT_EQ(why, "");
 
   StoreFileListLines(&lines);
-  EXPECT_EQ(Config.areaLineCount, 40);
-  EXPECT_EQ(Config.areas.count, 40);
+  EXPECT_EQ(Config.areaLineCount, 100);
+  EXPECT_EQ(Config.areas.count, 100);
   EXPECT_STREQ(Config.areas.lines[0].w[0], "/b/*.*");
-  EXPECT_EQ(Config.areas.lines[39].w[2], nullptr);
+  EXPECT_EQ(Config.areas.lines[99].w[2], nullptr);
 }
 
 TEST_F(FileListLinesTest, FormatColumnsInsertDeleteAndStore) {
