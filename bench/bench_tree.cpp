@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -99,6 +99,7 @@ void ConfigureBench(const char* tree, int areas, const char* prefix, const char*
   StringCopy(startDir, root.c_str());
   ResetConfig();
   Config.visualMode = -1;
+  ConsoleSetVisual(-1, nullptr);
   Config.areaInfo = NewConfigText("areas.dat");
   Config.areaTemp = NewConfigText("areas.tmp");
   Config.tempPath = NewConfigText("work");

@@ -9,7 +9,6 @@
 #include "bench_tree.h"
 #include "build/build.h"
 #include "config/config.h"
-#include "core/startup.h"
 #include "scan/area_database.h"
 #include "scan/scan.h"
 

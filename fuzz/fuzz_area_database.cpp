@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line.wordCount = 2;
   }
   FinishConfig();
+  LoadAreaDatabase();
   int handle = FileOpen("files.dat");
   for (int i = 0; i < areaItemCount; ++i) LoadAreaFiles(handle, i);
   FileClose(handle);

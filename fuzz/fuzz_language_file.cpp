@@ -1,5 +1,5 @@
 // The language file as start-up reads it, then every entry formatted as the console does.
-#include "core/messages.h"
+#include "core/console/messages.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -11,8 +11,8 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/process/start_dir.h"
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "platform/strings.h"
@@ -79,6 +79,7 @@ void FuzzStart() {
   }
   atexit(RemoveScratch);
   Config.visualMode = -1;
+  ConsoleSetVisual(-1, nullptr);
   logHandle = -1;
 }
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_ids.h"
+#include "core/console/message_ids.h"
 #include "platform/codepage.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cerrno>
 
 #include "build/template_run.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "input/keyboard.h"
 #include "platform/files.h"
 #include "scan/area_database.h"

@@ -3,10 +3,10 @@
 
 #include "config/config_files.h"
 #include "config/config_notices.h"
-#include "core/command_status.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/command_status.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "config/area_selector.h"
 #include "config/config.h"
 #include "config/config_notices.h"
-#include "core/message_ids.h"
+#include "core/console/message_ids.h"
 #include "platform/strings.h"
 
 namespace {

@@ -3,7 +3,8 @@
 
 // Empties Config (visualMode stays).
 void ResetConfig();
-// Post-processing after every load: tosser import, area database heads.
+// Post-processing after every load: tosser import, the console told its Visual
+// mode and font. The caller of a load attaches the area database heads.
 void FinishConfig();
 int ParseTextConfig(const char* path);   // -1 when the file cannot be opened
 int ReadBinaryConfig(const char* path);  // -1 when missing, wrong signature or damaged

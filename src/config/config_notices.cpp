@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 

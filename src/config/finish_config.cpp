@@ -1,13 +1,13 @@
 // The post-processing of every configuration load: the areas listed in tosser
-// area files are appended to the configured areas, then the area database
-// heads are attached.
+// area files are appended to the configured areas, and the console is told how
+// it shows. The callers of a load attach the area database heads.
 #include <string>
 
 #include "config/config.h"
 #include "config/config_files.h"
 #include "config/config_notices.h"
+#include "core/console/console.h"
 #include "platform/files.h"
-#include "scan/area_database.h"
 
 namespace {
 
@@ -90,5 +90,5 @@ void ImportTosserAreas(const ConfigLine& tosser) {
 
 void FinishConfig() {
   for (int t = 0; t < Config.tossers.count; t++) ImportTosserAreas(Config.tossers.lines[t]);
-  LoadAreaDatabase();
+  ConsoleSetVisual(Config.visualMode, Config.fontFile);
 }

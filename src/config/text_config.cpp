@@ -10,7 +10,7 @@
 #include "config/config_checks.h"
 #include "config/config_files.h"
 #include "config/config_notices.h"
-#include "core/message_ids.h"
+#include "core/console/message_ids.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/strings.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/banner.h"
+#include "core/console/banner.h"
 #include "editor/editor_screen.h"
 #include "graphics/font.h"
 #include "platform/files.h"

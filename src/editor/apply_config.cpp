@@ -7,9 +7,10 @@
 #include "config/config.h"
 #include "config/config_files.h"
 #include "config/config_snapshot.h"
-#include "core/console.h"
+#include "core/console/console.h"
 #include "platform/files.h"
 #include "platform/strings.h"
+#include "scan/area_database.h"
 #include "scan/temp_directory.h"
 
 namespace {
@@ -141,6 +142,7 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   ConfigSnapshot written;
   TakeConfigSnapshot(written);
   if (ReadBinaryConfig(file) != -1) {
+    LoadAreaDatabase();
     DropConfigSnapshot(written);
     return kApplySaved;
   }
@@ -152,6 +154,7 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   }
   Config.areas.count = Config.areaLineCount;
   FinishConfig();
+  LoadAreaDatabase();
   notice = std::string(file) + " is saved but cannot be read back; the editor goes on with the values saved";
   LogLine(("GRAPH: " + notice).c_str());
   return kApplySavedNotReread;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/process/start_dir.h"
 #include "editor/dialog_controls.h"
 #include "platform/codepage.h"
 #include "platform/dir_search.h"

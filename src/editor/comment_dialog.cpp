@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "config/text_limits.h"
 #include "editor/apply_config.h"
 #include "editor/dialog_controls.h"
 #include "editor/open_dialogs.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/console.h"
-#include "core/console_commands.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/commands/console_commands.h"
+#include "core/commands/usage.h"
 #include "editor/about_box.h"
 #include "editor/editor_screen.h"
 #include "editor/archivers_dialog.h"
@@ -26,24 +26,36 @@
 #include "platform/display.h"
 #include "platform/run_command.h"
 #include "platform/terminal.h"
+#include "widgets/frame_drawing.h"
 #include "widgets/widget.h"
 #include "widgets/window.h"
 
 namespace {
 
-// The console shows over the whole screen (the "COMMAND" panel, or the text
-// screen); the repaint after the menu restores what it covered.
-void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
+// The editor's panel around the console at (100, 100).
+constexpr int kCommandPanelLeft = 96, kCommandPanelTop = 80;
+constexpr int kCommandPanelRight = 745, kCommandPanelBottom = 505;
+
+// The console shows over the whole screen: with Visual VESA in a black
+// "COMMAND" panel drawn in the active look, else on the text screen. The
+// repaint after the menu restores what it covered.
+void OpenCommandConsole() {
   FullScreen();
+  if (ConsoleVisual() == 1)
+    DrawWindowFrame(kCommandPanelLeft, kCommandPanelTop, kCommandPanelRight, kCommandPanelBottom,
+                    "COMMAND", 0, 1, 1);
   ConsoleOpen();
+}
+
+void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
+  OpenCommandConsole();
   for (ConsoleCommand command : commands) RunConsoleCommand(command);
   ConsoleClose();
   FullScreen();
 }
 
 void ShowUsage() {
-  FullScreen();
-  ConsoleOpen();
+  OpenCommandConsole();
   PrintUsage();
   ConsoleClose();
   FullScreen();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/console.h"
+#include "core/console/console.h"
 #include "editor/editor_screen.h"
 #include "graphics/video.h"
 #include "input/mouse.h"

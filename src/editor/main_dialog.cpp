@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "config/text_limits.h"
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
 #include "editor/dialog_controls.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
+#include "core/console/console.h"
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "widgets/button.h"

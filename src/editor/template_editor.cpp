@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "config/text_limits.h"
 #include "editor/dialog_controls.h"
 #include "widgets/button.h"
 #include "widgets/edit.h"

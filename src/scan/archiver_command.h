@@ -3,7 +3,7 @@
 // extraction (Unpack) and by BUILD (Pack).
 #pragma once
 #include "config/config.h"
-#include "core/startup.h"
+#include "core/process/start_dir.h"
 #include "platform/run_command.h"
 
 constexpr int kMaxArchiverArguments = 32;

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "config/config.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/database_stream.h"

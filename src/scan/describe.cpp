@@ -6,11 +6,11 @@
 #include <cstring>
 
 #include "config/config.h"
-#include "core/command_log.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/command_log.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
+#include "core/process/start_dir.h"
 #include "input/keyboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/startup.h"
+#include "core/process/start_dir.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/strings.h"

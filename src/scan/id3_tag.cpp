@@ -1,6 +1,6 @@
 // The ".MP3" rule: the ID3 version 1 tag, the last 128 bytes of the file:
 // "TAG", title (30), artist (30), album (30), year (4), comment (30), genre (1).
-#include "core/messages.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/describe_sources.h"

@@ -2,9 +2,8 @@
 // the temporary directory) and stored, alone or with the other parts of its
 // multi-volume group.
 #include "config/config.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"

@@ -8,11 +8,11 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/command_status.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/command_status.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
+#include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/strings.h"
@@ -190,7 +190,7 @@ void ReloadAfterInterruption() {
   int probe = FileOpen("kestran2.dat");
   if (probe != -1) {
     FileClose(probe);
-    if (ReadBinaryConfig("kestran2.dat") != -1) return;
+    ReadBinaryConfig("kestran2.dat");
   }
   LoadAreaDatabase();
 }

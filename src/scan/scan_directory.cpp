@@ -1,9 +1,8 @@
 // SCAN's walk of one area directory: subdirectories first, then the files of
 // the directory, each known file marked seen and each new one stored.
-#include "config/config.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "input/keyboard.h"
 #include "platform/files.h"
 #include "platform/strings.h"

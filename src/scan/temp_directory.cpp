@@ -5,7 +5,7 @@
 #include "scan/temp_directory.h"
 
 #include "config/config.h"
-#include "core/startup.h"
+#include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/strings.h"

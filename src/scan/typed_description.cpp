@@ -1,9 +1,9 @@
 // The last way to a description: the user types it on the console.
 #include <cstring>
 
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "input/keyboard.h"
 #include "scan/describe.h"
 #include "scan/unpack_pool.h"

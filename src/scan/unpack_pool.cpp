@@ -10,7 +10,7 @@
 #include <cstdlib>
 
 #include "config/config.h"
-#include "core/startup.h"
+#include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/strings.h"

@@ -8,7 +8,6 @@
 #pragma once
 #include <cstdint>
 
-#include "config/text_limits.h"  // kShortTextLimit, kLongTextLimit
 #include "widgets/drop_down.h"
 #include "widgets/scroll_bar.h"
 #include "widgets/text_lines.h"

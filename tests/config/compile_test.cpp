@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/console_visual.h"
 #include "config/config.h"
 #include "config/config_files.h"
 #include "support/run_program.h"
@@ -39,7 +40,7 @@ class CompileTest : public ::testing::Test {
     EXPECT_NE(ParseTextConfig(scratch.File("in.cfg").c_str()), -1);
     EXPECT_NE(WriteBinaryConfig(scratch.File("out.dat").c_str()), -1);
     ResetConfig();
-    Config.visualMode = mode;
+    UseVisual(mode);
     return scratch.Read("out.dat");
   }
   ScratchDir dir;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/console_visual.h"
 #include "config/config.h"
 #include "config/config_files.h"
 #include "support/run_program.h"
@@ -13,11 +14,11 @@ class ConfigFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     savedMode = Config.visualMode;
-    Config.visualMode = -1;  // log only: nothing drawn while testing
+    UseVisual(-1);  // log only: nothing drawn while testing
   }
   void TearDown() override {
     ResetConfig();
-    Config.visualMode = savedMode;
+    UseVisual(savedMode);
   }
   // Writes kestran2.cfg and parses it; -1 when it cannot be read.
   int Parse(const std::string& text) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/config_files.h"
-#include "core/console.h"
+#include "core/console/console.h"
 #include "platform/files.h"
 #include "support/run_program.h"
 

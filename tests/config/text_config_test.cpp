@@ -3,12 +3,13 @@
 
 #include <string>
 
+#include "support/console_visual.h"
 #include "config/config.h"
 #include "config/config_dump.h"
 #include "config/config_fixture.h"
 #include "config/config_log.h"
 #include "config/config_files.h"
-#include "core/console.h"
+#include "core/console/console.h"
 #include "support/run_program.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(TextConfig, VisualSetsTheModeAndAReloadWithoutItKeepsIt) {
     ASSERT_NE(Parse(step.text), -1);
     EXPECT_EQ(Config.visualMode, step.mode) << step.text;
   }
-  Config.visualMode = -1;
+  UseVisual(-1);
 }
 
 TEST_F(TextConfig, ResetEmptiesEverything) {

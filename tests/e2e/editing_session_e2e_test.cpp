@@ -14,12 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "support/console_visual.h"
 #include "../widgets/key_script.h"
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/console/messages.h"
+#include "core/app/startup.h"
+#include "core/process/start_dir.h"
 #include "editing_session.h"
 #include "editor/apply_config.h"
 #include "editor/editor_screen.h"
@@ -125,12 +127,12 @@ class EditingSessionInProcess : public ::testing::Test {
   }
   void TearDown() override {
     ForgetEditorScreen();
-    guiActive = 0;
+    ConsoleSetInWindow(false);
     if (logHandle != -1) FileClose(logHandle);
     logHandle = -1;
     FreeLangTable();
     ResetConfig();  // the records as a fresh process has them
-    Config.visualMode = 0;
+    UseVisual(0);
     startDir[0] = 0;
     ForgetConfigBackup();
     EXPECT_EQ(chdir(oldDir.c_str()), 0);
@@ -145,7 +147,7 @@ TEST_F(EditingSessionInProcess, EveryDialogThenFilelistLeavesWhatCompileAndScanB
   std::string node = MakeDemoNode(dir);
   ASSERT_EQ(chdir(node.c_str()), 0);
   ASSERT_EQ(StartUp(), 0);
-  guiActive = 1;
+  ConsoleSetInWindow(true);
   ScriptInProcess(EditingSession());
   std::map<std::string, WindowLook> looks;
   GuiRun run;
@@ -165,7 +167,7 @@ TEST_F(EditingSessionInProcess, EveryDialogThenFilelistLeavesWhatCompileAndScanB
   };
   ASSERT_EQ(RunGui(run), 0);
   ForgetEditorScreen();
-  guiActive = 0;
+  ConsoleSetInWindow(false);
   for (const char* title : {"Main", "Packers", "Unpackers", "Comment", "Edit", "FileList", "Format"}) {
     SCOPED_TRACE(title);
     ASSERT_EQ(looks.count(title), 1u) << "the dialog was never in front";

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_ids.h"
+#include "core/console/message_ids.h"
 #include "support/run_program.h"
 #include "support/tmux_session.h"
 #include "support/wait.h"

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "support/console_visual.h"
 #include "../config/config_dump.h"
 #include "../config/config_fixture.h"
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/process/start_dir.h"
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
 #include "editor/dialog_controls.h"
@@ -234,7 +235,7 @@ class EditorDialogTest : public DialogDirectoryTest {
     ASSERT_NE(ParseTextConfig("kestran2.cfg"), -1);
     ASSERT_EQ(WriteBinaryConfig("kestran2.dat"), 0);
     ASSERT_NE(ReadBinaryConfig("kestran2.dat"), -1);
-    Config.visualMode = -1;
+    UseVisual(-1);
   }
   // The bytes COMPILE makes of text; Config is loaded again from kestran2.dat.
   std::string Compiled(const std::string& text) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "support/console_visual.h"
+#include "core/console/console.h"
 #include "editor/editor_screen.h"
 #include "graphics/video.h"
 #include "platform/display.h"
@@ -159,13 +160,13 @@ class EditorRunTest : public ScanSandbox {
     LangTable[9] = const_cast<char*>("AREA %1S%ENTER");
     LangTable[10] = const_cast<char*>("NEW %1S %2S%ENTER");
     LangTable[11] = const_cast<char*>("DONE %1S%ENTER");
-    guiActive = 1;
+    ConsoleSetInWindow(true);
     framesShown.clear();
     otherSizes.clear();
   }
   void TearDown() override {
     DisplaySetFrameObserver(nullptr);
-    guiActive = 0;
+    ConsoleSetInWindow(false);
     framesShown.clear();
     ScanSandbox::TearDown();
   }
@@ -193,7 +194,7 @@ class EditorRunTest : public ScanSandbox {
 };
 
 TEST_F(EditorRunTest, ScanWithVesaShowsTheCommandPanelAndTheRepaintRestoresTheScreen) {
-  Config.visualMode = 1;
+  UseVisual(1);
   int shown = 0;
   std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
   ASSERT_GT(shown, 0) << "the console presented frames while SCAN ran";
@@ -223,7 +224,7 @@ TEST_F(EditorRunTest, ScanWithVesaShowsTheCommandPanelAndTheRepaintRestoresTheSc
 }
 
 TEST_F(EditorRunTest, ScanWithTextShowsTheTextScreenInTheWindowAndComesBack) {
-  Config.visualMode = 0;
+  UseVisual(0);
   int shown = 0;
   std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
   ASSERT_GT(shown, 0);
@@ -234,7 +235,7 @@ TEST_F(EditorRunTest, ScanWithTextShowsTheTextScreenInTheWindowAndComesBack) {
 }
 
 TEST_F(EditorRunTest, ScanWithNoneWritesTheLogOnly) {
-  Config.visualMode = -1;
+  UseVisual(-1);
   int shown = 0;
   std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
   EXPECT_EQ(shown, 0);
@@ -244,7 +245,7 @@ TEST_F(EditorRunTest, ScanWithNoneWritesTheLogOnly) {
 }
 
 TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseIsLoggedAndTheEditorGoesOn) {
-  Config.visualMode = 1;
+  UseVisual(1);
   FreeConfigText(Config.areaInfo);
   FreeConfigText(Config.areaTemp);
   Config.areaInfo = NewConfigText("missing/areas.dat");
@@ -261,7 +262,7 @@ TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseIsLoggedAndTheEditorGoesOn)
 }
 
 TEST_F(EditorRunTest, AltXWhileTheButtonIsHeldOnScanRunsNothing) {
-  Config.visualMode = 1;
+  UseVisual(1);
   GuiRun run = Editor();
   int frames = 0;
   Timeline().Move(700, 500).Wait(1).Move(kRun.x, kRun.y).Press().Release().Wait(1)

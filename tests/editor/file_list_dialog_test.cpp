@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
-#include "core/startup.h"
+#include "core/process/start_dir.h"
 #include "editor/dialog_controls.h"
 #include "editor/main_dialog.h"
 #include "platform/strings.h"

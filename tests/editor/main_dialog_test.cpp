@@ -1,5 +1,6 @@
 // The Main dialog through the real frame loop: browsing for a field, the
 // Visual and Param controls, OK, Apply and Cancel, and saves that fail.
+#include "support/console_visual.h"
 #include "editor/main_dialog.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST_F(MainDialogTest, VisualChoicesAndParamWordsRoundTrip) {
     if (!c.cancel) {
       EXPECT_EQ(Config.visualMode, c.visualMode);
     }
-    Config.visualMode = -1;
+    UseVisual(-1);
     EXPECT_FALSE(MainDialogOpen());  // Alt+X ended the run
   }
 }

@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/console_visual.h"
 #include "config/config.h"
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/console/console.h"
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "platform/display.h"
@@ -18,8 +19,8 @@ TEST(VesaConsoleTest, WritesAreDrawnWithTheFontAndPresented) {
   const std::string font = std::string(KESTRAN_DATA_DIR) + "/kestran2.fnt";
   ASSERT_EQ(LoadFont(font.c_str()), 0);
   int savedVisual = Config.visualMode;
-  Config.visualMode = 1;
-  guiActive = 0;
+  UseVisual(1);
+  ConsoleSetInWindow(false);
   consoleRow = consoleColumn = 0;
   ConsoleOpen();
   ASSERT_EQ(VideoState.currentMode, kModeConsole);
@@ -48,7 +49,7 @@ TEST(VesaConsoleTest, WritesAreDrawnWithTheFontAndPresented) {
   ConsoleClose();
   EXPECT_EQ(VideoState.backBuffer, nullptr);
   EXPECT_FALSE(DisplayIsOpen());
-  Config.visualMode = savedVisual;
+  UseVisual(savedVisual);
   ReleaseFont();
 }
 

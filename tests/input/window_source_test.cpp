@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "support/console_visual.h"
 #include "config/config.h"
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/console/console.h"
 #include "graphics/video.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
@@ -143,14 +144,14 @@ class WindowAbortTest : public WindowSourceTest {
     WindowSourceTest::SetUp();
     savedVisual = Config.visualMode;
     savedLog = logHandle;
-    Config.visualMode = 1;
+    UseVisual(1);
     logHandle = -1;
-    guiActive = 0;
+    ConsoleSetInWindow(false);
     consoleRow = consoleColumn = 0;
     abortRequested = 0;
   }
   void TearDown() override {
-    Config.visualMode = savedVisual;
+    UseVisual(savedVisual);
     logHandle = savedLog;
     abortRequested = 0;
     WindowSourceTest::TearDown();

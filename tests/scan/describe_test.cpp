@@ -1,5 +1,6 @@
 // Descriptions of new files: real ZIP archives unpacked by unzip, information
 // files, ID3v1 tags, text paragraphs and fixed texts.
+#include "support/console_visual.h"
 #include "scan/describe.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,8 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "support/run_program.h"
 
@@ -42,7 +43,7 @@ class DescribeTest : public ::testing::Test {
     ASSERT_EQ(chdir(scratch.File("temp").c_str()), 0);
     ResetConfig();
     previousVisual = Config.visualMode;
-    Config.visualMode = -1;
+    UseVisual(-1);
     logHandle = FileCreate(scratch.File("test.log").c_str());
     snprintf(startDir, sizeof startDir, "%s", scratch.path.c_str());
     SetDirectory(scratch.File("area") + "/");
@@ -51,7 +52,7 @@ class DescribeTest : public ::testing::Test {
   void TearDown() override {
     FileClose(logHandle);
     logHandle = -1;
-    Config.visualMode = previousVisual;
+    UseVisual(previousVisual);
     ResetConfig();
     startDir[0] = 0;
     ASSERT_EQ(chdir(previousDir), 0);

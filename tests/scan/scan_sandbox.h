@@ -13,11 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "support/console_visual.h"
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/console/messages.h"
+#include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
@@ -141,7 +142,7 @@ class ScanSandbox : public ::testing::Test {
     ASSERT_EQ(chdir(dir.path.c_str()), 0);
     StringCopy(startDir, dir.path.c_str());
     ResetConfig();
-    Config.visualMode = -1;
+    UseVisual(-1);
     Config.areaInfo = NewConfigText("areas.dat");
     Config.areaTemp = NewConfigText("areas.tmp");
     Config.tempPath = NewConfigText("work");
@@ -165,7 +166,7 @@ class ScanSandbox : public ::testing::Test {
     ResetConfig();
     LoadAreaDatabase();
     ReleaseAreaFiles();
-    Config.visualMode = savedVisualMode;
+    UseVisual(savedVisualMode);
     StringCopy(startDir, savedStartDir.c_str());
     if (savedTimeZone) setenv("TZ", savedTimeZone->c_str(), 1);
     else unsetenv("TZ");

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/startup.h"
+#include "core/process/start_dir.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "core/console.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/messages.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "scan/describe.h"

@@ -6,8 +6,9 @@
 
 #include <cstring>
 
+#include "support/console_visual.h"
 #include "config/config.h"
-#include "core/console.h"
+#include "core/console/console.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
 
@@ -17,7 +18,7 @@ class ConsoleFixture : public ::testing::Test {
     ClearKeyState();
     savedVisual = Config.visualMode;
     savedLog = logHandle;
-    Config.visualMode = 0;  // the console shows into its buffer
+    UseVisual(0);  // the console shows into its buffer
     logHandle = -1;
     std::memset(consoleBuffer, 0, sizeof consoleBuffer);
     consoleRow = row;
@@ -25,7 +26,7 @@ class ConsoleFixture : public ::testing::Test {
     abortRequested = 0;
   }
   void TearDown() override {
-    Config.visualMode = savedVisual;
+    UseVisual(savedVisual);
     logHandle = savedLog;
     RemoveKeyboard();
     SetKeySource(nullptr);

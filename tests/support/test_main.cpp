@@ -13,11 +13,12 @@
 #include <map>
 #include <string>
 
+#include "support/console_visual.h"
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/console.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/console.h"
+#include "core/console/messages.h"
+#include "core/process/start_dir.h"
 #include "graphics/cursor.h"
 #include "graphics/font.h"
 #include "graphics/video.h"
@@ -140,8 +141,11 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
     if (!ConfigEmpty()) {
       left += " the configuration;";
       ResetConfig();
-      Config.visualMode = 0;
+      UseVisual(0);
     }
+    // The console is told Visual by every configuration load; a test that
+    // loaded one leaves it as the configuration (now as at start) says.
+    ConsoleSetVisual(Config.visualMode, Config.fontFile);
     if (startDir[0] != 0) {
       left += " startDir;";
       startDir[0] = 0;

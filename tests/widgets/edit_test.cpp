@@ -1,5 +1,6 @@
 // Edit: the text it holds and gives back, editing by keys and mouse through the
 // real frame loop, the drop-down choices, the scroll bars, and the limits.
+#include "config/text_limits.h"
 #include "widgets/edit.h"
 
 #include <gtest/gtest.h>

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "config/text_limits.h"
 #include "input/keyboard.h"
 #include "platform/display.h"
 #include "support/child_role.h"

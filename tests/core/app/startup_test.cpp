@@ -1,5 +1,7 @@
 // The start-up screen, cell by cell, for the three configuration situations.
-#include "core/startup.h"
+#include "support/console_visual.h"
+#include "core/app/startup.h"
+#include "core/process/start_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,9 +14,9 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/banner.h"
-#include "core/console.h"
-#include "core/messages.h"
+#include "core/console/banner.h"
+#include "core/console/console.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "support/run_program.h"
@@ -94,7 +96,7 @@ class StartUpTest : public ::testing::Test {
     SetTextScreenPresenter(nullptr);
     FreeLangTable();
     ResetConfig();  // the records as a fresh process has them
-    Config.visualMode = 0;
+    UseVisual(0);
     startDir[0] = 0;
     fs::current_path(savedCwd);
   }

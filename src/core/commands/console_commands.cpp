@@ -1,19 +1,20 @@
 // The console commands and the temporary directory: SCAN, BUILD and COMPILE
 // run the same way from the command line and from the editor's Run menu.
-#include "core/console_commands.h"
+#include "core/commands/console_commands.h"
 
 #include <cstdio>
 
 #include "build/build.h"
 #include "config/compile.h"
 #include "config/config.h"
-#include "core/command_status.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/command_status.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/scan.h"
+#include "scan/area_database.h"
 #include "scan/temp_directory.h"
 
 namespace {
@@ -78,6 +79,7 @@ bool RunConsoleCommand(ConsoleCommand command) {
       break;
     case ConsoleCommand::Compile:
       Compile();
+      LoadAreaDatabase();  // the heads of whichever configuration is in memory now
       break;
   }
   if (command != ConsoleCommand::Compile) ReportAreasLeftOut(command);

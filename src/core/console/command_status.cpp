@@ -1,4 +1,4 @@
-#include "core/command_status.h"
+#include "core/console/command_status.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "config/config.h"
-#include "core/language_editor_state.h"
-#include "core/messages.h"
+#include "core/lng/language_editor_state.h"
+#include "core/console/messages.h"
 #include "platform/strings.h"
 #include "platform/text_screen.h"
 

@@ -1,4 +1,4 @@
 // Entry point: start-up, then the command.
-int KestranMain(int argc, char** argv);
+#include "core/app/dispatch.h"
 
 int main(int argc, char** argv) { return KestranMain(argc, argv); }

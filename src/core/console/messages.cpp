@@ -1,9 +1,9 @@
 // The message formatter and the language table with its file.
-#include "core/messages.h"
+#include "core/console/messages.h"
 
 #include <cstdlib>
 
-#include "core/message_ids.h"
+#include "core/console/message_ids.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/strings.h"

@@ -1,6 +1,6 @@
-#include "core/banner.h"
+#include "core/console/banner.h"
 
-#include "core/console.h"
+#include "core/console/console.h"
 #include "platform/strings.h"
 #include "platform/text_screen.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "config/config.h"
-#include "core/console.h"
+#include "core/console/console.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "platform/text_screen.h"

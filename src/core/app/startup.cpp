@@ -1,16 +1,17 @@
 // Start-up: the start-up screen with its status lines, the configuration
 // (binary, else text), the log, the language table, the font and the cursor.
-#include "core/startup.h"
+#include "core/app/startup.h"
 
 #include <cstdio>
 
 #include "config/config.h"
 #include "config/config_files.h"
 #include "config/config_notices.h"
-#include "core/banner.h"
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/banner.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
+#include "core/process/start_dir.h"
 #include "graphics/cursor.h"
 #include "graphics/font.h"
 #include "platform/codepage.h"
@@ -18,9 +19,7 @@
 #include "platform/host.h"
 #include "platform/strings.h"
 #include "platform/text_screen.h"
-
-char startDir[kMaxHostPath];
-int guiActive = 0;
+#include "scan/area_database.h"
 
 namespace {
 
@@ -59,6 +58,7 @@ void ClearTextScreen() {
 int ReadConfiguration() {
   WriteStatus(0, 3, "Reading configuration file: kestran2.dat");
   if (ReadBinaryConfig("kestran2.dat") != -1) {
+    LoadAreaDatabase();
     WriteStatus(40, 3, kStatusOk);
     // An edit of kestran2.cfg that was never compiled is not what runs.
     if (FileIsNewer("kestran2.cfg", "kestran2.dat")) NoteNotCompiled("kestran2.cfg", "kestran2.dat");
@@ -68,6 +68,7 @@ int ReadConfiguration() {
   ErrorPause();
   WriteStatus(0, 4, "Trying to read text configuration file: kestran2.cfg");
   if (ParseTextConfig("kestran2.cfg") != -1) {
+    LoadAreaDatabase();
     WriteStatus(52, 4, kStatusOk);
     return 5;
   }

@@ -1,4 +1,5 @@
-#include "core/console.h"
+#include "support/console_visual.h"
+#include "core/console/console.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "config/config.h"
-#include "core/banner.h"
+#include "core/console/banner.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/standard_output.h"
@@ -30,7 +31,7 @@ class ConsoleTest : public ::testing::Test {
 
   void SetUp() override {
     savedMode = Config.visualMode;
-    Config.visualMode = 0;
+    UseVisual(0);
     std::memset(consoleBuffer, 0, sizeof consoleBuffer);
     std::memset(textScreen, 0, sizeof textScreen);
     consoleRow = consoleColumn = 0;
@@ -45,7 +46,7 @@ class ConsoleTest : public ::testing::Test {
   void TearDown() override {
     FileClose(logHandle);
     logHandle = -1;
-    Config.visualMode = savedMode;
+    UseVisual(savedMode);
     consoleRow = consoleColumn = 0;
     SetTextScreenPresenter(nullptr);
     SetStandardOutputSink(nullptr);
@@ -168,7 +169,7 @@ TEST_F(ConsoleTest, BannerDateRowMatchesTheStartUpScreen) {
 }
 
 TEST_F(ConsoleTest, NoneWritesOnlyTheLog) {
-  Config.visualMode = -1;
+  UseVisual(-1);
   ConsoleWrite("quiet\n\rline", 15);
   EXPECT_EQ(Log(), "quiet\r\n");
   EXPECT_EQ(consoleRow, 0);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "config/config.h"
-#include "core/language_editor_state.h"
-#include "core/messages.h"
+#include "core/lng/language_editor_state.h"
+#include "core/console/messages.h"
 #include "input/keyboard.h"
 #include "platform/memory.h"
 #include "platform/strings.h"

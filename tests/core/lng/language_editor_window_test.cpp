@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "config/config.h"
-#include "core/language_editor.h"
-#include "core/messages.h"
+#include "core/lng/language_editor.h"
+#include "core/console/messages.h"
 #include "graphics/text_window.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"

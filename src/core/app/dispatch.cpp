@@ -1,18 +1,21 @@
 // The program's entry after main: start-up, the temporary directory, and the
 // choice between the console commands, the graphical editor and the language
 // editor by the command line or the configured Param words.
+#include "core/app/dispatch.h"
+
 #include <cstdio>
 #include <cstring>
 
 #include "config/config.h"
 #include "config/config_files.h"
-#include "core/banner.h"
-#include "core/console_commands.h"
-#include "core/console.h"
-#include "core/language_editor.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/banner.h"
+#include "core/commands/console_commands.h"
+#include "core/console/console.h"
+#include "core/lng/language_editor.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
+#include "core/app/startup.h"
+#include "core/commands/usage.h"
 #include "editor/graph_editor.h"
 #include "platform/host.h"
 #include "platform/strings.h"
@@ -62,9 +65,9 @@ int RunConsole(int count, char** words) {
 // The face the words choose; returns the exit status.
 int RunFace(int count, char** words) {
   if (count == 2 && IsWord(words[1], "GRAPH")) {
-    guiActive = 1;
+    ConsoleSetInWindow(true);
     int status = RunGraphicalEditor();
-    guiActive = 0;
+    ConsoleSetInWindow(false);
     return status;
   }
   if (count == 2 && IsWord(words[1], "LNG")) {

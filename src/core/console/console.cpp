@@ -3,14 +3,12 @@
 // text screen (TEXT) or the graphics screen (VESA). NONE writes the log only.
 // Where no terminal shows the text screen, each finished row also goes to
 // standard output as a plain line.
-#include "core/console.h"
+#include "core/console/console.h"
 
 #include <csignal>
 
-#include "config/config.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "graphics/font.h"
 #include "graphics/primitives.h"
 #include "graphics/video.h"
@@ -25,7 +23,6 @@
 #include "platform/strings.h"
 #include "platform/terminal.h"
 #include "platform/text_screen.h"
-#include "widgets/frame_drawing.h"
 
 uint8_t consoleBuffer[kConsoleRows * 160];
 int consoleRow = 0;
@@ -42,9 +39,12 @@ constexpr int kVisibleRows = 25;
 constexpr int kVisualNone = -1;
 constexpr int kVisualText = 0;
 constexpr int kVisualVesa = 1;
-// The editor's console panel around the console at (100, 100).
-constexpr int kCommandPanelLeft = 96, kCommandPanelTop = 80;
-constexpr int kCommandPanelRight = 745, kCommandPanelBottom = 505;
+
+// What the console was told: how it shows, the text screen's font, and
+// whether the editor's window owns the screen.
+int visualMode = kVisualText;
+char textFontFile[kMaxHostPath] = "";
+bool inWindow = false;
 
 // CP866 is converted to the host encoding in runs of this many characters.
 constexpr int kRunLength = 256;
@@ -148,7 +148,7 @@ bool vesaWindowShown = false;
 // terminal that can show one, or Visual VESA found no window.
 bool WritesPlainLines() {
   static const bool noTerminalScreen = !TerminalIsScreen();
-  return noTerminalScreen || (Config.visualMode == kVisualVesa && !vesaWindowShown);
+  return noTerminalScreen || (visualMode == kVisualVesa && !vesaWindowShown);
 }
 
 // The current row as the screen shows it, as one plain line: empty cells inside
@@ -240,36 +240,31 @@ void CloseGraphicsScreen() {
 // Inside the editor the window stays open (held) and shows the text screen
 // with the font until the editor's mode is set again.
 void OpenTextScreen() {
-  if (guiActive) {
+  if (inWindow) {
     DisplayHoldWindow(true);
     CloseGraphicsScreen();  // leave the editor's graphics mode
   }
   VideoState.savedMode = VideoGetMode();
   VideoSetMode(kTextModeNumber);
-  LoadTextFont(Config.fontFile);
+  LoadTextFont(textFontFile[0] ? textFontFile : nullptr);
   TextCursorShape(1, 0);
 }
 
 void CloseTextScreen() {
   VideoSetMode(VideoState.savedMode);
   TextCursorShape(12, 14);
-  if (!guiActive) return;
+  if (!inWindow) return;
   OpenGraphicsScreen(kModeEditor);  // back to the editor's mode
   DisplayHoldWindow(false);
   MouseInit();
 }
 
-// VESA console: the 640 x 400 graphics screen, or inside the editor its own
-// screen with the console in a black "COMMAND" panel, drawn in the active look.
-// Without a window (cron, ssh) the console commands go on in the log and plain
+// VESA console: the 640 x 400 graphics screen, or inside the editor its
+// screen, where the editor has drawn the panel around the console. Without a window (cron, ssh) the console commands go on in the log and plain
 // lines, and say so once.
 void OpenVesaScreen() {
   vesaWindowShown = true;
-  if (guiActive) {
-    DrawWindowFrame(kCommandPanelLeft, kCommandPanelTop, kCommandPanelRight, kCommandPanelBottom,
-                    "COMMAND", 0, 1, 1);
-    return;
-  }
+  if (inWindow) return;
   if (TryInitGraphics(kModeConsole) == 0) {
     TakeWindowKeyboard();
     return;
@@ -282,7 +277,7 @@ void OpenVesaScreen() {
 }
 
 void CloseVesaScreen() {
-  if (!guiActive && vesaWindowShown) CloseGraphicsScreen();
+  if (!inWindow && vesaWindowShown) CloseGraphicsScreen();
   vesaWindowShown = false;
 }
 
@@ -320,7 +315,7 @@ void PrepareEndLines() {
 
 // A row still in progress when the console closes goes to standard output too.
 void FlushPendingRow() {
-  if (!rowPending || Config.visualMode == kVisualNone) return;
+  if (!rowPending || visualMode == kVisualNone) return;
   KeepRowInBuffer();
   if (WritesPlainLines()) EmitRow();
   rowPending = false;
@@ -328,14 +323,24 @@ void FlushPendingRow() {
 
 }  // namespace
 
+void ConsoleSetVisual(int mode, const char* fontFile) {
+  visualMode = mode;
+  textFontFile[0] = 0;
+  if (fontFile != nullptr && StringLength(fontFile) < kMaxHostPath) StringCopy(textFontFile, fontFile);
+}
+
+int ConsoleVisual() { return visualMode; }
+
+void ConsoleSetInWindow(bool owned) { inWindow = owned; }
+
 int ConsoleQuestionColumn(const char* question) {
-  int shown = Config.visualMode == kVisualText ? TextScreenShownColumns() : kColumns;
+  int shown = visualMode == kVisualText ? TextScreenShownColumns() : kColumns;
   int column = consoleColumn < 0 ? 0 : consoleColumn;
   return column + LineLength(question ? question : "") > shown ? 0 : column;
 }
 
 void ConsoleShowRow() {
-  if (Config.visualMode == kVisualNone || !WritesPlainLines()) return;
+  if (visualMode == kVisualNone || !WritesPlainLines()) return;
   KeepRowInBuffer();
   EmitRow();
 }
@@ -347,33 +352,33 @@ void LogLine(const char* text) {
 void ConsoleWrite(const char* text, uint8_t attribute) {
   if (text) {
     WriteLog(text);
-    if (Config.visualMode != kVisualNone) PutText(text, attribute);
+    if (visualMode != kVisualNone) PutText(text, attribute);
   }
-  if (Config.visualMode == kVisualText) ShowText();
-  else if (Config.visualMode == kVisualVesa) ShowVesa();
+  if (visualMode == kVisualText) ShowText();
+  else if (visualMode == kVisualVesa) ShowVesa();
 }
 
 void ConsoleOpen() {
   PrepareEndLines();
-  if (!guiActive) InstallKeyboard();
+  if (!inWindow) InstallKeyboard();
   InstallTimerHook();
-  if (Config.visualMode != kVisualNone) FillMemory8(consoleBuffer, 0, sizeof consoleBuffer);
+  if (visualMode != kVisualNone) FillMemory8(consoleBuffer, 0, sizeof consoleBuffer);
   rowPending = false;
-  if (guiActive) {
+  if (inWindow) {
     consoleOriginX = consoleOriginY = 100;
     consoleRow = consoleColumn = 0;
   } else {
     consoleOriginX = consoleOriginY = 0;  // the whole 640 x 400 screen
   }
-  if (Config.visualMode == kVisualText) OpenTextScreen();
-  else if (Config.visualMode == kVisualVesa) OpenVesaScreen();
+  if (visualMode == kVisualText) OpenTextScreen();
+  else if (visualMode == kVisualVesa) OpenVesaScreen();
   ConsoleWrite(nullptr, 0);
 }
 
 void ConsoleClose() {
   FlushPendingRow();
-  if (Config.visualMode == kVisualText) CloseTextScreen();
-  else if (Config.visualMode == kVisualVesa) CloseVesaScreen();
+  if (visualMode == kVisualText) CloseTextScreen();
+  else if (visualMode == kVisualVesa) CloseVesaScreen();
   RemoveTimerHook();
-  if (!guiActive) RemoveKeyboard();
+  if (!inWindow) RemoveKeyboard();
 }

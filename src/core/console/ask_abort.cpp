@@ -1,8 +1,8 @@
 // The console's question whether to stop SCAN or BUILD, asked after Esc.
 #include <cstring>
 
-#include "core/console.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/messages.h"
 #include "input/keyboard.h"
 
 namespace {

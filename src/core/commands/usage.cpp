@@ -1,7 +1,8 @@
 // The usage screen: the commands with their explanations from the language file.
-#include "core/console.h"
-#include "core/messages.h"
-#include "core/startup.h"
+#include "core/commands/usage.h"
+
+#include "core/console/console.h"
+#include "core/console/messages.h"
 #include "input/keyboard.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // LNG: the full-screen editor of the language table. Every entry is one line,
 // entry k on line k; F2 writes the table back, Alt-X leaves without saving.
-#include "core/language_editor.h"
+#include "core/lng/language_editor.h"
 
 #include <cstdio>
 
 #include "config/config.h"
-#include "core/language_editor_state.h"
+#include "core/lng/language_editor_state.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "platform/text_screen.h"

@@ -21,6 +21,14 @@ void ConsoleWrite(const char* text, uint8_t attribute);
 // Appends text to the log as one line, as ConsoleWrite does, and shows nothing:
 // for start-up, which logs in every mode before any console is open.
 void LogLine(const char* text);
+// Told by every configuration load: how the console shows (Visual: -1 NONE,
+// 0 TEXT, 1 VESA) and the font file the text screen loads (null: none).
+void ConsoleSetVisual(int visualMode, const char* fontFile);
+int ConsoleVisual();
+// Told by GRAPH: while the editor's window owns the screen, the console shows
+// inside it (VESA at (100, 100), in the panel the editor draws around it) and
+// leaves the keyboard to the editor.
+void ConsoleSetInWindow(bool owned);
 void ConsoleOpen();
 void ConsoleClose();
 void AskAbort(const char* prompt);

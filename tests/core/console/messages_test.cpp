@@ -1,4 +1,4 @@
-#include "core/messages.h"
+#include "core/console/messages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/message_ids.h"
+#include "core/console/message_ids.h"
 #include "platform/strings.h"
 #include "support/run_program.h"
 

@@ -1,8 +1,8 @@
-#include "core/command_log.h"
+#include "core/console/command_log.h"
 
-#include "core/console.h"
-#include "core/message_ids.h"
-#include "core/messages.h"
+#include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 
 void LogCommandFailure(const CommandReport& report) {
   if (!report.failed) return;

@@ -1,0 +1,3 @@
+#include "core/process/start_dir.h"
+
+char startDir[kMaxHostPath];
