@@ -2,6 +2,8 @@
 // templates of its format, then packs it or moves it to its final name.
 #include "build/build.h"
 
+#include <string>
+
 #include "build/new_files.h"
 #include "build/pack_list.h"
 #include "build/templates.h"
@@ -21,8 +23,9 @@ const char* Word(const ConfigLine& line, int index) {
   return index < kMaxLineWords && line.w[index] ? line.w[index] : "";
 }
 
-void ShowMessage(int index, uint8_t attribute, const char* first = "", const char* second = "") {
-  FormatMessage(messageBuffer, LangEntry(index), first, second);
+void ShowMessage(int index, uint8_t attribute, const char* first = "", const char* second = "",
+                 const char* third = "") {
+  FormatMessage(messageBuffer, LangEntry(index), first, second, third);
   ConsoleWrite(messageBuffer, attribute);
 }
 
@@ -110,6 +113,11 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
   const char* finalFile = Word(fileList, 2);
   const char* selector = Word(fileList, 3);
   const char* format = Word(fileList, 4);
+  const char* charsetName = Word(fileList, 5);
+  // An unknown name was noted when the configuration was read: CP866 then.
+  writer.charset = ListCharset::Cp866;
+  if (!ListCharsetByName(charsetName, &writer.charset)) writer.charset = ListCharset::Cp866;
+  writer.replaced = 0;
 
   ShowMessage(kLangBuildList, 15, listFile);
   static char target[kMaxHostPath];
@@ -181,6 +189,10 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
 
   ExpandEachOfFormat(Config.endLists, format, [&](const char* text) { ExpandListFooter(writer, text); });
   RestoreStoredNumbers();
+  if (writer.replaced > 0) {
+    std::string count = std::to_string(writer.replaced);
+    ShowMessage(kLangListCharsReplaced, 7, listFile, count.c_str(), charsetName);
+  }
   int error = CloseList(writer.file);
   if (database != -1) FileClose(database);
   if (error != 0) {

@@ -224,6 +224,58 @@ bool RunOutputStep(Expansion& e, const Step& step) {
   }
 }
 
+// Whether a step writes text that came from a name or a description.
+bool WritesNameOrDescription(const Step& step) {
+  switch (step.op) {
+    case StepOp::FileDescription:
+    case StepOp::FileLongName:
+    case StepOp::FileShortName:
+    case StepOp::WholeLongName:
+    case StepOp::WholeShortName:
+    case StepOp::DescriptionLine: return true;
+    case StepOp::OtherField: return step.value == FieldValue::AreaName;
+    default: return false;
+  }
+}
+
+const char* EntityOf(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    default: return nullptr;
+  }
+}
+
+// The output from start on with &, <, > and " as entities; false when memory
+// runs out.
+bool EscapeHtmlFrom(OutBuffer& out, size_t start) {
+  size_t extra = 0;
+  for (size_t i = start; i < out.used; ++i) {
+    const char* entity = EntityOf(out.data[i]);
+    if (entity) extra += std::strlen(entity) - 1;
+  }
+  if (extra == 0) return true;
+  if (!ReserveOut(out, extra)) return false;
+  // From the end backwards, so that each character moves once.
+  size_t from = out.used;
+  size_t to = out.used + extra;
+  while (from > start) {
+    char c = out.data[--from];
+    const char* entity = EntityOf(c);
+    if (!entity) {
+      out.data[--to] = c;
+      continue;
+    }
+    size_t length = std::strlen(entity);
+    to -= length;
+    std::memcpy(out.data + to, entity, length);
+  }
+  out.used += extra;
+  return true;
+}
+
 }  // namespace
 
 void RunTemplate(const Program& program, Expansion& e) {
@@ -279,9 +331,12 @@ void RunTemplate(const Program& program, Expansion& e) {
         passStartL = e.longNamePos;
         passStartS = e.shortNamePos;
         break;
-      default:
+      default: {
+        size_t start = out.used;
         if (!RunOutputStep(e, step)) return;
+        if (e.escapeHtml && WritesNameOrDescription(step) && !EscapeHtmlFrom(out, start)) return;
         break;
+      }
     }
     // On to the next step, through the tail.
     if (!AppendOut(out, fixed + step.tailAt, step.tailLength)) return;

@@ -27,6 +27,9 @@ struct Expansion {
   uint32_t longNamePos = 0;
   uint32_t shortNamePos = 0;
   OutBuffer* out = nullptr;  // where the run appends
+  // An HTML list: the characters &, <, > and " of names and descriptions are
+  // written as entities (the template's own text stays as it is).
+  bool escapeHtml = false;
 };
 
 // Runs program once over e, appending to *e.out; stops early only when memory

@@ -24,6 +24,7 @@ void Prepare(ListWriter& writer, TemplateKind kind, const char* templateText, Ex
   writer.out.failed = false;
   e.kind = kind;
   e.out = &writer.out;
+  e.escapeHtml = writer.charset == ListCharset::Html;
 }
 
 // Compiles and runs a template once over e, into the writer's buffer.
@@ -32,12 +33,27 @@ void ExpandOnce(ListWriter& writer, TemplateKind kind, const char* templateText,
   RunTemplate(writer.program, e);
 }
 
-// Writes what the buffer holds to the list and empties it.
+// Writes what the buffer holds to the list, in the list's character set, and
+// empties it.
 void Flush(ListWriter& writer) {
+  OutBuffer& out = writer.out;
+  if (writer.charset != ListCharset::Cp866 && out.used > 0) {
+    OutBuffer& converted = writer.converted;
+    converted.used = 0;
+    if (ReserveOut(converted, out.used * kListCharsetMaxBytes)) {
+      converted.used = ConvertListText(writer.charset, out.data, out.used, converted.data, &writer.replaced);
+    } else {
+      out.failed = true;
+    }
+    if (out.failed && writer.file.writeError == 0) writer.file.writeError = ENOMEM;
+    WriteToList(writer.file, converted.data, converted.used);
+    out.used = 0;
+    return;
+  }
   // Output cut short for want of memory leaves the list as unusable as a failed write.
-  if (writer.out.failed && writer.file.writeError == 0) writer.file.writeError = ENOMEM;
-  WriteToList(writer.file, writer.out.data, writer.out.used);
-  writer.out.used = 0;
+  if (out.failed && writer.file.writeError == 0) writer.file.writeError = ENOMEM;
+  WriteToList(writer.file, out.data, out.used);
+  out.used = 0;
 }
 
 // One expansion into the list.
@@ -91,6 +107,7 @@ Expansion ListFooterValues() {
 
 void ReleaseListWriter(ListWriter& writer) {
   FreeOut(writer.out);
+  FreeOut(writer.converted);
   writer.program = Program{};
 }
 
@@ -153,6 +170,7 @@ void ExpandFileLines(ListWriter& writer, const ListedArea& area, const char* tem
   }
   Flush(writer);
   if (writer.out.capacity > 4 * kOutputChunk) FreeOut(writer.out);  // after a huge description
+  if (writer.converted.capacity > 4 * kListCharsetMaxBytes * kOutputChunk) FreeOut(writer.converted);
 }
 
 void ExpandAreaFooter(ListWriter& writer, const char* templateText) {

@@ -9,6 +9,7 @@
 
 #include "build/template_output.h"
 #include "build/template_program.h"
+#include "platform/list_charset.h"
 
 struct AreaRecord;
 struct FileRecord;
@@ -21,6 +22,11 @@ struct ListWriter {
   ListFile file;
   Program program;
   OutBuffer out;
+  // The list's character set; its output converted in `converted`, with the
+  // count of characters the set cannot hold (written as "?").
+  ListCharset charset = ListCharset::Cp866;
+  OutBuffer converted;
+  uint64_t replaced = 0;
 };
 void ReleaseListWriter(ListWriter& writer);
 

@@ -26,7 +26,7 @@ const ListSection kSectionsBeforeSingles[] = {
     {&ConfigRecord::unpacks, "Unpack", 10, true},
 };
 const ListSection kSectionsAfterParam[] = {
-    {&ConfigRecord::fileLists, "FileList", 5, true},
+    {&ConfigRecord::fileLists, "FileList", 6, true},
     {&ConfigRecord::areas, "Area", 5, true},
     {&ConfigRecord::tossers, "Tosser", 5, true},
     {&ConfigRecord::comments, "Comment", 2, false},

@@ -22,7 +22,7 @@ const SingleKey kSingleKeys[kSingleKeyCount] = {
 const ListKey kListKeys[kListKeyCount] = {
     {"Pack", &ConfigRecord::packs, 10, true, false},
     {"Unpack", &ConfigRecord::unpacks, 10, true, false},
-    {"FileList", &ConfigRecord::fileLists, 5, true, false},
+    {"FileList", &ConfigRecord::fileLists, 6, true, false},
     {"Area", &ConfigRecord::areas, 5, true, false},
     {"Tosser", &ConfigRecord::tossers, 5, true, false},
     {"Comment", &ConfigRecord::comments, 2, false, true},

@@ -9,6 +9,7 @@
 #include "config/config.h"
 #include "config/config_notices.h"
 #include "core/console/message_ids.h"
+#include "platform/list_charset.h"
 #include "platform/strings.h"
 
 namespace {
@@ -59,5 +60,8 @@ void CheckConfigMeaning(const char* file, const int* fileListLines) {
     if (Config.areas.count > 0 && !SelectorNamesAnArea(selector)) {
       NoteConfigLine(kLangConfigNoSuchArea, file, fileListLines[i], selector);
     }
+    ListCharset charset;
+    if (!ListCharsetByName(Word(list, 5), &charset))
+      NoteConfigLine(kLangConfigUnknownCharset, file, fileListLines[i], Word(list, 5));
   }
 }

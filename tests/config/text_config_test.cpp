@@ -65,7 +65,7 @@ const ParseCase kParseCases[] = {
     {"Area lines count twice", "Area /f/*.* FILES\nArea /g/*.* G x y z",
      "Area[0](2)=/f/*.*|FILES\nArea[1](5)=/g/*.*|G|x|y|z\n"},
     {"words beyond the capacity are dropped", "FileList 1 2 3 4 5 6 7\nCutComm a b",
-     "FileList[0](5)=1|2|3|4|5\nCutComm[0]=a\n"},
+     "FileList[0](6)=1|2|3|4|5|6\nCutComm[0]=a\n"},
     {"every template key", "BegList a b\nEndList c d\nBegArea e f\nCntArea g h\nEndArea i j",
      "BegList[0]=a|b\nEndList[0]=c|d\nBegArea[0]=e|f\nCntArea[0]=g|h\nEndArea[0]=i|j\n"},
     {"empty file", "", ""},

@@ -70,6 +70,7 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
   EXPECT_NE(list.find("Read this first"), std::string::npos) << list;
   EXPECT_NE(list.find("new tool.txt"), std::string::npos) << list;
   EXPECT_TRUE(dir.Exists("node/new.zip")) << dir.Read("node/kestran2.log");
+  EXPECT_NE(dir.Read("node/files.utf8.txt").find("new tool.txt"), std::string::npos);
   std::string log = dir.Read("node/kestran2.log");
   for (const char* notice : {"line ", "lacks the entries", "failed", "not safe"}) {
     EXPECT_EQ(log.find(notice), std::string::npos) << notice << "\n" << log;

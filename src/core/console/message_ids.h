@@ -86,6 +86,8 @@ constexpr int kLangDirectoryNotListed = 67;    // %1S directory, %2S reason
 constexpr int kLangAreaPathTooLong = 68;       // %1S file, %2S physical line
 constexpr int kLangConfigLinesOverCapacity = 69;  // %1S key, %2S first line, %3S lines, %4S limit
 constexpr int kLangAreasLeftOut = 70;          // %1S command word, %2S areas
+constexpr int kLangConfigUnknownCharset = 71;  // %1S file, %2S physical line, %3S word
+constexpr int kLangListCharsReplaced = 72;     // %1S list file, %2S count, %3S character set
 
 struct LangFallback {
   int index;
@@ -169,6 +171,10 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangAreaPathTooLong, "%1S, line %2S: the Area path is longer than 255 characters: the area is not scanned%ENTER"},
     {kLangConfigLinesOverCapacity, "%1S from line %2S: lines beyond the limit of %4S were ignored (%3S in all)%ENTER"},
     {kLangAreasLeftOut, "%1S left out the configured areas beyond the limits (%2S in all): they were not scanned or listed%ENTER"},
+    {kLangConfigUnknownCharset,
+     "%1S, line %2S: the FileList names the character set %3S, which is none of CP866, CP437, UTF8 and HTML: "
+     "the list is written in CP866%ENTER"},
+    {kLangListCharsReplaced, "%1S: %2S characters that %3S cannot hold were written as ?%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
