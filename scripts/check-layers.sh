@@ -1,22 +1,68 @@
 #!/bin/sh
-# The host layers point down: platform/ includes no other folder of src/,
-# graphics/ only platform/, input/ no higher than graphics/. Prints every
-# include that points up and fails when there is one.
+# The folders of src/ point down. Each line below names a folder (a room of
+# core/ counts as a folder of its own) and the folders it may include besides
+# itself; a folder may only name folders listed below it, so no two folders can
+# include each other, directly or in a circle. Every folder with source files
+# must be listed. SDL is included only by platform/display_sdl.cpp, ncurses
+# only by the terminal files. Prints every include that breaks a rule and
+# fails when there is one.
+LAYERS='
+core/app       core/lng editor core/commands build scan config core/console core/process widgets input graphics platform
+core/lng       config core/console input platform
+editor         core/commands build scan config core/console core/process widgets input graphics platform
+core/commands  build scan config core/console core/process input platform
+build          scan config core/console core/process input platform
+scan           config core/console core/process input platform
+config         core/console core/process platform
+core/console   core/process input graphics platform
+core/process   platform
+widgets        input graphics platform
+input          graphics platform
+graphics       platform
+platform
+'
+SDL_FILES='platform/display_sdl.cpp'
+CURSES_FILES='platform/terminal_screen.cpp platform/terminal_keyboard.cpp'
+
 cd "$(dirname "$0")/../src" || exit 2
-status=0
-check() {
-  folder=$1
-  allowed=$2
-  for file in "$folder"/*; do
-    grep -Hn '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
-      grep -Ev "#[[:space:]]*include[[:space:]]*\"($allowed)/" |
-      while IFS= read -r line; do echo "src/$line   <- $folder/ includes only $allowed"; done
+found=$(
+  # The table itself: every folder it allows comes further down.
+  echo "$LAYERS" | awk 'NF { order[$1] = NR; line[NR] = $0 }
+    END { for (n in line) { split(line[n], w); for (i = 2; i in w; i++)
+            if (!(w[i] in order) || order[w[i]] <= n + 0)
+              print "check-layers.sh: " w[1] " may not include " w[i] " (not listed below it)" } }'
+  # Every folder that holds sources is in the table.
+  find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||; s|/[^/]*$||' | sort -u |
+    while IFS= read -r folder; do
+      echo "$LAYERS" | awk -v f="$folder" '$1 == f { found = 1 } END { exit !found }' ||
+        echo "src/$folder/ is not in the table of scripts/check-layers.sh"
+    done
+  # Every include of a project header against its folder's line.
+  find . -name '*.cpp' -o -name '*.h' | sed 's|^\./||' | sort | while IFS= read -r file; do
+    folder=${file%/*}
+    allowed=$(echo "$LAYERS" | awk -v f="$folder" '$1 == f { $1 = ""; print }')
+    grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
+      sed 's|^\([0-9]*\):[^"]*"\([^"]*\)".*|\1 \2|' |
+      while read -r line header; do
+        target=${header%/*}
+        [ "$target" = "$header" ] && continue  # a header beside the file
+        [ "$target" = "$folder" ] && continue
+        case " $allowed " in *" $target "*) continue ;; esac
+        echo "src/$file:$line: includes $header   <- $folder/ includes only:${allowed:- itself}"
+      done
   done
-}
-found=$( (check platform 'platform'; check graphics 'graphics|platform';
-          check input 'input|graphics|platform') )
+  # The host libraries each in its own files.
+  grep -rln '^[[:space:]]*#[[:space:]]*include[[:space:]]*<SDL' . | sed 's|^\./||' |
+    while IFS= read -r file; do
+      case " $SDL_FILES " in *" $file "*) ;; *) echo "src/$file includes SDL (only $SDL_FILES may)" ;; esac
+    done
+  grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*<(n?curses|term)\.h>' . | sed 's|^\./||' |
+    while IFS= read -r file; do
+      case " $CURSES_FILES " in *" $file "*) ;; *) echo "src/$file includes ncurses (only $CURSES_FILES may)" ;; esac
+    done
+)
 if [ -n "$found" ]; then
   echo "$found"
-  status=1
+  exit 1
 fi
-exit $status
+exit 0

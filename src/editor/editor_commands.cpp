@@ -25,7 +25,7 @@
 #include "input/mouse.h"
 #include "platform/display.h"
 #include "platform/run_command.h"
-#include "platform/terminal.h"
+#include "platform/terminal_keyboard.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/widget.h"
 #include "widgets/window.h"

@@ -8,7 +8,7 @@
 #include "graphics/text_window.h"
 #include "platform/display.h"
 #include "platform/strings.h"
-#include "platform/terminal.h"
+#include "platform/terminal_screen.h"
 #include "platform/text_screen.h"
 
 VideoStateRecord VideoState;

@@ -5,7 +5,7 @@
 #include "input/key_source.h"
 #include "input/keyboard.h"
 #include "input/terminal_keys.h"
-#include "platform/terminal.h"
+#include "platform/terminal_keyboard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/text_screen.h"
 
 #include "platform/files.h"
-#include "platform/terminal.h"
+#include "platform/terminal_screen.h"
 
 uint8_t textScreen[kTextScreenBytes];
 uint8_t textFontGlyphs[256 * 16];

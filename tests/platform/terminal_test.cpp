@@ -1,6 +1,6 @@
 // The terminal presenter and key decoder in a real terminal: the test binary runs
 // itself inside tmux in one of two child roles (support/child_role.h).
-#include "platform/terminal.h"
+#include "platform/terminal_keyboard.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -21,7 +21,7 @@
 #include "platform/files.h"
 #include "platform/standard_output.h"
 #include "platform/strings.h"
-#include "platform/terminal.h"
+#include "platform/terminal_screen.h"
 #include "platform/text_screen.h"
 
 uint8_t consoleBuffer[kConsoleRows * 160];
