@@ -261,6 +261,22 @@ bool FileIsNewer(const char* path, const char* other) {
   return info.st_mtim.tv_nsec > otherInfo.st_mtim.tv_nsec;
 }
 
+int FileStampOf(const char* path, FileStamp* stamp) {
+  *stamp = FileStamp{};
+  char host[kMaxHostPath];
+  struct stat info;
+  if (!HostPath(path, host) || stat(host, &info) != 0) return -1;
+  stamp->device = static_cast<uint64_t>(info.st_dev);
+  stamp->inode = static_cast<uint64_t>(info.st_ino);
+  stamp->size = static_cast<uint64_t>(info.st_size);
+  stamp->modified = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  return 0;
+}
+
+bool SameFileStamp(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified == b.modified;
+}
+
 void FileSetAttributes(const char*, uint8_t) {
   // Permissions on a multi-user host belong to the files' owners: nothing to change.
 }

@@ -73,6 +73,15 @@ int FileSeek(int handle, uint32_t position);
 uint32_t FileTell(int handle);
 uint32_t FileLength(int handle);  // leaves the position at 0; 4 GiB or more: 4294967295
 int FileDelete(const char* path);
+// What tells one content of a file from another cheaply: the file itself
+// (device and inode), its size and its modification time.
+struct FileStamp {
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modified = 0;  // nanoseconds
+};
+// The stamp of the file at path; -1 (stamp zeroed) when it does not exist.
+int FileStampOf(const char* path, FileStamp* stamp);
+bool SameFileStamp(const FileStamp& a, const FileStamp& b);
 // True when both files exist and path was modified later than other.
 bool FileIsNewer(const char* path, const char* other);
 void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on POSIX

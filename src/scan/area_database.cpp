@@ -128,8 +128,13 @@ void AttachStoredHead(const StoredHead& head) {
   }
 }
 
+// The database file whose heads areaItems hold (zero when there was none).
+FileStamp knownDatabase;
+
 void AttachStoredHeads() {
+  knownDatabase = FileStamp{};
   if (Config.areaInfo == nullptr || Config.areaInfo[0] == 0) return;
+  FileStampOf(Config.areaInfo, &knownDatabase);
   int handle = FileOpen(Config.areaInfo);
   if (handle == -1) return;
   DatabaseReader* reader = &databaseReader;
@@ -295,6 +300,14 @@ void LoadAreaDatabase() {
   BuildAreaItems();
   AttachStoredHeads();
 }
+
+void RefreshAreaDatabase() {
+  FileStamp now;
+  FileStampOf(Config.areaInfo ? Config.areaInfo : "", &now);
+  if (!SameFileStamp(now, knownDatabase)) LoadAreaDatabase();
+}
+
+void NoteAreaDatabaseWritten() { FileStampOf(Config.areaInfo ? Config.areaInfo : "", &knownDatabase); }
 
 int ReserveAreaFiles(uint32_t count) {
   if (count <= areaFilesCapacity && areaFiles != nullptr) return 0;

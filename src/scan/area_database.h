@@ -52,6 +52,12 @@ extern uint32_t areaFilesHeld;     // records in slots 0 .. areaFilesHeld-1 stil
 // Rebuilds areaItems from Config.areas and attaches the heads stored in the
 // file named by AreaInfo (missing file: every area empty).
 void LoadAreaDatabase();
+// Another run may have replaced the database since this one read its heads
+// (it waited for the run lock, or the editor stayed open): the heads are read
+// again when the file is not the one last read or written here.
+void RefreshAreaDatabase();
+// The database file now under the AreaInfo name is the one this run wrote.
+void NoteAreaDatabaseWritten();
 // Reads the records of area areaIndex from the open database into areaFiles.
 // Records held from an earlier call are freed first. Returns the number read,
 // -1 when nothing could be read. A block damaged part-way keeps the records

@@ -216,7 +216,9 @@ int ReplaceDatabase(uint32_t expectedLength) {
   if (handle == -1) return -1;
   uint32_t length = FileLength(handle);
   FileClose(handle);
-  return length == expectedLength ? 0 : -1;
+  if (length != expectedLength) return -1;
+  NoteAreaDatabaseWritten();
+  return 0;
 }
 
 void ScanAllAreas();

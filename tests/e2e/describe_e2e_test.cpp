@@ -38,14 +38,7 @@ struct DescribeSite {
                           ShellQuote(dir.File("area/" + archive)) + " " + ShellQuote(member);
     ASSERT_EQ(RunShell(command), 0) << command;
   }
-  std::string DescriptionOf(const std::string& name) {
-    StoredDatabase db = ParseDatabase(dir.Read("files.dat"));
-    if (!db.whole || db.areas.empty()) return "<no database>";
-    for (const StoredFile& file : db.areas[0].files) {
-      if (file.longName == name) return file.description;
-    }
-    return "<not stored>";
-  }
+  std::string DescriptionOf(const std::string& name) { return StoredDescription(dir.Read("files.dat"), name); }
 };
 
 TEST(DescribeE2e, ScanUnpacksFileIdDizWithUnzip) {

@@ -82,7 +82,7 @@ class HostileNamesE2e : public ::testing::Test {
   // The skipped parts of the site: what the run may write.
   std::map<std::string, TreeEntry> Snapshot() const {
     return SnapshotTree(scratch.path, {"site/tmp", "site/files.dat", "site/files.tmp", "site/lists",
-                                       "site/kestran2.log", "site/kestran2.dat"});
+                                       "site/kestran2.log", "site/kestran2.dat", "site/files.dat.lock"});
   }
 
   std::vector<std::string> PwnedFiles() const {

@@ -51,14 +51,7 @@ struct UnpackSite {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     return {dir.Read("files.dat"), dir.Read("run.log")};
   }
-  std::string DescriptionOf(const std::string& name) {
-    StoredDatabase db = ParseDatabase(dir.Read("files.dat"));
-    if (!db.whole || db.areas.empty()) return "<no database>";
-    for (const StoredFile& file : db.areas[0].files) {
-      if (file.longName == name) return file.description;
-    }
-    return "<not stored>";
-  }
+  std::string DescriptionOf(const std::string& name) { return StoredDescription(dir.Read("files.dat"), name); }
 };
 
 TEST(UnpackersE2e, SeveralAtOnceGiveTheDatabaseAndLogOfOneAtATime) {

@@ -101,6 +101,17 @@ inline StoredDatabase ParseDatabase(const std::string& bytes) {
   return db;
 }
 
+// The description stored for name in the first area of the database bytes;
+// "<no database>" when they are not whole, "<not stored>" when name is missing.
+inline std::string StoredDescription(const std::string& bytes, const std::string& name) {
+  StoredDatabase db = ParseDatabase(bytes);
+  if (!db.whole || db.areas.empty()) return "<no database>";
+  for (const StoredFile& file : db.areas[0].files) {
+    if (file.longName == name) return file.description;
+  }
+  return "<not stored>";
+}
+
 // Every head's numbers agree with its block.
 inline void ExpectConsistent(const StoredDatabase& db) {
   ASSERT_TRUE(db.whole);

@@ -10,6 +10,7 @@
 #include "core/console/command_status.h"
 #include "core/console/console.h"
 #include "core/console/message_ids.h"
+#include "core/commands/run_lock.h"
 #include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
@@ -36,9 +37,10 @@ const char* CommandWord(ConsoleCommand command) {
   return "";
 }
 
-}  // namespace
-
-void PrepareTempDirectory() {
+// TempPath is shared by every run with the same configuration: it is made and
+// emptied only under the run lock, so one run never empties the directories of
+// another's unpackers.
+void PrepareLockedTempDirectory() {
   const char* path = Config.tempPath ? Config.tempPath : "";
   if (preparedTemp[0] && CompareNoCase(preparedTemp, path) == 0) return;
   if (preparedTemp[0]) DirRemove(preparedTemp);
@@ -48,11 +50,6 @@ void PrepareTempDirectory() {
   DirMake(path);
   ClearTempDirectory(path);
   StringCopy(preparedTemp, path);
-}
-
-void RemoveTempDirectory() {
-  if (preparedTemp[0]) DirRemove(preparedTemp);  // fails, as it should, when not empty
-  preparedTemp[0] = 0;
 }
 
 // Areas that the configuration's capacities cut off were neither scanned nor
@@ -65,13 +62,16 @@ void ReportAreasLeftOut(ConsoleCommand command) {
   MarkCommandFailed();
 }
 
-bool RunConsoleCommand(ConsoleCommand command) {
-  ClearCommandFailed();
+// The command under the run lock; false when another run kept it from running.
+bool RunLocked(ConsoleCommand command) {
+  if (!TakeRunLock(CommandWord(command))) return false;
+  // What another run wrote while this one waited is read before it is used.
+  if (command != ConsoleCommand::Compile) RefreshAreaDatabase();
   switch (command) {
     case ConsoleCommand::Scan:
       // The temporary directory of the configuration now in memory; when there
       // is none the program may use, SCAN itself says why and does not run.
-      PrepareTempDirectory();
+      PrepareLockedTempDirectory();
       ScanAreas();
       break;
     case ConsoleCommand::Build:
@@ -82,7 +82,31 @@ bool RunConsoleCommand(ConsoleCommand command) {
       LoadAreaDatabase();  // the heads of whichever configuration is in memory now
       break;
   }
+  ReleaseRunLock();
   if (command != ConsoleCommand::Compile) ReportAreasLeftOut(command);
+  return true;
+}
+
+}  // namespace
+
+// At start-up and at the end a run that finds the lock taken leaves TempPath
+// to the run that holds it; SCAN prepares it again under its own lock.
+void PrepareTempDirectory() {
+  if (!TryRunLock("TempPath")) return;
+  PrepareLockedTempDirectory();
+  ReleaseRunLock();
+}
+
+void RemoveTempDirectory() {
+  if (!preparedTemp[0] || !TryRunLock("TempPath")) return;
+  DirRemove(preparedTemp);  // fails, as it should, when not empty
+  preparedTemp[0] = 0;
+  ReleaseRunLock();
+}
+
+bool RunConsoleCommand(ConsoleCommand command) {
+  ClearCommandFailed();
+  if (!RunLocked(command)) MarkCommandFailed();
   if (!CommandFailed()) return true;
   FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
   ConsoleWrite(messageBuffer, 12);

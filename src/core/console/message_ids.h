@@ -88,6 +88,13 @@ constexpr int kLangConfigLinesOverCapacity = 69;  // %1S key, %2S first line, %3
 constexpr int kLangAreasLeftOut = 70;          // %1S command word, %2S areas
 constexpr int kLangConfigUnknownCharset = 71;  // %1S file, %2S physical line, %3S word
 constexpr int kLangListCharsReplaced = 72;     // %1S list file, %2S count, %3S character set
+// The run lock: %1S what waits or is refused (a command word, a file), %2S the
+// other run's process id, %3S the lock file (%4S the seconds or the reason).
+constexpr int kLangRunLockWaiting = 73;
+constexpr int kLangRunLockGaveUp = 74;
+constexpr int kLangRunLockStopped = 75;
+constexpr int kLangRunLockUnusable = 76;       // %2S the lock file, %3S reason
+constexpr int kLangRunLockBusy = 77;
 
 struct LangFallback {
   int index;
@@ -175,6 +182,12 @@ inline constexpr LangFallback kLangFallbacks[] = {
      "%1S, line %2S: the FileList names the character set %3S, which is none of CP866, CP437, UTF8 and HTML: "
      "the list is written in CP866%ENTER"},
     {kLangListCharsReplaced, "%1S: %2S characters that %3S cannot hold were written as ?%ENTER"},
+    {kLangRunLockWaiting, "%1S: waiting for another kestran2 run (process %2S)%ENTER"},
+    {kLangRunLockGaveUp,
+     "%1S does not run: another kestran2 run (process %2S) held %3S for %4S seconds%ENTER"},
+    {kLangRunLockStopped, "%1S does not run: the wait for another kestran2 run (process %2S) was stopped%ENTER"},
+    {kLangRunLockUnusable, "%1S does not run: the lock file %2S cannot be used (%3S)%ENTER"},
+    {kLangRunLockBusy, "%1S does not run: another kestran2 run (process %2S) holds %3S%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

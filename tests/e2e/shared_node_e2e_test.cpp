@@ -1,0 +1,189 @@
+// A node shared with other runs and other users, through the real binary:
+// runs that overlap, a lock held by another process or left by a dead one.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "scan/scan_sandbox.h"
+#include "support/run_program.h"
+#include "support/scoped_environment.h"
+#include "support/wait.h"
+
+namespace {
+
+struct Node {
+  ScratchDir dir;
+  explicit Node(const std::string& lines) {
+    dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    dir.Write("kestran2.cfg",
+              "LengFile english.lng\nLogFile run.log\nVisual NONE\nAreaInfo files.dat\nAreaTemp files.tmp\n"
+              "TempPath tmp\nArea area/*.* MAIN\n" + lines);
+    dir.Write("area/.keep", "");
+    RunShell("mkdir -p " + ShellQuote(dir.File("lists")));
+  }
+  void Script(const std::string& name, const std::string& body) {
+    dir.Write(name, "#!/bin/sh\n" + body);
+    chmod(dir.File(name).c_str(), 0755);
+  }
+  // Archives area/<stem>N.zip for N = 1 ... count, each with a FILE_ID.DIZ of its own.
+  void Zips(const std::string& stem, int count) {
+    std::string script = "set -e; mkdir -p src; cd src; i=1; while [ $i -le " + std::to_string(count) +
+                         " ]; do printf 'Tool %s\\r\\n' $i > FILE_ID.DIZ; zip -q -X ../area/" + stem +
+                         "$i.zip FILE_ID.DIZ; i=$((i+1)); done";
+    ASSERT_EQ(RunShell("cd " + ShellQuote(dir.path) + " && " + script), 0);
+  }
+  // The binary started in the node's directory, its output in the file out.
+  pid_t Start(const std::vector<std::string>& words, const std::string& out) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(dir.path.c_str()) != 0) _exit(127);
+      int null = open("/dev/null", O_RDONLY);
+      int file = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(null, 0);
+      dup2(file, 1);
+      dup2(file, 2);
+      std::vector<char*> argv{const_cast<char*>(KESTRAN_BINARY)};
+      for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      setenv("KESTRAN_PAUSE_MS", "10", 1);
+      execv(KESTRAN_BINARY, argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  static int Finish(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  ProgramResult Run(const std::vector<std::string>& words) { return RunKestran(dir.path, words); }
+  std::string Log() { return dir.Read("run.log"); }
+  std::string DescriptionOf(const std::string& name) { return StoredDescription(dir.Read("files.dat"), name); }
+};
+
+int Count(const std::string& text, const std::string& part) {
+  int n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+constexpr char kUnzip[] = "Unpack .ZIP {} unzip -o -C -j -qq %ARCHIVE file_id.diz\nComment ARCH %1S\n"
+                          "Comment ELSE {No description}\n";
+
+// Two SCANs of a big node started one right after the other: the second waits
+// for the first, so neither empties the other's unpackers nor writes into a
+// database the other has renamed. Which one waits does not matter.
+TEST(SharedNodeE2e, TwoScansAtOnceKeepEveryDescription) {
+  Node node(kUnzip);
+  ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.File("area")) +
+                     " && seq -f 'plain%05g.bin' 12000 | xargs touch"),
+            0);
+  node.Zips("z", 150);
+  pid_t first = node.Start({"SCAN"}, node.dir.File("first.out"));
+  usleep(50 * 1000);
+  pid_t second = node.Start({"SCAN"}, node.dir.File("second.out"));
+  EXPECT_EQ(Node::Finish(first), 0) << node.dir.Read("first.out");
+  EXPECT_EQ(Node::Finish(second), 0) << node.dir.Read("second.out");
+  std::string log = node.Log();
+  EXPECT_EQ(Count(log, "SCAN: waiting for another kestran2 run (process "), 1) << log;
+  ProgramResult solo = node.Run({"SCAN"});
+  EXPECT_EQ(solo.exitCode, 0) << solo.output;
+  std::string bytes = node.dir.Read("files.dat");
+  StoredDatabase db = ParseDatabase(bytes);
+  ASSERT_TRUE(db.whole);
+  ASSERT_EQ(db.areas.size(), 1u);
+  EXPECT_EQ(db.areas[0].files.size(), 12150u);
+  for (int i = 1; i <= 150; ++i) {
+    std::string name = "z" + std::to_string(i) + ".zip";
+    EXPECT_EQ(node.DescriptionOf(name), "Tool " + std::to_string(i)) << name;
+  }
+  EXPECT_EQ(Count(node.Log(), "new file"), 12150) << "the solo SCAN found nothing new";
+}
+
+// Two BUILDs at once with a slow packer: the packed list that stays is whole.
+TEST(SharedNodeE2e, TwoBuildsAtOncePublishAWholePackedList) {
+  Node node(std::string(kUnzip) +
+            "Pack ZIP .Z?? ./slowzip.sh %ARCHIVE %FILE\n"
+            "FileList ZIP lists/files.txt lists/files.zip ALL PLAIN\n"
+            "CntArea PLAIN {%LFILE %COMM%ENTER}\n");
+  node.Script("slowzip.sh", "sleep 1\nexec zip -j -q \"$@\"\n");
+  node.Zips("tool", 20);
+  ASSERT_EQ(node.Run({"SCAN"}).exitCode, 0);
+  pid_t first = node.Start({"BUILD"}, node.dir.File("first.out"));
+  usleep(50 * 1000);
+  pid_t second = node.Start({"BUILD"}, node.dir.File("second.out"));
+  EXPECT_EQ(Node::Finish(first), 0) << node.dir.Read("first.out");
+  EXPECT_EQ(Node::Finish(second), 0) << node.dir.Read("second.out");
+  EXPECT_EQ(Count(node.Log(), "BUILD: waiting for another kestran2 run (process "), 1) << node.Log();
+  ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.path) + " && unzip -p lists/files.zip > packed.txt"), 0);
+  std::string list = node.dir.Read("packed.txt");
+  for (int i = 1; i <= 20; ++i) {
+    std::string line = "tool" + std::to_string(i) + ".zip Tool " + std::to_string(i) + "\r\n";
+    EXPECT_EQ(Count(list, line), 1) << line << list;
+  }
+  EXPECT_EQ(Count(list, "\r\n"), 20) << list;
+}
+
+// A run holding the lock longer than KESTRAN_LOCK_WAIT: the command is refused
+// with the holder's number and the lock file named, the database untouched.
+TEST(SharedNodeE2e, ALockHeldTooLongRefusesTheCommand) {
+  Node node("Comment ELSE {Fixed}\n");
+  node.dir.Write("area/a.bin", "a");
+  ASSERT_EQ(node.Run({"SCAN"}).exitCode, 0);
+  std::string before = node.dir.Read("files.dat");
+  node.dir.Write("area/b.bin", "b");
+  // flock(1) holds the lock file; the shell's number, written first, is its own.
+  pid_t holder = fork();
+  if (holder == 0) {
+    setpgid(0, 0);  // ended with its sleep as one group
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(node.dir.path.c_str()) != 0) _exit(127);
+    std::string pid = std::to_string(getpid()) + "\n";
+    int fd = open("files.dat.lock", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (write(fd, pid.data(), pid.size()) < 0) _exit(127);
+    close(fd);
+    execlp("flock", "flock", "files.dat.lock", "sleep", "60", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] {
+    return RunShell("cd " + ShellQuote(node.dir.path) + " && ! flock -n files.dat.lock true") == 0;
+  }));
+  ScopedEnvironment wait("KESTRAN_LOCK_WAIT", "1");
+  ProgramResult run = node.Run({"SCAN", "BUILD"});
+  kill(-holder, SIGTERM);
+  Node::Finish(holder);
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  std::string log = node.Log();
+  std::string number = std::to_string(holder);
+  EXPECT_NE(log.find("SCAN: waiting for another kestran2 run (process " + number + ")\r\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("SCAN does not run: another kestran2 run (process " + number + ") held " + node.dir.path +
+                     "/files.dat.lock for 1 seconds\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("BUILD does not run"), std::string::npos) << log;
+  EXPECT_NE(run.output.find("SCAN did not do all its work"), std::string::npos) << run.output;
+  EXPECT_EQ(node.dir.Read("files.dat"), before);
+}
+
+// The lock file of a run that died (its number still in it) blocks nothing.
+TEST(SharedNodeE2e, TheLockOfADeadRunBlocksNothing) {
+  Node node("Comment ELSE {Fixed}\n");
+  node.dir.Write("area/a.bin", "a");
+  node.dir.Write("files.dat.lock", "999999\n");
+  ScopedEnvironment wait("KESTRAN_LOCK_WAIT", "0");
+  ProgramResult run = node.Run({"SCAN"});
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(node.Log().find("waiting"), std::string::npos) << node.Log();
+  EXPECT_EQ(node.DescriptionOf("a.bin"), "Fixed");
+}
+
+}  // namespace
