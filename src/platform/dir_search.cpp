@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/short_names.h"
 #include "platform/strings.h"
+#include "platform/work_pool.h"
 
 namespace {
 
@@ -181,11 +183,10 @@ void DosDateTime(int64_t seconds, uint16_t* date, uint16_t* time) {
 
 namespace {
 
-// The size, date and kind of an entry from its status.
-void TakeDetails(const struct stat& info, bool isDirectory, DirEntry* entry) {
+// The size and kind of an entry from its status.
+void TakeSizeAndKind(const struct stat& info, bool isDirectory, DirEntry* entry) {
   entry->attributes = static_cast<uint8_t>(entry->attributes & ~kAttributeDirectory);
   if (isDirectory) entry->attributes |= kAttributeDirectory;
-  DosDateTime(static_cast<int64_t>(info.st_mtime), &entry->date, &entry->time);
   entry->sizeHigh = 0;
   entry->sizeLow = 0;
   if (!isDirectory) {
@@ -195,6 +196,12 @@ void TakeDetails(const struct stat& info, bool isDirectory, DirEntry* entry) {
     // the same value FileLength gives.
     entry->sizeLow = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
   }
+}
+
+// The size, date and kind of an entry from its status.
+void TakeDetails(const struct stat& info, bool isDirectory, DirEntry* entry) {
+  TakeSizeAndKind(info, isDirectory, entry);
+  DosDateTime(static_cast<int64_t>(info.st_mtime), &entry->date, &entry->time);
 }
 
 }  // namespace
@@ -208,6 +215,7 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
   if (stream == nullptr) return -1;
   int directoryFd = dirfd(stream);
   char name[1024];
+  uint32_t position = 0;
   while (struct dirent* item = readdir(stream)) {
     const char* hostName = item->d_name;
     if (std::strcmp(hostName, ".") == 0 || std::strcmp(hostName, "..") == 0) continue;
@@ -224,6 +232,7 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
     }
     DirEntry entry;
     entry.name = name;
+    entry.position = position++;
     if (std::strcmp(name, hostName) != 0) entry.hostName = hostName;
     if (name[0] == '.') entry.attributes |= kAttributeHidden;
     TakeDetails(info, isDirectory, &entry);
@@ -235,26 +244,77 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
   return 0;
 }
 
+namespace {
+
+// Status reads of a table's files, shared out by position in the directory.
+struct DetailsJob {
+  int directoryFd;
+  LinkRule rule;
+  std::vector<DirEntry>* entries;
+  std::vector<uint32_t> files;  // table indices of the non-directories, in directory order
+  std::vector<uint8_t> listed;  // per table index: 0 gone, 1 a directory, 2 read now
+  std::vector<int64_t> stamps;  // per table index: its last-write time, host form
+};
+
+// Files a thread reads per turn: enough to outweigh taking the turn.
+constexpr int kDetailsBlock = 64;
+
+void ReadDetailsRange(void* context, int begin, int end) {
+  DetailsJob& job = *static_cast<DetailsJob*>(context);
+  for (int k = begin; k < end; ++k) {
+    uint32_t i = job.files[static_cast<size_t>(k)];
+    DirEntry& entry = (*job.entries)[i];
+    const char* hostName = entry.hostName.empty() ? entry.name.c_str() : entry.hostName.c_str();
+    struct stat info;
+    bool isDirectory = false;
+    if (!Classify(job.directoryFd, hostName, job.rule, &info, &isDirectory)) continue;
+    // Local time is taken afterwards on one thread: the C library serialises it.
+    TakeSizeAndKind(info, isDirectory, &entry);
+    job.stamps[i] = static_cast<int64_t>(info.st_mtime);
+    job.listed[i] = 2;
+  }
+}
+
+// The table indices of the entries that are not directories, in the order of
+// their positions (which are distinct): a bucket per position.
+void FilesInDirectoryOrder(const std::vector<DirEntry>& entries, std::vector<uint32_t>* files) {
+  uint32_t last = 0;
+  for (const DirEntry& entry : entries) last = entry.position > last ? entry.position : last;
+  std::vector<uint32_t> atPosition(entries.empty() ? 0 : last + 1, UINT32_MAX);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if ((entries[i].attributes & kAttributeDirectory) == 0) atPosition[entries[i].position] = static_cast<uint32_t>(i);
+  }
+  files->clear();
+  for (uint32_t index : atPosition) {
+    if (index != UINT32_MAX) files->push_back(index);
+  }
+}
+
+}  // namespace
+
 int ReadFileDetails(const char* directory, LinkRule rule, std::vector<DirEntry>* entries) {
   char host[kMaxHostPath];
   if (!HostDirectory(directory, host)) return -1;
   int directoryFd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directoryFd == -1) return -1;
+  DetailsJob job{directoryFd, rule, entries, {}, {}, {}};
+  FilesInDirectoryOrder(*entries, &job.files);
+  job.listed.assign(entries->size(), 0);
+  job.stamps.assign(entries->size(), 0);
+  for (size_t i = 0; i < entries->size(); ++i) {  // directories are not read again
+    if (((*entries)[i].attributes & kAttributeDirectory) != 0) job.listed[i] = 1;
+  }
+  RunSideBySide(static_cast<int>(job.files.size()), kDetailsBlock, ReadDetailsRange, &job);
+  close(directoryFd);
   size_t kept = 0;
   for (size_t i = 0; i < entries->size(); ++i) {
+    if (!job.listed[i]) continue;
     DirEntry& entry = (*entries)[i];
-    if ((entry.attributes & kAttributeDirectory) == 0) {
-      const char* hostName = entry.hostName.empty() ? entry.name.c_str() : entry.hostName.c_str();
-      struct stat info;
-      bool isDirectory = false;
-      if (!Classify(directoryFd, hostName, rule, &info, &isDirectory)) continue;
-      TakeDetails(info, isDirectory, &entry);
-    }
+    if (job.listed[i] == 2) DosDateTime(job.stamps[i], &entry.date, &entry.time);
     if (kept != i) (*entries)[kept] = std::move(entry);
     ++kept;
   }
   entries->resize(kept);
-  close(directoryFd);
   return 0;
 }
 

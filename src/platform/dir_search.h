@@ -15,6 +15,7 @@ struct DirEntry {
   uint32_t sizeHigh = 0;
   uint32_t sizeLow = 0;
   std::string hostName = {};  // the name on disk, empty when it is the same bytes as name
+  uint32_t position = 0;      // its place in the order the directory itself gives
 };
 
 enum class LinkRule {
@@ -40,8 +41,9 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
 
 // Reads now the status of every entry of a table ReadDirectory made that is
 // not a directory, as ReadDirectory reads it (size, date, what it is); an
-// entry that is gone or is no longer listed is dropped. -1 when the directory
-// cannot be opened.
+// entry that is gone or is no longer listed is dropped. The reads go in the
+// directory's own order, side by side on the work pool; the table comes out
+// as one thread would leave it. -1 when the directory cannot be opened.
 int ReadFileDetails(const char* directory, LinkRule rule, std::vector<DirEntry>* entries);
 
 // The CP866 names of the directory's entries, without looking at any of them,
