@@ -13,7 +13,7 @@ constexpr int32_t kMaxFieldWidth = 65535;
 const char* const kListHeaderNames[] = {"DATE", "MONT", "YEAR", "HOUR", "MINT", "SECS", "HSEC", nullptr};
 const char* const kAreaHeaderNames[] = {"NUMB", "AREA", "SIZE", "FCOL", nullptr};
 const char* const kFileLineNames[] = {"NUMB", "SIZE", "DATE", "MONT",  "YEAR",  "HOUR",
-                                      "MINT", "SECS", "COMM", "LFILE", "SFILE", nullptr};
+                                      "MINT", "SECS", "COMM", "LFILE", "SFILE", "WCOMM", nullptr};
 const char* const kAreaFooterNames[] = {nullptr};
 const char* const kListFooterNames[] = {"NUMB", "AREA", "SIZE", "FCOL", "SUMS", "SUMC", nullptr};
 
@@ -53,6 +53,7 @@ FieldValue ValueOfName(const char* name) {
       {"SIZE", FieldValue::Size},       {"FCOL", FieldValue::FileCount}, {"SUMS", FieldValue::SumSize},
       {"SUMC", FieldValue::SumCount},   {"COMM", FieldValue::Description},
       {"LFILE", FieldValue::LongName},  {"SFILE", FieldValue::ShortName},
+      {"WCOMM", FieldValue::WrappedDescription},
   };
   for (const auto& v : kValues) {
     if (NameIs(name, v.name)) return v.value;
@@ -175,6 +176,7 @@ StepOp FieldOp(TemplateKind kind, FieldValue value) {
     case FieldValue::Minute:
     case FieldValue::Second: return StepOp::FileNumberField;
     case FieldValue::Description: return StepOp::FileDescription;
+    case FieldValue::WrappedDescription: return StepOp::FileWrappedDescription;
     case FieldValue::LongName: return StepOp::FileLongName;
     case FieldValue::ShortName: return StepOp::FileShortName;
     default: return StepOp::OtherField;

@@ -11,7 +11,7 @@ enum class TemplateKind { ListHeader, AreaHeader, FileLines, AreaFooter, ListFoo
 // What a field shows, resolved once from its known name.
 enum class FieldValue : uint8_t {
   Padding, Day, Month, Year, Hour, Minute, Second, Hundredths, Number, AreaName, Size,
-  FileCount, SumSize, SumCount, Description, LongName, ShortName
+  FileCount, SumSize, SumCount, Description, LongName, ShortName, WrappedDescription
 };
 
 // A template is compiled once into steps, then run once per expansion (the
@@ -23,7 +23,7 @@ enum class FieldValue : uint8_t {
 // that step goes on to its next (a Text step has nothing but its tail).
 enum class StepOp : uint8_t {
   End, Text, Close, WholeLongName, WholeShortName, DescriptionLine, AreaLoop, FileLoop,
-  FileNumberField, FileDescription, FileLongName, FileShortName, OtherField
+  FileNumberField, FileDescription, FileLongName, FileShortName, FileWrappedDescription, OtherField
 };
 
 struct Step {

@@ -55,6 +55,36 @@ uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
   return length;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == 0; }
+
+// The next piece of the current description line wrapped at words: what fits
+// in limit characters, cut after the last whole word (a word longer than the
+// field is cut at its width); the blanks at the cut are passed over, so the
+// next piece starts with a word. Returns the length copied to out.
+uint32_t TakeWrappedPiece(Expansion& e, char* out, uint32_t limit) {
+  const FileRecord& f = *e.file;
+  const char* from = f.description + e.descriptionPos;
+  uint32_t left = f.descriptionLength - e.descriptionPos;
+  uint32_t rest = 0;
+  while (rest < left && rest <= limit && !IsLineBreak(from[rest])) ++rest;
+  if (rest <= limit) return TakeDescriptionPiece(e, out, limit);  // the rest of the line fits
+  uint32_t cut = limit;
+  if (!IsBlank(from[limit])) {
+    uint32_t blank = limit;
+    while (blank > 0 && !IsBlank(from[blank - 1])) --blank;
+    if (blank > 1) cut = blank - 1;  // a word that fills the field from its start is cut
+  }
+  uint32_t length = cut;
+  while (length > 0 && IsBlank(from[length - 1])) --length;
+  if (length == 0) length = cut;  // only blanks before the cut: kept as they are
+  for (uint32_t i = 0; i < length; ++i) out[i] = IsBlank(from[i]) ? ' ' : from[i];
+  uint32_t d = e.descriptionPos + cut;
+  while (d < f.descriptionLength && IsBlank(f.description[d])) ++d;
+  while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
+  e.descriptionPos = d;
+  return length;
+}
+
 // The rest of the current description line, unpadded, appended to the output.
 bool AppendDescriptionLine(Expansion& e) {
   const FileRecord& f = *e.file;
@@ -205,6 +235,10 @@ bool RunOutputStep(Expansion& e, const Step& step) {
       if (!PutField(out, step, field)) return false;
       TakeDescriptionPiece(e, field.at, field.width);
       return true;
+    case StepOp::FileWrappedDescription:
+      if (!PutField(out, step, field)) return false;
+      TakeWrappedPiece(e, field.at, field.width);
+      return true;
     case StepOp::FileLongName:
       if (!PutField(out, step, field)) return false;
       TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
@@ -228,6 +262,7 @@ bool RunOutputStep(Expansion& e, const Step& step) {
 bool WritesNameOrDescription(const Step& step) {
   switch (step.op) {
     case StepOp::FileDescription:
+    case StepOp::FileWrappedDescription:
     case StepOp::FileLongName:
     case StepOp::FileShortName:
     case StepOp::WholeLongName:

@@ -12,7 +12,7 @@ const char* const kEndListMacros[] = {"%ENTER", "%FOR(AREA){}", "%NUMB", "%AREA"
 const char* const kBegAreaMacros[] = {"%ENTER", "%NUMB", "%AREA", "%SIZE", "%FCOL"};
 const char* const kCntAreaMacros[] = {"%ENTER", "%FOR(COMM||LFILE){}", "%FOR(COMM||SFILE){}",
                                       "%NUMB",  "%SIZE",  "%DATE",  "%MONT",  "%YEAR",
-                                      "%HOUR",  "%MINT",  "%SECS",  "%COMM",  "%LFILE", "%SFILE"};
+                                      "%HOUR",  "%MINT",  "%SECS",  "%COMM",  "%LFILE", "%SFILE", "%WCOMM"};
 const char* const kEndAreaMacros[] = {"%ENTER"};
 
 template <int N>

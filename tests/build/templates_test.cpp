@@ -117,6 +117,33 @@ TEST(Templates, FileLineTextMacros) {
   for (const auto& c : cases) EXPECT_EQ(ExpandFileLineText(c.text, f.record, 7), c.expected) << c.text;
 }
 
+// WCOMM wraps a description line at the last blank within its field; the loop
+// puts each piece under the one before.
+TEST(Templates, WrappedDescriptionBreaksAtWords) {
+  const char* tmpl = "%WCOMM&46&10|%ENTER%FOR(COMM||LFILE){%WCOMM&46&10|%ENTER}";
+  struct Case {
+    const char* what;
+    std::string description;
+    std::string expected;
+  } cases[] = {
+      {"words of a line", "one two three four", "one two...|\r\nthree four|\r\n"},
+      {"a line exactly the field's width", "0123456789", "0123456789|\r\n"},
+      {"a word longer than the field is cut", "abcdefghijklmno pq", "abcdefghij|\r\nklmno pq..|\r\n"},
+      {"a blank just after the field", "0123456789 next", "0123456789|\r\nnext......|\r\n"},
+      {"blanks at the edge are passed over", "one two   three", "one two...|\r\nthree.....|\r\n"},
+      {"each description line on its own", "short\r\nsecond line here",
+       "short.....|\r\nsecond....|\r\nline here.|\r\n"},
+      {"a tab counts as a blank", "one\ttwo three", "one two...|\r\nthree.....|\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestFile f("", "", c.description, 0);  // no name: the loop runs for the description
+    EXPECT_EQ(ExpandFileLineText(tmpl, f.record, 1), c.expected) << c.what;
+  }
+  // In an HTML list the entities are made after the cut, so words stay whole.
+  TestFile f("n", "", "a<b c&d", 0);
+  EXPECT_EQ(ExpandFileLineText("%WCOMM&32&05|", f.record, 1), "a<b  |");
+}
+
 // Where a loop goes back to, and where one that does not run goes on: just
 // after the first "}" of its body, even inside a macro or plain text.
 TEST(Templates, LoopJumpsLandWhereTheTextSays) {

@@ -55,6 +55,15 @@ TEST(DemoE2e, TheDemoListsLookRight) {
   std::vector<std::string> soft = Lines(build.Read("demo/unpacked/soft.txt"));
   ASSERT_FALSE(soft.empty());
   EXPECT_EQ(soft.back(), "Total:     5 files,       4 KB");
+  // The short list wraps descriptions at words in 30 columns from column 20.
+  std::string softText = build.Read("demo/unpacked/soft.txt");
+  for (const std::string& line : soft) EXPECT_LE(line.size(), 50u) << line;
+  EXPECT_NE(softText.find("tinyedit.zip     0K TinyEdit 1.2 - a small text   \r\n"
+                          "                    editor                        \r\n"
+                          "                    for the console, with CP866   \r\n"
+                          "                    support,                      \r\n"),
+            std::string::npos)
+      << softText;
 
   std::string log = build.Read("demo/kestran2.log");
   for (const char* notice : {"line ", "no Area", "newer than", "lacks the entries", "failed"}) {

@@ -60,6 +60,7 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
   // A node as a sysop sets it up: the sample, and files where its areas are.
   dir.Write("node/kestran2.cfg", sample);
   dir.Write("node/files/readme.txt", "Read this first\n");
+  dir.Write("node/files/long.txt", "A description line of sixty characters and more, for the wrap\n");
   dir.Write("node/uploads/new tool.txt", "A new tool\n");
   std::string node = dir.File("node");
   std::string command = "cd " + ShellQuote(node) + " && " + ShellQuote(prefix + "/bin/kestran2") +
@@ -69,6 +70,12 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
   EXPECT_NE(list.find("readme.txt"), std::string::npos) << list;
   EXPECT_NE(list.find("Read this first"), std::string::npos) << list;
   EXPECT_NE(list.find("new tool.txt"), std::string::npos) << list;
+  // Descriptions wrap at words: no line is wider than the template's 78 columns.
+  EXPECT_NE(list.find(" A description line of sixty characters and   \r\n" + std::string(33, ' ') + "more, for the wrap"),
+            std::string::npos)
+      << list;
+  for (size_t at = 0, end; (end = list.find("\r\n", at)) != std::string::npos; at = end + 2)
+    EXPECT_LE(end - at, 78u) << list.substr(at, end - at);
   EXPECT_TRUE(dir.Exists("node/new.zip")) << dir.Read("node/kestran2.log");
   EXPECT_NE(dir.Read("node/files.utf8.txt").find("new tool.txt"), std::string::npos);
   std::string log = dir.Read("node/kestran2.log");

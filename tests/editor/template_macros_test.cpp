@@ -57,7 +57,7 @@ TEST(TemplateMacros, ListsPerKind) {
       {TemplateKind::BegArea, {"%ENTER", "%NUMB", "%AREA", "%SIZE", "%FCOL"}},
       {TemplateKind::CntArea,
        {"%ENTER", "%FOR(COMM||LFILE){}", "%FOR(COMM||SFILE){}", "%NUMB", "%SIZE", "%DATE", "%MONT",
-        "%YEAR", "%HOUR", "%MINT", "%SECS", "%COMM", "%LFILE", "%SFILE"}},
+        "%YEAR", "%HOUR", "%MINT", "%SECS", "%COMM", "%LFILE", "%SFILE", "%WCOMM"}},
       {TemplateKind::EndArea, {"%ENTER"}},
   };
   for (const Case& c : cases) {
