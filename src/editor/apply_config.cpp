@@ -8,6 +8,8 @@
 #include "config/config_files.h"
 #include "config/config_snapshot.h"
 #include "core/console/console.h"
+#include "core/console/message_ids.h"
+#include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
@@ -40,10 +42,18 @@ bool DirectoryHoldsEntries(const char* directory) {
 bool TempPathRefused(const char* before, std::string& notice) {
   const char* path = Config.tempPath;
   if (path == nullptr || *path == 0 || CompareNoCase(path, Text(before)) == 0) return false;
-  if (!TempPathIsSafe(path)) {
+  int problem = TempPathProblem(path);
+  if (problem == kLangTempPathUnsafe) {
     notice = std::string("TempPath ") + path +
              " is not stored: it is the root, the home directory, the working directory, "
              "an area directory or one of their ancestors, and SCAN empties TempPath";
+    return true;
+  }
+  if (problem != -1) {
+    // The console's own reason (a link, another user's, open to others), one line.
+    FormatMessage(messageBuffer, LangEntry(problem), path);
+    notice = messageBuffer;
+    while (!notice.empty() && (notice.back() == '\n' || notice.back() == '\r')) notice.pop_back();
     return true;
   }
   if (DirectoryHoldsEntries(path)) {

@@ -15,6 +15,7 @@
 #include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/own_directory.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
 #include "scan/area_database_writer.h"
@@ -54,7 +55,7 @@ void ReportFailure(int message, const char* first = "", const char* second = "")
 // The temporary directory can be entered: the working directory really changes.
 int TempPathEnterable() {
   static char here[kMaxHostPath];
-  DirMake(Config.tempPath);
+  MakeOwnDirectory(Config.tempPath);
   DirChange(Config.tempPath);
   int got = DirGetCurrent(here, kMaxHostPath);
   DirChange(startDir);
@@ -80,12 +81,9 @@ int SettingsUsable() {
     ReportFailure(kLangAreaTempElsewhere, Config.areaTemp, Config.areaInfo);
     return 0;
   }
-  if (IsEmpty(Config.tempPath)) {
-    ReportFailure(kLangTempPathNotSet);
-    return 0;
-  }
-  if (!TempPathIsSafe(Config.tempPath)) {
-    ReportFailure(kLangTempPathUnsafe, Config.tempPath);
+  int problem = TempPathProblem(Config.tempPath);
+  if (problem != -1) {
+    ReportFailure(problem, Config.tempPath ? Config.tempPath : "");
     return 0;
   }
   if (!TempPathEnterable()) {

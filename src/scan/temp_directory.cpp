@@ -5,9 +5,11 @@
 #include "scan/temp_directory.h"
 
 #include "config/config.h"
+#include "core/console/message_ids.h"
 #include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/own_directory.h"
 #include "platform/strings.h"
 #include "scan/unpack_pool.h"
 
@@ -79,74 +81,47 @@ bool CoversHome(const char* candidate) {
   return IsSameOrInside(home, candidate);
 }
 
-bool IsDotEntry(const char* name) {
-  return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
+bool KeepsUnpackDirectory(const char* name) { return IsUnpackDirectoryName(name); }
 
-void ClearInside(const char* directory, int depth, bool keepUnpackDirectories = false);
-
-// Removes one entry of the directory: a file or link by deleting it, an empty
-// directory by removing it, a full one by emptying it first. A symbolic link is
-// removed as a link and never entered.
-void RemoveEntry(const char* path, bool isDirectory, int depth) {
-  FileSetAttributes(path, 0);
-  if (FileDelete(path) == 0) return;
-  if (DirRemove(path) == 0) return;
-  if (!isDirectory || IsSymbolicLink(path) || depth >= kMaxDepth) return;
-  ClearInside(path, depth + 1);
-  DirRemove(path);
-}
-
-void ClearInside(const char* directory, int depth, bool keepUnpackDirectories) {
-  char pattern[kMaxHostPath];
-  int length = StringLength(directory);
-  if (length + 5 >= kMaxHostPath) return;
-  StringCopy(pattern, directory);
-  if (length == 0 || directory[length - 1] != '/') StringAppend(pattern, "/");
-  int prefixLength = StringLength(pattern);
-  StringAppend(pattern, "*.*");
-
-  FindRecord record;
-  if (FindFirst(pattern, 31, &record) != 0) return;
-  char path[kMaxHostPath];
-  do {
-    const char* name = reinterpret_cast<const char*>(record.bytes + kFindNameOffset);
-    // Only "." and "..": a name like ".cache" made by an unpacker is content.
-    if (IsDotEntry(name)) continue;
-    if (prefixLength + StringLength(name) >= kMaxHostPath) continue;
-    StringCopy(path, pattern);
-    path[prefixLength] = 0;
-    StringAppend(path, name);
-    bool isDirectory = (record.bytes[kFindAttribute] & kAttributeDirectory) != 0;
-    if (keepUnpackDirectories && isDirectory && IsUnpackDirectoryName(name)) continue;
-    RemoveEntry(path, isDirectory, depth);
-  } while (FindNext(&record) == 0);
-  FindClose(&record);
+void ClearInside(const char* directory, bool keepUnpackDirectories = false) {
+  ClearOwnDirectory(directory, keepUnpackDirectories ? KeepsUnpackDirectory : nullptr, kMaxDepth);
 }
 
 }  // namespace
 
-int TempPathIsSafe(const char* path) {
-  if (!path || !*path) return 0;
+int TempPathProblem(const char* path) {
+  if (!path || !*path) return kLangTempPathNotSet;
+  switch (CheckOwnDirectory(path)) {
+    case DirectoryTrust::SymbolicLink:
+      return kLangTempPathLink;
+    case DirectoryTrust::NotADirectory:
+      return kLangTempPathNotDirectory;
+    case DirectoryTrust::OtherOwner:
+      return kLangTempPathOtherOwner;
+    case DirectoryTrust::WritableByOthers:
+      return kLangTempPathWritableByOthers;
+    case DirectoryTrust::Missing:
+    case DirectoryTrust::Trusted:
+      break;
+  }
   char canonical[kMaxHostPath];
-  if (CanonicalPath(path, canonical, sizeof canonical) < 0) return 0;
-  if (IsFileSystemRoot(canonical)) return 0;
-  if (CoversHome(canonical)) return 0;
-  if (CoversWorkingDirectory(canonical)) return 0;
-  if (OverlapsAnArea(canonical)) return 0;
-  return 1;
+  if (CanonicalPath(path, canonical, sizeof canonical) < 0 || IsFileSystemRoot(canonical) ||
+      CoversHome(canonical) || CoversWorkingDirectory(canonical) || OverlapsAnArea(canonical)) {
+    return kLangTempPathUnsafe;
+  }
+  return -1;
 }
+
+int TempPathIsSafe(const char* path) { return TempPathProblem(path) == -1 ? 1 : 0; }
 
 int ClearTempDirectory(const char* directory) {
   if (!TempPathIsSafe(directory)) return -1;
-  ClearInside(directory, 0);
-  return 0;
+  return ClearOwnDirectory(directory, nullptr, kMaxDepth);
 }
 
 int ClearCheckedTempDirectory(const char* directory) {
   if (!directory || !*directory) return -1;
-  ClearInside(directory, 0);
-  return 0;
+  return ClearOwnDirectory(directory, nullptr, kMaxDepth);
 }
 
 void EnterTempPath() {
@@ -171,7 +146,7 @@ void LeaveTempPath() {
 int ClearUsedTempDirectory(const char* directory) {
   if (!tempPathMayHoldFiles) return 0;
   if (!directory || !*directory) return -1;
-  ClearInside(directory, 0, true);
+  ClearInside(directory, true);
   tempPathMayHoldFiles = false;
   return 0;
 }

@@ -9,8 +9,12 @@ int ClearTempDirectory(const char* directory);
 // where repeating the path checks would cost more than the emptying.
 int ClearCheckedTempDirectory(const char* directory);
 // 1 when path may be made and cleared: set, not "/", not the home directory, not
-// the working directory or an ancestor, not an area directory or an ancestor.
+// the working directory or an ancestor, not an area directory or an ancestor;
+// and when it exists, a real directory (no symbolic link) of this user that
+// no other user can write into.
 int TempPathIsSafe(const char* path);
+// The language entry that says why path may not be TempPath, -1 when it may.
+int TempPathProblem(const char* path);
 
 // The working directory is TempPath only where a description needs it (an
 // unpacker runs, or a description file is read): a rule with a fixed text

@@ -19,11 +19,11 @@ namespace {
 
 struct Node {
   ScratchDir dir;
-  explicit Node(const std::string& lines) {
+  explicit Node(const std::string& lines, const std::string& tempPath = "tmp") {
     dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
     dir.Write("kestran2.cfg",
               "LengFile english.lng\nLogFile run.log\nVisual NONE\nAreaInfo files.dat\nAreaTemp files.tmp\n"
-              "TempPath tmp\nArea area/*.* MAIN\n" + lines);
+              "TempPath " + tempPath + "\nArea area/*.* MAIN\n" + lines);
     dir.Write("area/.keep", "");
     RunShell("mkdir -p " + ShellQuote(dir.File("lists")));
   }
@@ -185,5 +185,44 @@ TEST(SharedNodeE2e, TheLockOfADeadRunBlocksNothing) {
   EXPECT_EQ(node.Log().find("waiting"), std::string::npos) << node.Log();
   EXPECT_EQ(node.DescriptionOf("a.bin"), "Fixed");
 }
+
+// A TempPath in a directory that users can write into: one of them has put a
+// link to the sysop's files in its place, or TempPath itself lets everybody
+// write. Neither start-up nor SCAN empties it; SCAN says why and fails.
+struct PlantedTempPath {
+  const char* name;
+  const char* plant;  // shell lines run in the node's directory
+  const char* line;   // the log line of the SCAN
+};
+
+void PrintTo(const PlantedTempPath& row, std::ostream* out) { *out << row.name; }
+
+class PlantedTempPathE2e : public ::testing::TestWithParam<PlantedTempPath> {};
+
+TEST_P(PlantedTempPathE2e, IsNeverEmptied) {
+  const PlantedTempPath& row = GetParam();
+  Node node(kUnzip, "pub/kestran");
+  node.Zips("tool", 2);
+  node.dir.Write("important/keep.txt", "the sysop's");
+  node.dir.Write("important/sub/deep.txt", "also the sysop's");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.path) + " && mkdir -p pub && " + row.plant), 0);
+  ProgramResult build = node.Run({"BUILD"});
+  EXPECT_EQ(build.exitCode, 0) << build.output;
+  ProgramResult scan = node.Run({"SCAN"});
+  EXPECT_EQ(scan.exitCode, 2) << scan.output;
+  EXPECT_NE(node.Log().find(std::string(row.line) + "\r\n"), std::string::npos) << node.Log();
+  EXPECT_EQ(node.dir.Read("important/keep.txt"), "the sysop's");
+  EXPECT_EQ(node.dir.Read("important/sub/deep.txt"), "also the sysop's");
+}
+
+const PlantedTempPath kPlanted[] = {
+    {"LinkToTheSysopsFiles", "ln -s ../important pub/kestran",
+     "TempPath pub/kestran is a symbolic link: it is not used"},
+    {"WritableByEverybody", "mv important pub/kestran && chmod 777 pub/kestran && ln -s pub/kestran important",
+     "TempPath pub/kestran can be written by other users: it is not used"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlantedTempPathE2e, ::testing::ValuesIn(kPlanted),
+                         [](const ::testing::TestParamInfo<PlantedTempPath>& info) { return info.param.name; });
 
 }  // namespace

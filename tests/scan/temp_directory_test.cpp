@@ -9,6 +9,7 @@
 #include <string>
 
 #include "config/config.h"
+#include "core/console/message_ids.h"
 #include "core/process/start_dir.h"
 #include "support/run_program.h"
 
@@ -88,12 +89,33 @@ TEST_F(TempDirectoryTest, SymbolicLinksAreRemovedNotFollowed) {
   EXPECT_EQ(dir.Read("outside/dir/keep2.txt"), "sysop's file");
 }
 
-TEST_F(TempDirectoryTest, ALinkToAProtectedDirectoryIsJudgedByItsTarget) {
-  fs::create_directory_symlink(dir.File("work"), dir.File("tmplink"));
-  EXPECT_EQ(TempPathIsSafe(dir.File("tmplink").c_str()), 0);
+// Whoever may write beside TempPath could point a link at the sysop's files:
+// a link is refused whatever it points to, and so is a directory that other
+// users may write into or that is not a directory at all.
+TEST_F(TempDirectoryTest, ALinkOrADirectoryOthersMayWriteIsRefused) {
   fs::create_directories(dir.File("real"));
   fs::create_directory_symlink(dir.File("real"), dir.File("goodlink"));
-  EXPECT_EQ(TempPathIsSafe(dir.File("goodlink").c_str()), 1);
+  fs::create_directory_symlink(dir.File("work"), dir.File("tmplink"));
+  fs::create_directories(dir.File("shared"));
+  chmod(dir.File("shared").c_str(), 0777);
+  fs::create_directories(dir.File("group"));
+  chmod(dir.File("group").c_str(), 0770);
+  dir.Write("plain", "a file");
+  struct Case {
+    std::string path;
+    int problem;
+  } cases[] = {
+      {dir.File("goodlink"), kLangTempPathLink},
+      {dir.File("goodlink/"), kLangTempPathLink},
+      {dir.File("tmplink"), kLangTempPathLink},
+      {dir.File("shared"), kLangTempPathWritableByOthers},
+      {dir.File("group"), kLangTempPathWritableByOthers},
+      {dir.File("plain"), kLangTempPathNotDirectory},
+      {dir.File("real"), -1},
+      {dir.File("not-yet"), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TempPathProblem(c.path.c_str()), c.problem) << c.path;
+  EXPECT_EQ(ClearTempDirectory(dir.File("goodlink").c_str()), -1);
 }
 
 TEST_F(TempDirectoryTest, RefusesPathsThatHoldTheSysopsFiles) {

@@ -13,6 +13,7 @@
 #include "core/commands/run_lock.h"
 #include "core/console/messages.h"
 #include "platform/files.h"
+#include "platform/own_directory.h"
 #include "platform/strings.h"
 #include "scan/scan.h"
 #include "scan/area_database.h"
@@ -47,7 +48,7 @@ void PrepareLockedTempDirectory() {
   preparedTemp[0] = 0;
   if (StringLength(path) >= kTempPathSize) return;
   if (!TempPathIsSafe(path)) return;
-  DirMake(path);
+  MakeOwnDirectory(path);
   ClearTempDirectory(path);
   StringCopy(preparedTemp, path);
 }

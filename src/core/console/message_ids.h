@@ -95,6 +95,11 @@ constexpr int kLangRunLockGaveUp = 74;
 constexpr int kLangRunLockStopped = 75;
 constexpr int kLangRunLockUnusable = 76;       // %2S the lock file, %3S reason
 constexpr int kLangRunLockBusy = 77;
+// TempPath refused: %1S path.
+constexpr int kLangTempPathLink = 78;
+constexpr int kLangTempPathNotDirectory = 79;
+constexpr int kLangTempPathOtherOwner = 80;
+constexpr int kLangTempPathWritableByOthers = 81;
 
 struct LangFallback {
   int index;
@@ -188,6 +193,10 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangRunLockStopped, "%1S does not run: the wait for another kestran2 run (process %2S) was stopped%ENTER"},
     {kLangRunLockUnusable, "%1S does not run: the lock file %2S cannot be used (%3S)%ENTER"},
     {kLangRunLockBusy, "%1S does not run: another kestran2 run (process %2S) holds %3S%ENTER"},
+    {kLangTempPathLink, "TempPath %1S is a symbolic link: it is not used%ENTER"},
+    {kLangTempPathNotDirectory, "TempPath %1S is not a directory: it is not used%ENTER"},
+    {kLangTempPathOtherOwner, "TempPath %1S belongs to another user: it is not used%ENTER"},
+    {kLangTempPathWritableByOthers, "TempPath %1S can be written by other users: it is not used%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
