@@ -66,8 +66,10 @@ void DropDownChoices::Draw(const ChoiceBox& box, int relativeState) const {
     int y = box.top + kRowHeight * shownRow;
     FillRect(box.left + 1, y - 15, box.right - 1, y, PackColor(0, 0, 255));
   }
+  // The highlighted choice stands on the blue bar: white text there.
   for (int k = 0; k < kChoiceRowsShown && firstChoice + k < Count(); ++k)
-    DrawText(box.left + 5, box.top + 2 + kRowHeight * k, texts[firstChoice + k].c_str(), 0, 0, 1, 1);
+    DrawText(box.left + 5, box.top + 2 + kRowHeight * k, texts[firstChoice + k].c_str(),
+             k + 1 == shownRow ? White() : 0, 0, 1, 1);
   if (!HasScrollBar()) return;
   int barBottom = box.top + kBarButtonsGap + kScrollButtonSide - 1;
   DrawScrollTrack(box.barLeft, box.top, box.barRight, barBottom);

@@ -87,9 +87,10 @@ void List::Draw() {
   if (ScrollBarShown()) DrawScrollBar();
   DrawItems();
   // Only a caret on a row in view is drawn: one scrolled away would land outside the list.
+  // It stands on the blue bar, so it is white like the item's text.
   if (Editable() && state == 1 && CurrentInView() && cursorColumn >= firstColumn) {
     int x = (cursorColumn - firstColumn) * kCell + left + 2;
-    DrawLine(x, rowTop + 3, x, rowTop + 13, 0);
+    DrawLine(x, rowTop + 3, x, rowTop + 13, White());
   }
   if ((style & kListDropDown) && CurrentInView()) DrawRowButton();
 }
@@ -114,7 +115,9 @@ void List::DrawItems() {
     } else {
       shown = item.substr(0, otherColumns);
     }
-    DrawText(left + 3, top + 2 + kRow * (i - firstItem), shown.c_str(), 0, 0, 1, 1);
+    // The current item stands on the blue bar: white text there, black elsewhere.
+    uint32_t ink = i == current ? White() : 0;
+    DrawText(left + 3, top + 2 + kRow * (i - firstItem), shown.c_str(), ink, 0, 1, 1);
   }
 }
 

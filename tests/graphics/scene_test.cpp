@@ -1,8 +1,4 @@
-// Golden images of drawn scenes: a missing reference is written and the test fails;
-// a mismatch keeps the actual image (name-ACTUAL-XXXXXX.png in the tests' temp
-// directory) to look at.
-#include <fstream>
-#include <sstream>
+// Golden images of drawn scenes (support/golden_image.h).
 #include <string>
 #include <vector>
 
@@ -11,34 +7,10 @@
 #include "graphics/video.h"
 #include "graphics_fixture.h"
 #include "platform/display.h"
+#include "support/golden_image.h"
 #include "support/run_program.h"
 
 namespace {
-
-// Compares the top-left width x height pixels of the last frame with the reference.
-void ExpectFrameMatches(const std::string& name, int width, int height) {
-  const std::string reference = std::string(KESTRAN_TEST_DATA) + "/graphics/data/" + name + ".png";
-  ScratchDir scratch;
-  const std::string actual = scratch.File(name + "-ACTUAL.png");
-  int frameWidth = 0, frameHeight = 0;
-  const uint32_t* frame = DisplayFramePixels(&frameWidth, &frameHeight);
-  ASSERT_NE(frame, nullptr);
-  ASSERT_LE(width, frameWidth);
-  ASSERT_LE(height, frameHeight);
-  std::vector<uint32_t> area;
-  for (int y = 0; y < height; ++y)
-    area.insert(area.end(), frame + y * frameWidth, frame + y * frameWidth + width);
-  ASSERT_EQ(WritePngFile(actual.c_str(), area.data(), width, height), 0);
-  std::string expected = ReadFileBytes(reference);
-  if (expected.empty()) {
-    ASSERT_EQ(WritePngFile(reference.c_str(), area.data(), width, height), 0);
-    FAIL() << "no reference image; wrote " << reference << ": look at it, then commit it";
-  }
-  if (ReadFileBytes(actual) == expected) return;
-  const std::string kept = KeptFilePath(name + "-ACTUAL", ".png");
-  WritePngFile(kept.c_str(), area.data(), width, height);
-  ADD_FAILURE() << "the frame differs from " << reference << "; see " << kept;
-}
 
 class SceneTest : public HeadlessGraphics {
  protected:
@@ -75,7 +47,7 @@ TEST_F(SceneTest, EditorScene) {
   DrawText(4, 4, "clipped at the widget edge", PackColor(255, 255, 255), 0, 1, 1);
   DrawLine(-20, -20, 200, 80, PackColor(255, 0, 0));
   PresentFrame();
-  ExpectFrameMatches("editor_scene", 320, 240);
+  ExpectMatchesGolden("graphics/data/editor_scene.png", ShownArea(0, 0, 320, 240));
 }
 
 TEST_F(SceneTest, ConsoleModeColours) {
@@ -87,7 +59,7 @@ TEST_F(SceneTest, ConsoleModeColours) {
   }
   DrawText(8, 100, "Visual VESA: 640 x 400, 256 colours", TextColorTable[15], 1, 1, 1);
   PresentFrame();
-  ExpectFrameMatches("console_colours", 640, 120);
+  ExpectMatchesGolden("graphics/data/console_colours.png", ShownArea(0, 0, 640, 120));
 }
 
 }  // namespace

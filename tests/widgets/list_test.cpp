@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_image.h"
 #include "support/gui_run.h"
 #include "widgets/key_script.h"
 #include "widgets/test_box.h"
@@ -307,7 +308,7 @@ TEST(ListDraw, BarScrollBarAndCaretSitOnTheirRows) {
   };
   const Probe probes[] = {
       {"the current row's bar", 281, 140, Rgb565(0, 0, 255)},
-      {"the caret after item2, on the bar", 142, 140, 0},
+      {"the caret after item2, white on the bar", 142, 140, Rgb565(255, 255, 255)},
       {"another row", 150, 120, Rgb565(255, 255, 255)},
       {"the thumb: nine of twenty rows", 290, 150, Rgb565(180, 180, 180)},
       {"the track below it", 290, 200, Rgb565(210, 210, 210)},
@@ -324,13 +325,33 @@ TEST(ListDraw, BarScrollBarAndCaretSitOnTheirRows) {
     for (int i = 0; i < 20; ++i)
       list->HandleMessage(MsgListInsert, 0, ("item" + std::to_string(i)).c_str(), i);
   };
+  PixelArea shown;
   gui.onFrame = [&](Task*, int) {
     seen.clear();
     for (const Probe& probe : probes) seen.push_back(BackPixel(probe.x, probe.y));
+    shown = BackBufferArea(100, 100, 200, 161);
   };
   ASSERT_EQ(RunGui(gui), 0);
   ASSERT_EQ(seen.size(), std::size(probes));
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], probes[i].colour) << probes[i].what;
+  // The current item in white on the blue bar, the others black on white.
+  ExpectMatchesGolden("widgets/data/list_current_row.png", shown);
+}
+
+// The open choice list: the highlighted choice is white on its blue bar.
+TEST(ListDraw, TheHighlightedChoiceIsWhiteOnTheBar) {
+  GuiRun gui;
+  // Opens the choices of item 0 and rests on the second (y 134 ... 149).
+  Timeline().Move(290, 108).Press().Release().Move(150, 142).Wait(2);
+  gui.build = [&](Task* task) {
+    List* list = new List(task, nullptr, 100, 100, 299, 260, kListDropDown | kListNotify, kId, 0, 255);
+    list->HandleMessage(MsgListInsert, 0, "item0", 0);
+    for (const char* choice : {"SCAN", "BUILD", "COMPILE"}) list->HandleMessage(MsgListAddChoice, 0, choice);
+  };
+  PixelArea shown;
+  gui.onFrame = [&](Task*, int) { shown = BackBufferArea(100, 100, 200, 80); };
+  ASSERT_EQ(RunGui(gui), 0);
+  ExpectMatchesGolden("widgets/data/list_choice_highlight.png", shown);
 }
 
 }  // namespace
