@@ -27,12 +27,15 @@ void LogLoadNotes() {
   if (taskLoadNotes.noWallpaper && *Name(Config.paperFile) != 0)
     LogLine(("GRAPH: wallpaper " + std::string(Name(Config.paperFile)) +
               " cannot be read; the desktop is plain").c_str());
-  if (taskLoadNotes.builtInFont)
-    LogLine(("GRAPH: font " + std::string(Name(Config.fontFile)) +
-              " cannot be read; the built-in 8 x 16 font is used").c_str());
-  if (taskLoadNotes.noCursorShapes)
-    LogLine(("GRAPH: cursor file " + std::string(Name(Config.cursorFile)) +
-              " gives no shapes; the system pointer is shown").c_str());
+  if (!taskLoadNotes.fontProblem.empty())
+    LogLine(("GRAPH: font " + std::string(Name(Config.fontFile)) + " " + taskLoadNotes.fontProblem +
+              "; the built-in 8 x 16 font is used").c_str());
+  if (!taskLoadNotes.cursorProblem.empty())
+    LogLine(("GRAPH: cursor file " + std::string(Name(Config.cursorFile)) + " " +
+              taskLoadNotes.cursorProblem + "; the system pointer is shown").c_str());
+  if (!taskLoadNotes.packProblem.empty())
+    LogLine(("GRAPH: image pack " + std::string(Name(Config.pakFile)) + " " + taskLoadNotes.packProblem +
+              "; the scroll buttons have no arrows").c_str());
   if (taskLoadNotes.missingArrows > 0)
     LogLine(("GRAPH: image pack " + std::string(Name(Config.pakFile)) + " lacks " +
               std::to_string(taskLoadNotes.missingArrows) + " of the four arrow images").c_str());

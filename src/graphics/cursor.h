@@ -7,6 +7,7 @@
 // (127, 127, 127) are transparent when a shape is drawn.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "graphics/primitives.h"
 
@@ -23,11 +24,11 @@ extern CursorShape** cursorShapes;
 extern int cursorShapeCount;
 
 // Releases the shapes loaded before, then loads the file's shapes converted with
-// PackColor of the current mode. -1 when the file cannot be opened (no shapes are
-// left loaded); -1 also when a shape is damaged (larger than 16 x 16 or cut short),
-// in which case the shapes before it stay loaded; otherwise the result of closing
-// the file.
-int LoadCursorFile(const char* path);
+// PackColor of the current mode; the result of closing the file. A file is taken
+// whole or not at all: -1 when it cannot be opened, is empty, or has a shape that
+// is cut short or larger than 16 x 16; no shape is loaded then, and *problem
+// (when given) says why, as words that follow the file's name.
+int LoadCursorFile(const char* path, std::string* problem = nullptr);
 // Releases every shape; the set is empty afterwards.
 void ReleaseCursorShapes();
 // The shape of that index, or null when the file held none there or when it was

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "graphics/built_in_font.h"
 #include "graphics/primitives.h"
@@ -12,52 +14,79 @@ FontRecord Font;
 
 namespace {
 
-// Font bytes being read, from a file or from memory.
+// The largest sound font: the height byte, 256 widths and 256 glyphs of 255 x 255.
+constexpr uint64_t kLargestFont = 1 + 256 + 256ull * 255 * 32;
+
+// Reads bytes of a font held in memory; false when fewer are left.
 struct FontBytes {
-  int handle = -1;                       // a file, or
-  const uint8_t* memory = nullptr;       // these bytes
+  const uint8_t* memory = nullptr;
   size_t size = 0, position = 0;
-  bool Read(uint8_t* out, int count) {
-    if (handle != -1) return FileRead(handle, out, count) == count;
-    if (count < 0 || size - position < static_cast<size_t>(count)) return false;
-    for (int i = 0; i < count; ++i) out[i] = memory[position + i];
-    position += static_cast<size_t>(count);
+  bool Read(uint8_t* out, size_t count) {
+    if (size - position < count) return false;
+    std::memcpy(out, memory + position, count);
+    position += count;
     return true;
   }
 };
 
-enum class GlyphRead { Done, EndOfFile, NoMemory };
-
-// Reads one glyph's bitmap. A glyph cut short by the end of the file is dropped.
-GlyphRead ReadGlyph(FontBytes* in, int code, int width) {
-  int bytes = Font.height * GlyphRowBytes(width);
-  uint8_t* bits = static_cast<uint8_t*>(std::malloc(bytes));
-  if (bits == nullptr) return GlyphRead::NoMemory;
-  if (!in->Read(bits, bytes)) {
-    std::free(bits);
-    return GlyphRead::EndOfFile;
+void ReleaseGlyphs(FontRecord* font) {
+  for (int code = 0; code < 256; ++code) {
+    std::free(font->glyphBits[code]);
+    font->glyphBits[code] = nullptr;
+    font->glyphWidth[code] = 0;
   }
-  Font.glyphWidth[code] = static_cast<uint8_t>(width);
-  Font.glyphBits[code] = bits;
-  return GlyphRead::Done;
+  font->height = 0;
 }
 
-void ReadFont(FontBytes* in) {
-  ReleaseFont();
-  uint8_t height = 0;
-  if (!in->Read(&height, 1)) return;
-  Font.height = height;
-  for (int code = 0; code < 256 && height > 0; ++code) {
-    uint8_t width = 0;
-    if (!in->Read(&width, 1)) break;
-    if (width == 0) continue;
-    GlyphRead result = ReadGlyph(in, code, width);
-    if (result == GlyphRead::EndOfFile) break;  // keep the glyphs read completely
-    if (result == GlyphRead::NoMemory) {        // the rest would be read out of step
-      ReleaseFont();
-      break;
-    }
+// Reads a whole font into *font, or nothing: a font cut short, with a height of
+// 0, with bytes after its last glyph, or too large for memory is refused, with
+// the reason in *problem.
+bool ReadFont(FontBytes* in, FontRecord* font, std::string* problem) {
+  *font = {};
+  if (!in->Read(&font->height, 1)) {
+    *problem = "is empty";
+    return false;
   }
+  if (font->height == 0) {
+    *problem = "gives its glyphs a height of 0";
+    return false;
+  }
+  for (int code = 0; code < 256; ++code) {
+    uint8_t width = 0;
+    bool whole = in->Read(&width, 1);
+    size_t bytes = width == 0 ? 0 : static_cast<size_t>(font->height) * GlyphRowBytes(width);
+    uint8_t* bits = nullptr;
+    if (whole && bytes > 0) {
+      bits = static_cast<uint8_t*>(std::malloc(bytes));
+      if (bits == nullptr) {
+        ReleaseGlyphs(font);
+        *problem = "cannot be held in memory";
+        return false;
+      }
+      whole = in->Read(bits, bytes);
+    }
+    if (!whole) {
+      std::free(bits);
+      ReleaseGlyphs(font);
+      *problem = "is cut short: its " + std::to_string(in->size) + " bytes end in the glyph of code " +
+                 std::to_string(code) + " of 256";
+      return false;
+    }
+    font->glyphWidth[code] = width;
+    font->glyphBits[code] = bits;
+  }
+  if (in->position != in->size) {
+    ReleaseGlyphs(font);
+    *problem = "has " + std::to_string(in->size - in->position) + " bytes after its 256 glyphs";
+    return false;
+  }
+  return true;
+}
+
+// Puts a font read whole in the place of the loaded one.
+void TakeFont(FontRecord* font) {
+  ReleaseFont();
+  Font = *font;
 }
 
 bool InkAt(const uint8_t* bits, int rowBytes, int row, int column) {
@@ -66,29 +95,44 @@ bool InkAt(const uint8_t* bits, int rowBytes, int row, int column) {
 
 }  // namespace
 
-void ReleaseFont() {
-  for (int code = 0; code < 256; ++code) {
-    std::free(Font.glyphBits[code]);
-    Font.glyphBits[code] = nullptr;
-    Font.glyphWidth[code] = 0;
-  }
-  Font.height = 0;
-}
+void ReleaseFont() { ReleaseGlyphs(&Font); }
 
-int LoadFont(const char* path) {
+int LoadFont(const char* path, std::string* problem) {
+  std::string reason;
+  std::vector<uint8_t> bytes;
   int handle = FileOpen(path);
-  if (handle == -1) return -1;
-  FontBytes in;
-  in.handle = handle;
-  ReadFont(&in);
-  return FileClose(handle);
+  if (handle == -1) reason = "cannot be read";
+  uint32_t length = handle == -1 ? 0 : FileLength(handle);
+  if (handle != -1 && length > kLargestFont) reason = "is too large for a font";
+  if (handle != -1 && reason.empty()) {
+    bytes.resize(length);
+    if (length > 0 && FileRead(handle, bytes.data(), static_cast<int>(length)) != static_cast<int>(length))
+      reason = "cannot be read";
+  }
+  int closed = handle == -1 ? -1 : FileClose(handle);
+  FontRecord font;
+  FontBytes in{bytes.data(), bytes.size(), 0};
+  if (reason.empty() && ReadFont(&in, &font, &reason)) {
+    TakeFont(&font);
+    if (problem != nullptr) problem->clear();
+    return closed;
+  }
+  if (problem != nullptr) *problem = reason;
+  return -1;
 }
 
 void LoadBuiltInFont() {
-  FontBytes in;
-  in.memory = kBuiltInFont;
-  in.size = kBuiltInFontSize;
-  ReadFont(&in);
+  FontRecord font;
+  FontBytes in{kBuiltInFont, kBuiltInFontSize, 0};
+  std::string problem;
+  if (ReadFont(&in, &font, &problem)) TakeFont(&font);
+}
+
+bool FontFitsCells(int width, int height) {
+  if (Font.height != height) return false;
+  for (int code = 0; code < 256; ++code)
+    if (Font.glyphWidth[code] > width) return false;
+  return true;
 }
 
 void DrawText(int x, int y, const char* text, uint32_t colour, int spacing, int scaleX,

@@ -9,6 +9,8 @@
 // that runs past the end of the file, a width or height of 0 or above
 // kMaxPictureSide. Nothing is ever read past the file's data.
 #pragma once
+#include <string>
+
 #include "graphics/primitives.h"
 
 constexpr int kMaxPictureSide = 8192;
@@ -22,3 +24,6 @@ ImageBlock* LoadIcon(const char* path);
 // without regard to case (CompareNoCaseN over the name's length). Null when the
 // pack cannot be opened or no entry matches.
 ImageBlock* LoadPackImage(const char* packPath, const char* name);
+// True when every image of the pack lies whole inside the file; otherwise
+// *problem (when given) says why, as words that follow the file's name.
+bool CheckPackFile(const char* packPath, std::string* problem);

@@ -3,6 +3,7 @@
 // image: width and height (2 bytes each), then its rows from the top, pixels as
 // red, green, blue bytes. All numbers are stored most significant byte first.
 #include <cstdint>
+#include <string>
 
 #include "graphics/images.h"
 #include "graphics/images_file.h"
@@ -52,7 +53,46 @@ ImageBlock* ReadPackImage(PictureFile* file, const char* name) {
   return image;
 }
 
+// Why the entry's image does not lie whole inside the pack, or "".
+std::string EntryProblem(PictureFile* file, uint64_t directoryEnd, const uint8_t* entry, int index) {
+  std::string name(reinterpret_cast<const char*>(entry), kNameSize);
+  name = name.substr(0, name.find('\0'));
+  std::string which = "entry " + std::to_string(index) + " (" + name + ")";
+  uint64_t position = directoryEnd + ReadBig32(entry + kNameSize);
+  uint8_t size[4];
+  if (!PictureReadAt(file, position, size, 4)) return "is cut short before the image of " + which;
+  uint32_t width = ReadBig16(size), height = ReadBig16(size + 2);
+  if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+    return "gives " + which + " a size of " + std::to_string(width) + " x " + std::to_string(height);
+  if (!PictureHas(*file, position + 4, static_cast<uint64_t>(width) * height * 3))
+    return "is cut short in the image of " + which;
+  return "";
+}
+
+std::string PackProblem(PictureFile* file) {
+  uint8_t countBytes[2];
+  if (!PictureReadAt(file, 0, countBytes, 2)) return "is cut short before its directory";
+  uint32_t count = ReadBig16(countBytes);
+  uint64_t directoryEnd = 2 + static_cast<uint64_t>(count) * kEntrySize;
+  if (!PictureHas(*file, 0, directoryEnd)) return "is cut short in its directory";
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t entry[kEntrySize];
+    if (!PictureReadAt(file, 2 + static_cast<uint64_t>(i) * kEntrySize, entry, kEntrySize)) return "cannot be read";
+    std::string problem = EntryProblem(file, directoryEnd, entry, static_cast<int>(i));
+    if (!problem.empty()) return problem;
+  }
+  return "";
+}
+
 }  // namespace
+
+bool CheckPackFile(const char* packPath, std::string* problem) {
+  PictureFile file;
+  std::string reason = PictureOpen(packPath, &file) ? PackProblem(&file) : "cannot be read";
+  if (file.handle >= 0) PictureClose(&file);
+  if (problem != nullptr) *problem = reason;
+  return reason.empty();
+}
 
 ImageBlock* LoadPackImage(const char* packPath, const char* name) {
   if (name == nullptr) return nullptr;

@@ -1,5 +1,7 @@
 #include "platform/text_screen.h"
 
+#include <cstring>
+
 #include "platform/files.h"
 #include "platform/terminal_screen.h"
 
@@ -69,18 +71,22 @@ void VideoSetMode(int mode) {
 
 int VideoGetMode() { return currentMode; }
 
+// The file is taken whole or not at all: 256 entries of a width and 16 rows.
 int LoadTextFont(const char* path) {
   if (!path) return 0;
   int handle = FileOpen(path);
   if (handle == -1) return -1;
   uint8_t height = 0;
-  FileRead(handle, &height, 1);
-  for (int c = 0; c < 256; ++c) {
+  bool whole = FileRead(handle, &height, 1) == 1 && height == 16;
+  uint8_t glyphs[sizeof textFontGlyphs];
+  for (int c = 0; c < 256 && whole; ++c) {
     uint8_t width = 0;
-    if (FileRead(handle, &width, 1) != 1) break;
-    if (FileRead(handle, textFontGlyphs + c * 16, 16) != 16) break;
+    whole = FileRead(handle, &width, 1) == 1 && width >= 1 && width <= 8 &&
+            FileRead(handle, glyphs + c * 16, 16) == 16;
   }
   FileClose(handle);
+  if (!whole) return -1;
+  std::memcpy(textFontGlyphs, glyphs, sizeof glyphs);
   return 0;
 }
 

@@ -22,7 +22,9 @@ void VideoSetMode(int mode);                        // 3 = 80 x 25 colour text
 int VideoGetMode();
 // Reads the 8 x 16 font of the file (height byte, then per glyph a width byte and
 // 16 row bytes) into textFontGlyphs for the window presenter; a terminal draws with
-// its own font. -1 when the file cannot be opened, else 0. Null path: nothing.
+// its own font. -1 when the file cannot be opened or is not such a font whole (cut
+// short, another height or width): textFontGlyphs then stay as they were. Else 0.
+// Null path: nothing.
 int LoadTextFont(const char* path);
 extern uint8_t textFontGlyphs[256 * 16];  // glyph c's rows at c * 16, top row first
 

@@ -25,6 +25,8 @@ constexpr int kFrameMs = 16;  // about 60 frames a second
 // a widget that posts on every pass cannot hold the frame forever.
 constexpr int kMaxPassesPerFrame = 100;
 constexpr const char* kArrowNames[4] = {"up.bmp", "down.bmp", "left.bmp", "right.bmp"};
+constexpr int kCellWidth = 8, kCellHeight = 16;
+constexpr int kCursorShapesUsed = 6;
 
 FrameHook frameHook;
 bool screenChanged = false;
@@ -37,8 +39,31 @@ char* CopyText(const char* text) {
   return copy;
 }
 
+// A damaged pack gives no arrows at all: the scroll buttons are plain.
 void LoadArrowImages(const char* pakFile) {
+  if (!CheckPackFile(pakFile, &taskLoadNotes.packProblem)) return;
   for (int i = 0; i < 4; ++i) arrowImages[i] = LoadPackImage(pakFile, kArrowNames[i]);
+}
+
+// The widgets count 8 x 16 pixels a character: a font of other cells would
+// overlap or cut their texts, so the built-in font stands in for it too.
+void LoadTaskFont(const char* fontFile) {
+  std::string& problem = taskLoadNotes.fontProblem;
+  if (LoadFont(fontFile, &problem) != 0 && problem.empty()) problem = "cannot be read";
+  if (problem.empty() && !FontFitsCells(kCellWidth, kCellHeight))
+    problem = "does not have the 8 x 16 cells the editor is drawn with";
+  if (!problem.empty()) LoadBuiltInFont();
+}
+
+// The toolkit selects shapes 0 to 5; with fewer the pointer would vanish over
+// some widgets, so the system pointer stays instead.
+void LoadTaskCursors(const char* cursorFile) {
+  std::string& problem = taskLoadNotes.cursorProblem;
+  if (LoadCursorFile(cursorFile, &problem) != 0 && problem.empty()) problem = "cannot be read";
+  if (problem.empty() && cursorShapeCount == 0) problem = "gives no shapes";
+  if (problem.empty() && cursorShapeCount < kCursorShapesUsed)
+    problem = "gives " + std::to_string(cursorShapeCount) + " shapes of the 6 the editor uses";
+  if (!problem.empty()) ReleaseCursorShapes();
 }
 
 void ReleaseArrowImages() {
@@ -181,16 +206,13 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
   task->wallpaper = LoadBmp(task->paperFile);
   taskLoadNotes = {};
   taskLoadNotes.noWallpaper = task->wallpaper == nullptr;
-  if (LoadFont(task->fontFile) != 0 || Font.height == 0) {
-    LoadBuiltInFont();
-    taskLoadNotes.builtInFont = true;
-  }
-  LoadCursorFile(task->cursorFile);
+  LoadTaskFont(task->fontFile);
+  LoadTaskCursors(task->cursorFile);
   LoadArrowImages(task->pakFile);
-  for (ImageBlock* image : arrowImages) taskLoadNotes.missingArrows += image == nullptr ? 1 : 0;
+  for (ImageBlock* image : arrowImages)
+    taskLoadNotes.missingArrows += image == nullptr && taskLoadNotes.packProblem.empty() ? 1 : 0;
   MouseInit();
-  taskLoadNotes.noCursorShapes = CursorShapeAt(0) == nullptr;
-  DisplayShowSystemPointer(taskLoadNotes.noCursorShapes);
+  DisplayShowSystemPointer(CursorShapeAt(0) == nullptr);
   SetRootValues(task);
   task->Notify(EvCreated);
   task->Move(0, 0, 0, 0);

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "graphics/primitives.h"
 #include "widgets/widget.h"
@@ -35,13 +36,16 @@ enum ArrowImage { ArrowUp, ArrowDown, ArrowLeft, ArrowRight };
 extern ImageBlock* arrowImages[4];
 
 // What the run could not load, for the application to report (it is set before
-// the Task's EvCreated): a missing or damaged font is replaced by the built-in
-// one; without cursor shapes the system's pointer stays visible.
+// the Task's EvCreated). Each problem is words that follow the file's name, ""
+// when the file was taken. A font that is missing, damaged or not of 8 x 16
+// cells is replaced by the built-in one; without a cursor file of the six shapes
+// the system's pointer stays visible; a damaged image pack gives no arrows.
 struct TaskLoadNotes {
-  bool noWallpaper;
-  bool builtInFont;
-  bool noCursorShapes;
-  int missingArrows;
+  bool noWallpaper = false;
+  std::string fontProblem;
+  std::string cursorProblem;
+  std::string packProblem;
+  int missingArrows = 0;
 };
 extern TaskLoadNotes taskLoadNotes;
 

@@ -61,8 +61,32 @@ TEST(GraphE2e, OnTheHeadlessDisplayItEndsAtOnceAndLogsWhatItLacks) {
   std::string log = dir.Read("run.log");
   EXPECT_NE(log.find("GRAPH: font kestran2.fnt cannot be read; the built-in 8 x 16 font is used\r\n"),
             std::string::npos) << log;
-  EXPECT_NE(log.find("GRAPH: cursor file kestran2.cur gives no shapes; the system pointer is shown\r\n"),
+  EXPECT_NE(log.find("GRAPH: cursor file kestran2.cur cannot be read; the system pointer is shown\r\n"),
             std::string::npos) << log;
+}
+
+// A shipped file cut short is taken not at all, with one log line naming the
+// file and the damage, and the editor goes on without it.
+TEST(GraphE2e, DamagedDataFilesAreRefusedWholeWithOneLogLineEach) {
+  ScratchDir dir;
+  WriteSite(dir);
+  RunShell("cd " + ShellQuote(dir.path) + " && truncate -s 100 kestran2.fnt && truncate -s 500 kestran2.cur" +
+           " && truncate -s 1000 kestran2.pak");
+  int status = RunShell("cd " + ShellQuote(dir.path) + " && KESTRAN_DISPLAY=headless timeout 20 " +
+                        ShellQuote(KESTRAN_BINARY) + " GRAPH </dev/null >out.txt 2>&1");
+  EXPECT_EQ(status, 0) << dir.Read("out.txt");
+  std::string log = dir.Read("run.log");
+  for (const char* line :
+       {"GRAPH: font kestran2.fnt is cut short: its 100 bytes end in the glyph of code 5 of 256; "
+        "the built-in 8 x 16 font is used\r\n",
+        "GRAPH: cursor file kestran2.cur is cut short in shape 0; the system pointer is shown\r\n",
+        "GRAPH: image pack kestran2.pak is cut short in the image of entry 1 (DOWN.BMP); "
+        "the scroll buttons have no arrows\r\n"}) {
+    size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << line << "\n" << log;
+    if (at != std::string::npos) EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << line;
+  }
+  EXPECT_EQ(log.find("arrow images"), std::string::npos) << log;
 }
 
 // The wallpaper's pixel as the 16-bit screen shows it: the shipped desktop.bmp
@@ -178,6 +202,24 @@ TEST_F(GraphWindowE2e, ShowsTheMenuBarOverTheWallpaperAndEndsOnAltX) {
   EXPECT_EQ(screen.At(168, 8), kFace);
   KeepScreen("graph-desktop.png");
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
+// A font cut to its first 100 bytes: the built-in font draws the menu titles.
+TEST_F(GraphWindowE2e, WithADamagedFontTheMenuTitlesAreDrawnInTheBuiltInFont) {
+  RunShell("cd " + ShellQuote(dir.path) + " && truncate -s 100 kestran2.fnt");
+  Start();
+  // Ink of "File" inside its raised title (0, 0)-(37, 15), within its edges.
+  auto inkInFile = [&] {
+    int ink = 0;
+    for (int y = 2; y <= 13; ++y)
+      for (int x = 2; x <= 35; ++x) ink += screen.At(x, y) == 0u;
+    return ink;
+  };
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20) && inkInFile() > 20; }))
+      << "ink in the File title: " << inkInFile() << "\n" << dir.Read("run.log");
+  KeepScreen("graph-damaged-font.png");
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+  EXPECT_NE(dir.Read("run.log").find("GRAPH: font kestran2.fnt is cut short"), std::string::npos);
 }
 
 TEST_F(GraphWindowE2e, EveryQuickClickReachesTheProgram) {

@@ -91,28 +91,42 @@ TEST_F(FontTest, MissingFileLeavesTheFontAsItWas) {
   EXPECT_EQ(Font.glyphWidth['A'], 12);
 }
 
-TEST_F(FontTest, DamagedFilesStopAtTheDamage) {
+// A damaged file is taken not at all: the font loaded before stays, and the
+// problem names the damage.
+TEST_F(FontTest, DamagedFilesAreRefusedWhole) {
   const std::string good = TwoGlyphFont();
   struct Case {
     const char* what;
     std::string bytes;
-    int widthA, widthB;
+    const char* problem;
   };
   const Case cases[] = {
-      {"empty file", "", 0, 0},
-      {"height only", good.substr(0, 1), 0, 0},
-      {"height 0", std::string(1, '\0') + good.substr(1), 0, 0},
-      {"cut inside A's bitmap", good.substr(0, 1 + 65 + 1 + 3), 0, 0},
-      {"cut inside B's bitmap", good.substr(0, 1 + 65 + 5 + 2), 12, 0},
-      {"cut after B", good.substr(0, 1 + 65 + 5 + 3), 12, 1},
-      {"widths of 255 to the end", std::string(1, '\x10') + std::string(300, '\xFF'), 0, 0},
+      {"empty file", "", "is empty"},
+      {"height only", good.substr(0, 1), "is cut short: its 1 bytes end in the glyph of code 0 of 256"},
+      {"height 0", std::string(1, '\0') + good.substr(1), "gives its glyphs a height of 0"},
+      {"cut inside A's bitmap", good.substr(0, 1 + 65 + 1 + 3),
+       "is cut short: its 70 bytes end in the glyph of code 65 of 256"},
+      {"cut after B", good.substr(0, 1 + 65 + 5 + 3), "is cut short: its 74 bytes end in the glyph of code 67 of 256"},
+      {"widths of 255 to the end", std::string(1, '\x10') + std::string(300, '\xFF'),
+       "is cut short: its 301 bytes end in the glyph of code 0 of 256"},
+      {"a byte after the last glyph", good + "x", "has 1 bytes after its 256 glyphs"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Load(c.bytes), 0) << c.what;
-    EXPECT_EQ(Font.glyphWidth['A'], c.widthA) << c.what;
-    EXPECT_EQ(Font.glyphWidth['B'], c.widthB) << c.what;
-    DrawText(0, 0, "AB\xFF", 1, 0, 1, 1);  // must not read past any bitmap
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Load(good), 0);
+    std::string problem;
+    dir.Write("bad.fnt", c.bytes);
+    EXPECT_EQ(LoadFont(dir.File("bad.fnt").c_str(), &problem), -1);
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(Font.height, 2);
+    EXPECT_EQ(Font.glyphWidth['A'], 12);
+    EXPECT_EQ(Font.glyphWidth['B'], 1);
   }
+  std::string problem;
+  EXPECT_EQ(LoadFont(dir.File("none.fnt").c_str(), &problem), -1);
+  EXPECT_EQ(problem, "cannot be read");
+  EXPECT_EQ(Load(good), 0);
+  EXPECT_FALSE(FontFitsCells(8, 16)) << "2 rows, a glyph 12 wide";
 }
 
 TEST_F(FontTest, ShippedFontHasEveryCp866Glyph) {
@@ -129,6 +143,7 @@ TEST_F(FontTest, ShippedFontHasEveryCp866Glyph) {
   EXPECT_EQ(Font.glyphBits[0xDB][0], 0xFF);
   EXPECT_EQ(Font.glyphBits[0xDB][15], 0xFF);
   EXPECT_EQ(Font.glyphBits[' '][8], 0x00);
+  EXPECT_TRUE(FontFitsCells(8, 16));
 }
 
 }  // namespace

@@ -378,24 +378,40 @@ TEST_F(DamagedImagesTest, IconPackAndCursorFilesThatAreRefused) {
   for (const Case& c : packs) {
     dir.Write("bad.pak", c.bytes);
     EXPECT_EQ(LoadPackImage(dir.File("bad.pak").c_str(), "up.bmp"), nullptr) << c.what;
+    // A pack without entries is sound; it only lacks the images.
+    EXPECT_EQ(CheckPackFile(dir.File("bad.pak").c_str(), nullptr), std::string(c.what) == "zero entries")
+        << c.what;
   }
+  // The check looks at every entry, also those after the one asked for.
+  std::string problem;
+  dir.Write("good.pak", Pack());
+  dir.Write("cut.pak", Pack().substr(0, 50));
+  EXPECT_TRUE(CheckPackFile(dir.File("good.pak").c_str(), &problem));
+  EXPECT_EQ(problem, "");
+  EXPECT_FALSE(CheckPackFile(dir.File("cut.pak").c_str(), &problem));
+  EXPECT_EQ(problem, "is cut short in the image of entry 1 (DOWN.BMP)");
+  EXPECT_FALSE(CheckPackFile(dir.File("none.pak").c_str(), &problem));
+  EXPECT_EQ(problem, "cannot be read");
+  // A damaged cursor file is taken not at all.
   struct CursorCase {
     const char* what;
     Bytes bytes;
-    int shapesKept;
+    const char* problem;
   };
   const CursorCase cursors[] = {
-      {"empty", "", 0},
-      {"count larger than the shapes", Bytes("\x03") + Cursor().substr(1), 2},
-      {"first shape cut short", Cursor().substr(0, 8), 0},
-      {"second shape cut short", Cursor().substr(0, 13), 1},
-      {"shape 17 wide", Cursor().replace(3, 1, "\x11"), 0},
-      {"shape 17 tall", Cursor().replace(4, 1, "\x11"), 0},
+      {"empty", "", "is empty"},
+      {"count larger than the shapes", Bytes("\x03") + Cursor().substr(1), "is cut short in shape 2"},
+      {"first shape cut short", Cursor().substr(0, 8), "is cut short in shape 0"},
+      {"second shape cut short", Cursor().substr(0, 13), "is cut short in shape 1"},
+      {"shape 17 wide", Cursor().replace(3, 1, "\x11"), "has shape 0 of 17 x 1 pixels, larger than 16 x 16"},
+      {"shape 17 tall", Cursor().replace(4, 1, "\x11"), "has shape 0 of 2 x 17 pixels, larger than 16 x 16"},
   };
   for (const CursorCase& c : cursors) {
     dir.Write("bad.cur", c.bytes);
-    EXPECT_EQ(LoadCursorFile(dir.File("bad.cur").c_str()), -1) << c.what;
-    EXPECT_EQ(cursorShapeCount, c.shapesKept) << c.what;
+    std::string problem;
+    EXPECT_EQ(LoadCursorFile(dir.File("bad.cur").c_str(), &problem), -1) << c.what;
+    EXPECT_EQ(problem, c.problem) << c.what;
+    EXPECT_EQ(cursorShapeCount, 0) << c.what;
   }
   dir.Write("zero.cur", Bytes(1, '\0'));
   EXPECT_EQ(LoadCursorFile(dir.File("zero.cur").c_str()), 0);

@@ -119,10 +119,12 @@ TEST_F(TextScreenTest, LoadTextFontReadsGlyphRowsAndReportsMissingFiles) {
   EXPECT_EQ(LoadTextFont(dir.File("font.fnt").c_str()), 0);
   EXPECT_EQ(textFontGlyphs[0x41 * 16 + 3], 0x41 ^ 3);
   EXPECT_EQ(textFontGlyphs[255 * 16 + 15], 255 ^ 15);
-  // A short file loads what it holds and keeps the rest.
+  // A short file, or one of another height, is not taken: the glyphs stay.
   dir.Write("short.fnt", std::string("\x10\x08", 2) + std::string(16, '\xFF'));
-  EXPECT_EQ(LoadTextFont(dir.File("short.fnt").c_str()), 0);
-  EXPECT_EQ(textFontGlyphs[0], 0xFF);
+  EXPECT_EQ(LoadTextFont(dir.File("short.fnt").c_str()), -1);
+  dir.Write("tall.fnt", std::string(1, '\x11') + font.substr(1));
+  EXPECT_EQ(LoadTextFont(dir.File("tall.fnt").c_str()), -1);
+  EXPECT_EQ(textFontGlyphs[0], 0);
   EXPECT_EQ(textFontGlyphs[0x41 * 16 + 3], 0x41 ^ 3);
 }
 

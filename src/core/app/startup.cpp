@@ -114,10 +114,11 @@ int LoadLanguage(int row) {
   return -1;
 }
 
-// The font and the mouse cursors: the outcome of the loads is not looked at.
+// The font and the mouse cursors: the status line says OK whatever happens; a
+// font that cannot be taken leaves the built-in one, so console text is drawn.
 void LoadFontAndCursor(int row) {
   WriteStatus(0, row, "Reading font file");
-  LoadFont(Config.fontFile ? Config.fontFile : "");
+  if (LoadFont(Config.fontFile ? Config.fontFile : "") != 0) LoadBuiltInFont();
   WriteStatus(17, row, kStatusOk);
   WriteStatus(0, row + 1, "Reading cursor file");
   LoadCursorFile(Config.cursorFile ? Config.cursorFile : "");
