@@ -6,6 +6,7 @@
 
 #include "config/config.h"
 #include "core/console/banner.h"
+#include "editor/dialog_placement.h"
 #include "editor/editor_screen.h"
 #include "graphics/font.h"
 #include "platform/files.h"
@@ -56,7 +57,10 @@ void PaintAbout() {
   Text(134, 110, kSecondRights);
 }
 
+Window* aboutBox = nullptr;  // while open
+
 int AboutEvent(Widget* window, int event) {
+  if (event == EvClosing) aboutBox = nullptr;
   if (event == EvCreated) {
     new Button(window, nullptr, 128, 140, 164, 155, "OK", kButtonNotify, kOkId, FaceGrey());
     new Static(window, nullptr, 24, 15, 55, 46, IconPath().c_str(), kStaticIcon, FaceGrey());
@@ -70,8 +74,14 @@ int AboutEvent(Widget* window, int event) {
 
 }  // namespace
 
+// One About box at a time: asked for again, the open one comes to the front.
 void OpenAboutBox() {
   if (desktopArea == nullptr) return;
-  new Window(desktopArea, AboutEvent, 250, 200, 550, 390, "About", kStyleFixedSize,
-             static_cast<int32_t>(FaceGrey()));
+  if (aboutBox != nullptr) {
+    BringDialogForward(aboutBox);
+    return;
+  }
+  DialogRect place = PlaceNewDialog(desktopArea, {250, 200, 550, 390});
+  aboutBox = new Window(desktopArea, AboutEvent, place.left, place.top, place.right, place.bottom, "About",
+                        kStyleFixedSize, static_cast<int32_t>(FaceGrey()));
 }

@@ -7,6 +7,7 @@
 #include "editor/apply_config.h"
 #include "editor/archiver_entries.h"
 #include "editor/dialog_controls.h"
+#include "editor/dialog_placement.h"
 #include "editor/open_dialogs.h"
 #include "widgets/edit.h"
 #include "widgets/frame_drawing.h"
@@ -229,10 +230,14 @@ bool ArchiversDialogOpen(ArchiverList which) { return Of(which).window != nullpt
 
 Window* OpenArchiversDialog(Widget* parent, ArchiverList which) {
   ArchiversDialog& d = Of(which);
-  if (d.window != nullptr) return nullptr;
+  if (d.window != nullptr) {
+    BringDialogForward(d.window);
+    return nullptr;
+  }
   d.shownEntry = -1;
   WidgetCallback callback = which == ArchiverList::Packers ? PackersEvent : UnpackersEvent;
-  d.window = new Window(parent, callback, 200, 200, 480, 440, d.title, kStyleFixedSize,
-                        static_cast<int32_t>(ControlGrey()));
+  DialogRect place = PlaceNewDialog(parent, {200, 200, 480, 440});
+  d.window = new Window(parent, callback, place.left, place.top, place.right, place.bottom, d.title,
+                        kStyleFixedSize, static_cast<int32_t>(ControlGrey()));
   return d.window;
 }

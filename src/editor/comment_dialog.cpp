@@ -6,6 +6,7 @@
 #include "config/text_limits.h"
 #include "editor/apply_config.h"
 #include "editor/dialog_controls.h"
+#include "editor/dialog_placement.h"
 #include "editor/open_dialogs.h"
 #include "editor/template_editor.h"
 #include "editor/working_lines.h"
@@ -153,8 +154,12 @@ int CommentEvent(Widget* widget, int event) {
 bool CommentDialogOpen() { return dialog.window != nullptr; }
 
 Window* OpenCommentDialog(Widget* parent) {
-  if (dialog.window != nullptr) return nullptr;
-  dialog.window = new Window(parent, CommentEvent, 200, 200, 449, 441, "Comment", kStyleFixedSize,
-                             static_cast<int32_t>(ControlGrey()));
+  if (dialog.window != nullptr) {
+    BringDialogForward(dialog.window);
+    return nullptr;
+  }
+  DialogRect place = PlaceNewDialog(parent, {200, 200, 449, 441});
+  dialog.window = new Window(parent, CommentEvent, place.left, place.top, place.right, place.bottom, "Comment",
+                             kStyleFixedSize, static_cast<int32_t>(ControlGrey()));
   return dialog.window;
 }

@@ -7,6 +7,7 @@
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
 #include "editor/dialog_controls.h"
+#include "editor/dialog_placement.h"
 #include "editor/file_list_lines.h"
 #include "editor/open_dialogs.h"
 #include "widgets/edit.h"
@@ -339,9 +340,13 @@ int FileListEvent(Widget* w, int event) {
 }  // namespace
 
 Window* OpenFileListDialog(Widget* parent) {
-  if (FileListDialogOpen()) return nullptr;
-  Window* window = new Window(parent, FileListEvent, 100, 100, 715, 492, "FileList", kStyleFixedSize,
-                              static_cast<int32_t>(ControlGrey()));
+  if (FileListDialogOpen()) {
+    BringDialogForward(dialog.window);
+    return nullptr;
+  }
+  DialogRect place = PlaceNewDialog(parent, {100, 100, 715, 492});
+  Window* window = new Window(parent, FileListEvent, place.left, place.top, place.right, place.bottom,
+                              "FileList", kStyleFixedSize, static_cast<int32_t>(ControlGrey()));
   dialog.window = window;  // open from now on, its controls come at EvCreated
   return window;
 }

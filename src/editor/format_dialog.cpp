@@ -6,6 +6,7 @@
 #include "config/text_limits.h"
 #include "editor/apply_config.h"
 #include "editor/dialog_controls.h"
+#include "editor/dialog_placement.h"
 #include "editor/format_lines.h"
 #include "editor/open_dialogs.h"
 #include "editor/template_editor.h"
@@ -165,9 +166,13 @@ void EditLine(int column) {
 }  // namespace
 
 Window* OpenFormatDialog(Widget* parent) {
-  if (FormatDialogOpen()) return nullptr;
-  Window* window = new Window(parent, FormatEvent, 200, 200, 602, 481, "Format", kStyleFixedSize,
-                              static_cast<int32_t>(ControlGrey()));
+  if (FormatDialogOpen()) {
+    BringDialogForward(dialog.window);
+    return nullptr;
+  }
+  DialogRect place = PlaceNewDialog(parent, {200, 200, 602, 481});
+  Window* window = new Window(parent, FormatEvent, place.left, place.top, place.right, place.bottom, "Format",
+                              kStyleFixedSize, static_cast<int32_t>(ControlGrey()));
   dialog.window = window;
   return window;
 }

@@ -11,6 +11,7 @@
 #include "editor/apply_config.h"
 #include "editor/browse_dialog.h"
 #include "editor/dialog_controls.h"
+#include "editor/dialog_placement.h"
 #include "editor/open_dialogs.h"
 #include "widgets/button.h"
 #include "widgets/edit.h"
@@ -51,6 +52,7 @@ struct MainWorkingCopy {
 
 MainWorkingCopy workingCopy;
 bool dialogOpen = false;
+Window* mainWindow = nullptr;  // while open
 int browseField = 0;  // 1 .. 9 while a browse dialog fills a field
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
@@ -178,6 +180,7 @@ int MainEvent(Widget* dialog, int event) {
     ForgetOpenDialog(dialog);
     workingCopy = MainWorkingCopy();
     dialogOpen = false;
+    mainWindow = nullptr;
     browseField = 0;
   } else if (event == EvPaint) {
     Paint();
@@ -210,10 +213,15 @@ int MainEvent(Widget* dialog, int event) {
 }  // namespace
 
 Window* OpenMainDialog(Widget* desktop) {
-  if (dialogOpen) return nullptr;
+  if (dialogOpen) {
+    BringDialogForward(mainWindow);
+    return nullptr;
+  }
   dialogOpen = true;  // until its EvCreated, a second Options > Main must not open another
-  return new Window(desktop, MainEvent, 200, 200, 651, 465, "Main", kStyleFixedSize,
-                    static_cast<int32_t>(ControlGrey()));
+  DialogRect place = PlaceNewDialog(desktop, {200, 200, 651, 465});
+  mainWindow = new Window(desktop, MainEvent, place.left, place.top, place.right, place.bottom, "Main",
+                          kStyleFixedSize, static_cast<int32_t>(ControlGrey()));
+  return mainWindow;
 }
 
 bool MainDialogOpen() { return dialogOpen; }

@@ -1,7 +1,7 @@
 // kestran2 GRAPH as a sysop starts it: without a display it says so and fails;
 // on the headless display it opens and ends at once; in a real window on a
 // virtual X server (Xvfb) it shows the menu bar over the wallpaper, takes every
-// quick click, opens About boxes from the Help menu and moves one by its title
+// quick click, opens the About box from the Help menu and moves it by its title
 // bar, runs Dos Shell on the terminal it was started from (and says why not
 // without one), and ends with Alt+X. A resizable window of the toolkit, in a
 // child role of the test binary, resizes by its corner.
@@ -84,7 +84,9 @@ TEST(GraphE2e, DamagedDataFilesAreRefusedWholeWithOneLogLineEach) {
         "the scroll buttons have no arrows\r\n"}) {
     size_t at = log.find(line);
     EXPECT_NE(at, std::string::npos) << line << "\n" << log;
-    if (at != std::string::npos) EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << line;
+    if (at != std::string::npos) {
+      EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << line;
+    }
   }
   EXPECT_EQ(log.find("arrow images"), std::string::npos) << log;
 }
@@ -240,9 +242,9 @@ TEST_F(GraphWindowE2e, EveryQuickClickReachesTheProgram) {
   EXPECT_EQ(releases, 20) << trace;
 }
 
-// Help > About by clicks: the box at (250, 216)-(550, 406) on the screen, twice;
-// each OK closes one.
-TEST_F(GraphWindowE2e, HelpAboutOpensBoxesThatOkCloses) {
+// Help > About by clicks: the box at (250, 216)-(550, 406) on the screen; asked
+// for again it stays the one box, and its OK closes it.
+TEST_F(GraphWindowE2e, HelpAboutOpensOneBoxThatOkCloses) {
   Start();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
   ASSERT_EQ(Click(148, 8), 0);  // Help
@@ -260,14 +262,13 @@ TEST_F(GraphWindowE2e, HelpAboutOpensBoxesThatOkCloses) {
   KeepScreen("graph-about.png");
   ASSERT_EQ(Click(148, 8), 0);
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; }));
-  ASSERT_EQ(Click(150, 40), 0);  // a second About box over the first
+  ASSERT_EQ(Click(150, 40), 0);  // About again: no second box
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(WaitForScreen([&] { return AboutShown() && ShowsWallpaperAt(274, 240 + 170); }))
+      << "no second box a step down";
   ASSERT_EQ(Click(400, 383), 0);  // its OK
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(WaitForScreen([&] { return AboutShown(); })) << "the first box is still there";
-  ASSERT_EQ(Click(400, 383), 0);
   EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(250, 216) && ShowsWallpaperAt(400, 300); }))
-      << "both boxes closed";
+      << "the box closed";
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
 }
 

@@ -95,8 +95,14 @@ TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
       {"Options > Format", {kOptions, {100, 104}}, -1, {0, 0, 0, 0}, 1, {200, 216, 602, 497}},
       {"Help > About opens the box on the desktop area", {kHelp, {150, 40}}, -1, {0, 0, 0, 0}, 1,
        {250, 216, 550, 406}},
-      {"Help > About twice opens two boxes", {kHelp, {150, 40}, kHelp, {150, 40}}, -1,
-       {0, 0, 0, 0}, 2},
+      {"Help > About twice: the one box", {kHelp, {150, 40}, kHelp, {150, 40}}, -1, {0, 0, 0, 0}, 1,
+       {250, 216, 550, 406}},
+      {"Options > Main while Packers is in front of it brings Main to the front",
+       {kOptions, {100, 56}, kOptions, {100, 24}, kOptions, {100, 56}}, -1, {0, 0, 0, 0}, 2,
+       {200, 216, 651, 481}},
+      {"Help > About while About is behind Main brings it to the front",
+       {kHelp, {150, 40}, kOptions, {100, 56}, kHelp, {150, 40}}, -1, {0, 0, 0, 0}, 2,
+       {250, 216, 550, 406}},
       {"About's OK closes it", {kHelp, {150, 40}, {400, 383}}, -1, {0, 0, 0, 0}, 0},
   };
   for (const MenuCase& c : cases) {
@@ -116,6 +122,36 @@ TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
       // its command opened is active.
       EXPECT_TRUE(seen.frontActive);
     }
+  }
+}
+
+// Dialogs opened while others are open go a step right and down from the last
+// one; with none open a dialog has its own place again.
+TEST(EditorMenus, DialogsOpenedInARowLieAStepApart) {
+  struct Case {
+    const char* what;
+    std::vector<Click> clicks;
+    std::vector<std::vector<int>> rects;  // screen rectangles, bottom-most first
+  } cases[] = {
+      {"Main, Packers, Comment", {kOptions, {100, 56}, kOptions, {100, 24}, kOptions, {100, 72}},
+       {{200, 216, 651, 481}, {224, 240, 504, 480}, {248, 264, 497, 505}}},
+      {"About, then Main", {kHelp, {150, 40}, kOptions, {100, 56}},
+       {{250, 216, 550, 406}, {224, 240, 675, 505}}},
+      {"About closed by its OK, then Main at its own place", {kHelp, {150, 40}, {400, 383}, kOptions, {100, 56}},
+       {{200, 216, 651, 481}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GuiRun run = Editor();
+    std::vector<std::vector<int>> rects;
+    run.onFrame = [&](Task*, int) {
+      rects.clear();
+      for (Widget* d : desktopArea->children) rects.push_back({d->screenLeft, d->screenTop, d->screenRight, d->screenBottom});
+    };
+    Script(c.clicks);
+    ASSERT_EQ(RunGui(run), 0);
+    ForgetEditorScreen();
+    EXPECT_EQ(rects, c.rects);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "core/console/banner.h"
 #include "core/console/console.h"
 #include "core/console/messages.h"
+#include "graphics/font.h"
 #include "platform/files.h"
 #include "platform/text_screen.h"
 #include "support/run_program.h"
@@ -94,6 +95,7 @@ class StartUpTest : public ::testing::Test {
     if (logHandle != -1) FileClose(logHandle);
     logHandle = -1;
     SetTextScreenPresenter(nullptr);
+    ReleaseFont();
     FreeLangTable();
     ResetConfig();  // the records as a fresh process has them
     UseVisual(0);
@@ -124,6 +126,7 @@ TEST_F(StartUpTest, BinaryConfiguration) {
   expected.Put(19, 6, " - OK", 7);
   ExpectScreen(expected);
   EXPECT_TRUE(dir.Exists("run.log"));
+  EXPECT_EQ(Font.height, 16) << "no font file: the built-in font, so console text is drawn";
 }
 
 TEST_F(StartUpTest, TextConfigurationOnly) {
