@@ -3,6 +3,8 @@
 // index by name and size.
 #include "scan/area_order.h"
 
+#include <algorithm>
+
 #include "platform/strings.h"
 #include "scan/area_database.h"
 
@@ -97,7 +99,7 @@ void IndexRebuild(AreaOrder* order, uint32_t slotCount) {
 void IndexPut(AreaOrder* order, int node) {
   if ((order->slotsTaken + 1) * 2 > order->slots.size()) {
     uint32_t size = order->slots.empty() ? 1024 : static_cast<uint32_t>(order->slots.size());
-    while ((Count(order, order->root) + 1) * 4 > size) size *= 2;
+    while ((OrderCount(order) + 1) * 4 > size) size *= 2;
     IndexRebuild(order, size);
   }
   const FileRecord* record = order->nodes[node].record;
@@ -166,6 +168,15 @@ void UpdateAll(AreaOrder* order) {
   }
 }
 
+bool RecordBelow(const FileRecord* a, const FileRecord* b) { return CompareRecords(a, b) < 0; }
+
+bool StrictlySorted(FileRecord* const* records, uint32_t count) {
+  for (uint32_t i = 1; i < count; ++i) {
+    if (!RecordBelow(records[i - 1], records[i])) return false;
+  }
+  return true;
+}
+
 void CollectFrom(const AreaOrder* order, int node, FileRecord** out, uint32_t* next) {
   // Iterative in-order walk: the tree's depth is small, but a stack keeps it safe.
   std::vector<int> stack;
@@ -195,11 +206,17 @@ void OrderClear(AreaOrder* order) {
   order->root = -1;
   order->slots.clear();
   order->slotsTaken = 0;
+  order->sorted = false;
+  order->pending.clear();
 }
 
-uint32_t OrderCount(const AreaOrder* order) { return Count(order, order->root); }
+uint32_t OrderCount(const AreaOrder* order) {
+  return Count(order, order->root) + static_cast<uint32_t>(order->pending.size());
+}
 
 int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record) {
+  OrderSettle(order);
+  order->sorted = false;
   int node = NewNode(order, record);
   int first, rest;
   Split(order, order->root, index, &first, &rest);
@@ -226,6 +243,7 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
     if (!rightEdge.empty()) order->nodes[rightEdge.back()].right = node;
     rightEdge.push_back(node);
   }
+  order->sorted = StrictlySorted(records, count);
   if (count == 0) return;
   SetRoot(order, rightEdge.front());
   UpdateAll(order);
@@ -233,6 +251,19 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
   // in block order, so equal keys are found in block order.
   order->slots.assign(IndexSizeAfter(count), -1);
   for (uint32_t i = 0; i < count; ++i) IndexPut(order, static_cast<int>(i));
+}
+
+void OrderAddSorted(AreaOrder* order, FileRecord* record) {
+  int node = NewNode(order, record);
+  order->pending.push_back(node);
+  IndexPut(order, node);
+}
+
+void OrderSettle(AreaOrder* order) {
+  if (order->pending.empty()) return;
+  std::vector<FileRecord*> merged(OrderCount(order));
+  OrderCollect(order, merged.data());
+  OrderBuild(order, merged.data(), static_cast<uint32_t>(merged.size()));
 }
 
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
@@ -287,4 +318,11 @@ void OrderRemove(AreaOrder* order, int node) {
 void OrderCollect(const AreaOrder* order, FileRecord** out) {
   uint32_t next = 0;
   CollectFrom(order, order->root, out, &next);
+  if (order->pending.empty()) return;
+  std::vector<FileRecord*> added;
+  added.reserve(order->pending.size());
+  for (int node : order->pending) added.push_back(order->nodes[node].record);
+  std::sort(added.begin(), added.end(), RecordBelow);
+  std::vector<FileRecord*> placed(out, out + next);
+  std::merge(placed.begin(), placed.end(), added.begin(), added.end(), out, RecordBelow);
 }

@@ -26,15 +26,28 @@ struct AreaOrder {
   uint32_t seed = 0x9E3779B9u;
   std::vector<int> slots;  // key index: node id, -1 empty, -2 removed
   uint32_t slotsTaken = 0;
+  // The block is strictly sorted by key and nothing was put out of that order:
+  // new records may then wait in pending (found by OrderFind, not yet placed),
+  // because placing them all at once gives the order that inserting each at
+  // its OrderPosition gives.
+  bool sorted = false;
+  std::vector<int> pending;  // nodes not yet in the tree, in the order added
 };
 
 void OrderClear(AreaOrder* order);
+// Records in the order, those waiting in pending included.
 uint32_t OrderCount(const AreaOrder* order);
 // The order of a stored block as it is: the tree and index that putting the
 // records one by one at the end gives, in linear time.
 void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count);
-// Puts record at index (0 .. count); returns its node.
+// Puts record at index (0 .. count) of the settled order; returns its node.
+// The order counts as unsorted afterwards.
 int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record);
+// A sorted order only: record, whose key is in no record yet, waits in pending.
+void OrderAddSorted(AreaOrder* order, FileRecord* record);
+// Places the pending records where their keys sort; the order stays sorted.
+// OrderPosition, OrderIndexOf and OrderRemove need a settled order.
+void OrderSettle(AreaOrder* order);
 // The node of the first record (in block order) with this name and size, or -1.
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size);
 // Index of the first record not below (name, size); the count when there is none.
@@ -42,7 +55,8 @@ uint32_t OrderPosition(const AreaOrder* order, const char* name, uint32_t size);
 uint32_t OrderIndexOf(const AreaOrder* order, int node);
 // Takes the node out of the order; the record itself is left to the caller.
 void OrderRemove(AreaOrder* order, int node);
-// Copies the records in block order to out (OrderCount slots).
+// Copies the records in block order to out (OrderCount slots), the pending
+// ones where they sort.
 void OrderCollect(const AreaOrder* order, FileRecord** out);
 // Orders records by name (CompareNoCase), then size.
 int CompareRecordKey(const FileRecord* record, const char* name, uint32_t size);

@@ -112,17 +112,21 @@ bool IsCountedPart(const DescribedFile& file, int line, int parts) {
 
 }  // namespace
 
-void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position) {
+void StoreNewFile(ScanWalk* walk, const ScanEntry* entry) {
   ShowScanMessage(kLangScanNewFile, 15, entry->longName);
   DescribedFile* file = &walk->file;
   SplitNames(*walk, entry, file);
   int line = FindVolumeLine(file->extension);
   int parts = line < 0 ? 0 : CountVolumes(*file, line);
   if (parts >= 2 && IsCountedPart(*file, line, parts)) {
-    StoreVolumeGroup(walk, entry, line, parts, position);
+    // The parts stand together out of name order: the order is settled and
+    // placed record by record from here on.
+    OrderSettle(&scanOrder);
+    StoreVolumeGroup(walk, entry, line, parts, OrderPosition(&scanOrder, entry->longName, entry->size));
   } else {
     walk->volumeSuffix[0] = 0;
     DescribeFile(file);
+    uint32_t position = scanOrder.sorted ? 0 : OrderPosition(&scanOrder, entry->longName, entry->size);
     InsertFileRecord(*walk, position, entry);
   }
   walk->volumeSuffix[0] = 0;

@@ -234,7 +234,9 @@ void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
 }
 
 void ScanAreas() {
+  ConsoleGatherLog(true);
   ScanAllAreas();
+  ConsoleGatherLog(false);
   ForgetListedDescriptions();
 }
 

@@ -101,7 +101,7 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record) {
     scanOrder.nodes[node].record->seen = 1;
     return;
   }
-  StoreNewFile(walk, &entry, OrderPosition(&scanOrder, entry.longName, entry.size));
+  StoreNewFile(walk, &entry);
 }
 
 }  // namespace
@@ -168,7 +168,12 @@ int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* e
   record->reservedDate = kReservedDate;
   record->size = entry->size;
   record->seen = 1;
-  OrderInsert(&scanOrder, position, record);
+  // A single file in a sorted block waits to be placed with the others.
+  if (scanOrder.sorted && walk.volumeSuffix[0] == 0) {
+    OrderAddSorted(&scanOrder, record);
+  } else {
+    OrderInsert(&scanOrder, position, record);
+  }
   return 0;
 }
 

@@ -38,13 +38,16 @@ struct ScanEntry {
 // directory.
 int ScanDirectory(ScanWalk* walk);
 // Makes a record from entry, the walk's description and volume suffix and puts
-// it at position; the area's fileCount and totalSize count it. -1 without memory.
+// it at position (a single file of a sorted order goes where it sorts, once
+// the order is settled); the area's fileCount and totalSize count it. -1
+// without memory.
 int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* entry);
 // Takes out and frees every record with this name (without regard to case) and
 // size; lowers *position for each one that stood before it.
 void RemoveMatchingRecords(const char* longName, uint32_t size, uint32_t* position);
 // Describes and stores a file that is not in the database (alone or with the
-// other parts of its multi-volume group) at position.
-void StoreNewFile(ScanWalk* walk, const ScanEntry* entry, uint32_t position);
+// other parts of its multi-volume group) where the first record not below it
+// stands.
+void StoreNewFile(ScanWalk* walk, const ScanEntry* entry);
 // Writes the message with the area's first name (and an optional file name).
 void ShowScanMessage(int index, uint8_t attribute, const char* fileName = nullptr);

@@ -146,3 +146,67 @@ TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sorted block takes new records without placing them (as SCAN takes the
+// single files of a first SCAN) and, settled or collected, is the block that
+// inserting each at its position makes; a volume group's part settles it and
+// the rest goes record by record, as before.
+TEST(AreaOrderTest, SortedBlockPlacesWaitingRecordsAsInsertionWould) {
+  std::mt19937 random(11);
+  auto name = [&random](int directory) {
+    // Names of several directories interleave; some differ only in case.
+    std::string text = (random() % 2 ? "F" : "f") + std::to_string(random() % 500);
+    return text + (directory % 2 ? ".TXT" : ".txt");
+  };
+  for (bool withGroup : {false, true}) {
+    SCOPED_TRACE(withGroup);
+    std::vector<FileRecord*> stored;  // a sorted stored block
+    for (int i = 0; i < 40; ++i) {
+      std::string text = "s" + std::to_string(100 + i);
+      stored.push_back(NewFileRecord(text.c_str(), StringLength(text.c_str()), "", 0, "", 0));
+    }
+    AreaOrder waiting, placed;
+    OrderBuild(&waiting, stored.data(), static_cast<uint32_t>(stored.size()));
+    OrderBuild(&placed, stored.data(), static_cast<uint32_t>(stored.size()));
+    ASSERT_TRUE(waiting.sorted);
+    std::vector<FileRecord*> made;
+    for (int directory = 0; directory < 6; ++directory) {
+      for (int k = 0; k < 80; ++k) {
+        std::string text = name(directory);
+        uint32_t size = random() % 3;
+        if (OrderFind(&placed, text.c_str(), size) >= 0) {
+          ASSERT_GE(OrderFind(&waiting, text.c_str(), size), 0) << text;
+          continue;
+        }
+        FileRecord* a = NewFileRecord(text.c_str(), StringLength(text.c_str()), "", 0, "", 0);
+        FileRecord* b = NewFileRecord(text.c_str(), StringLength(text.c_str()), "", 0, "", 0);
+        a->size = b->size = size;
+        made.push_back(a);
+        made.push_back(b);
+        bool part = withGroup && directory == 3 && k == 40;
+        if (waiting.sorted && !part) {
+          OrderAddSorted(&waiting, a);
+        } else {
+          OrderSettle(&waiting);
+          OrderInsert(&waiting, part ? 0 : OrderPosition(&waiting, text.c_str(), size), a);
+        }
+        OrderInsert(&placed, part ? 0 : OrderPosition(&placed, text.c_str(), size), b);
+      }
+    }
+    EXPECT_EQ(waiting.sorted, !withGroup);
+    ASSERT_EQ(OrderCount(&waiting), OrderCount(&placed));
+    std::vector<FileRecord*> fromWaiting(OrderCount(&waiting)), fromPlaced(OrderCount(&placed));
+    OrderCollect(&waiting, fromWaiting.data());
+    OrderCollect(&placed, fromPlaced.data());
+    for (size_t i = 0; i < fromPlaced.size(); ++i) {
+      ASSERT_EQ(CompareRecordKey(fromWaiting[i], fromPlaced[i]->longName, fromPlaced[i]->size), 0) << i;
+      ASSERT_STREQ(fromWaiting[i]->longName, fromPlaced[i]->longName) << i;  // the same case too
+    }
+    for (FileRecord* record : stored) FreeFileRecord(record);
+    for (FileRecord* record : made) FreeFileRecord(record);
+  }
+}
+
+}  // namespace

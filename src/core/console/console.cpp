@@ -5,7 +5,9 @@
 // standard output as a plain line.
 #include "core/console/console.h"
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
@@ -96,17 +98,45 @@ int LineLength(const char* text) {
 // One log line: the text up to its first line break, then CR LF, given to the
 // file in one write (a SCAN logs two lines per new file). Write errors are not
 // reported.
+// The log lines gathered for one write, while ConsoleGatherLog holds them.
+constexpr int kLogBlockBytes = 64 * 1024;
+char logBlock[kLogBlockBytes];
+int logBlockUsed = 0;
+bool gatheringLog = false;
+std::chrono::steady_clock::time_point logWrittenAt;
+
+void FlushLogBlock() {
+  if (logBlockUsed > 0 && logHandle != -1) FileWrite(logHandle, logBlock, logBlockUsed);
+  logBlockUsed = 0;
+  logWrittenAt = std::chrono::steady_clock::now();
+}
+
+// Bytes of the log: straight to the file, or into the block while gathering.
+void PutLogBytes(const char* bytes, int length) {
+  if (!gatheringLog) {
+    FileWrite(logHandle, bytes, length);
+    return;
+  }
+  if (logBlockUsed + length > kLogBlockBytes) FlushLogBlock();
+  if (length > kLogBlockBytes) {
+    FileWrite(logHandle, bytes, length);
+    return;
+  }
+  CopyMemory8(logBlock + logBlockUsed, bytes, length);
+  logBlockUsed += length;
+}
+
 void WriteLog(const char* text) {
   if (logHandle == -1) return;
   static char line[kLogLineBytes];
   int used = 0;
   ForEachHostRun(text, LineLength(text), [&used](const char* host, int n) {
     if (used + n > kLogLineBytes - 2) {  // a very long line goes out in pieces
-      FileWrite(logHandle, line, used);
+      PutLogBytes(line, used);
       used = 0;
     }
     if (n > kLogLineBytes - 2) {
-      FileWrite(logHandle, host, n);
+      PutLogBytes(host, n);
       return;
     }
     CopyMemory8(line + used, host, n);
@@ -114,7 +144,8 @@ void WriteLog(const char* text) {
   });
   line[used++] = '\r';
   line[used++] = '\n';
-  FileWrite(logHandle, line, used);
+  PutLogBytes(line, used);
+  if (gatheringLog && std::chrono::steady_clock::now() - logWrittenAt >= std::chrono::seconds(1)) FlushLogBlock();
 }
 
 uint8_t* Cell(int row, int column) { return consoleBuffer + row * kRowBytes + column * 2; }
@@ -293,6 +324,8 @@ EndLine endLines[] = {{SIGTERM, "SIGTERM", {}, 0}, {SIGINT, "SIGINT", {}, 0}, {S
 
 void WriteEndLine(int signalNumber) {
   if (logHandle == -1) return;
+  if (logBlockUsed > 0) FileWrite(logHandle, logBlock, logBlockUsed);  // only write(2): a signal handler
+  logBlockUsed = 0;
   for (const EndLine& line : endLines) {
     if (line.signalNumber == signalNumber) FileWrite(logHandle, line.bytes, line.length);
   }
@@ -375,7 +408,18 @@ void ConsoleOpen() {
   ConsoleWrite(nullptr, 0);
 }
 
+void ConsoleGatherLog(bool gather) {
+  static bool exitFlushes = false;
+  if (gather && !exitFlushes) {
+    exitFlushes = true;
+    std::atexit(FlushLogBlock);
+  }
+  FlushLogBlock();
+  gatheringLog = gather;
+}
+
 void ConsoleClose() {
+  FlushLogBlock();
   FlushPendingRow();
   if (visualMode == kVisualText) CloseTextScreen();
   else if (visualMode == kVisualVesa) CloseVesaScreen();

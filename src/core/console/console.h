@@ -31,6 +31,11 @@ int ConsoleVisual();
 void ConsoleSetInWindow(bool owned);
 void ConsoleOpen();
 void ConsoleClose();
+// While gathering (SCAN, two log lines a new file), log lines wait in a block
+// of 64 KiB that goes to the file in one write when it is full, a second after
+// the last write, when gathering ends, the console closes, the process exits
+// or a signal ends it.
+void ConsoleGatherLog(bool gather);
 void AskAbort(const char* prompt);
 // The column a one-row question (the text up to its first line break) starts at
 // on the write row: the write column, unless the question would not be seen whole
