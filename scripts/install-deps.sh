@@ -1,7 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, if any is missing.
+# Installs the Debian packages the build and the tests need, if any is missing
+# (./scripts/install-deps.sh --tests: the packages of the tests too).
 set -e
 PACKAGES="build-essential cmake pkg-config libgtest-dev libgmock-dev libsdl2-dev libncurses-dev zip unzip tmux clang libclang-rt-14-dev xvfb xdotool libbenchmark-dev p7zip-full arj lhasa man-db"
+# With --tests, also what only the tests need: a browser for the demo's web page.
+if [ "$1" = "--tests" ]; then PACKAGES="$PACKAGES chromium"; fi
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

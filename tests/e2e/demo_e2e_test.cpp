@@ -2,6 +2,7 @@
 // list looks like (no cut words, aligned columns, whole totals) and its
 // configuration draws no diagnostic.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -21,13 +22,26 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+const std::string kDemo = std::string(KESTRAN_SOURCE_DIR) + "/examples/demo";
+
+// The demo run as ./demo.sh runs it, in build/demo; 0 when it ran.
+int RunDemo(const ScratchDir& build) {
+  if (RunShell("ln -s " + ShellQuote(KESTRAN_BINARY) + " " + ShellQuote(build.File("kestran2")) + " && ln -s " +
+               ShellQuote(KESTRAN_DATA_DIR) + " " + ShellQuote(build.File("data"))) != 0)
+    return -1;
+  return RunShell(ShellQuote(kDemo + "/run.sh") + " " + ShellQuote(build.path) + " >/dev/null 2>&1");
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
 TEST(DemoE2e, TheDemoListsLookRight) {
   ScratchDir build;
-  ASSERT_EQ(RunShell("ln -s " + ShellQuote(KESTRAN_BINARY) + " " + ShellQuote(build.File("kestran2")) +
-                     " && ln -s " + ShellQuote(KESTRAN_DATA_DIR) + " " + ShellQuote(build.File("data"))),
-            0);
-  std::string demo = std::string(KESTRAN_SOURCE_DIR) + "/examples/demo";
-  ASSERT_EQ(RunShell(ShellQuote(demo + "/run.sh") + " " + ShellQuote(build.path) + " >/dev/null 2>&1"), 0);
+  ASSERT_EQ(RunDemo(build), 0);
+  const std::string& demo = kDemo;
 
   std::vector<std::string> list = Lines(build.Read("demo/lists/files.txt"));
   ASSERT_GT(list.size(), 20u);
@@ -69,6 +83,41 @@ TEST(DemoE2e, TheDemoListsLookRight) {
   for (const char* notice : {"line ", "no Area", "newer than", "lacks the entries", "failed"}) {
     EXPECT_EQ(log.find(notice), std::string::npos) << notice << "\n" << log;
   }
+}
+
+// The demo's web page in a real browser: headless chromium loads it from the
+// disk and gives the DOM it built. Every file is a row of its area's table, and
+// a description holding a script shows as text and never runs.
+TEST(DemoE2e, TheWebPageRendersInABrowser) {
+  if (RunShell("command -v chromium >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "chromium is not installed (scripts/install-deps.sh --tests installs it)";
+  ScratchDir build;
+  ASSERT_EQ(RunDemo(build), 0);
+  build.Write("demo/areas/texts/script.txt", "Notes <script>document.title=\"ran\"</script> & more\n");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(build.File("demo")) + " && ./../kestran2 SCAN BUILD </dev/null >/dev/null 2>&1"), 0);
+
+  std::string profile = build.File("profile");
+  ASSERT_EQ(RunShell("mkdir " + ShellQuote(profile)), 0);
+  std::string command = "timeout 120 chromium --headless --disable-gpu --disable-quic --no-first-run "
+                        "--disable-background-networking --disable-component-update --disable-sync "
+                        "--user-data-dir=" + ShellQuote(profile) + (geteuid() == 0 ? " --no-sandbox" : "") +
+                        " --dump-dom " + ShellQuote("file://" + build.File("demo/lists/files.html")) + " >" +
+                        ShellQuote(build.File("dom.html")) + " 2>" + ShellQuote(build.File("browser.log"));
+  ASSERT_EQ(RunShell(command), 0) << build.Read("browser.log");
+  std::string dom = build.Read("dom.html");
+
+  EXPECT_NE(dom.find("<title>Files of the KESTRAN 2 demo node</title>"), std::string::npos) << dom;
+  EXPECT_EQ(Count(dom, "<table>"), 4u) << dom;
+  EXPECT_EQ(Count(dom, "<tr><td><a href="), 10u) << dom;
+  for (const char* name : {"tinyedit.zip", "nighttrain.mp3", "faq.txt", "manual.pdf", "welcome.txt", "script.txt",
+                           "changes.log", "photos.zip", "photos.z00", "photos.z01"}) {
+    EXPECT_NE(dom.find("<a href=\"" + std::string(name) + "\">" + name + "</a>"), std::string::npos) << name;
+  }
+  EXPECT_NE(dom.find("Welcome to the demo node!<br>New callers: read this first (rules).</td>"), std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("Notes &lt;script&gt;document.title=\"ran\"&lt;/script&gt; &amp; more"), std::string::npos)
+      << dom;
+  EXPECT_EQ(dom.find("<script"), std::string::npos) << dom;
 }
 
 }  // namespace

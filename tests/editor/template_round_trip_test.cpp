@@ -67,7 +67,7 @@ TEST_F(TemplateRoundTrip, EveryDemoTemplateOpenedAndClosedWithOkIsStoredAsItWas)
       ++opened;
     }
   }
-  EXPECT_EQ(opened, 10);
+  EXPECT_EQ(opened, 15);  // the five kinds of the PLAIN, SHORT and WEB formats
   EXPECT_EQ(Stored(), storedBefore);
 
   // The rules' formats through the Comment dialog: Edit, OK, OK.
