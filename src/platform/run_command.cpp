@@ -8,20 +8,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <thread>
+#include <new>
 
 #include "platform/codepage.h"
 #include "platform/end_signals.h"
@@ -193,17 +193,14 @@ int HostArguments(const char* const* argv, char* storage, char** hostArgv) {
 
 }  // namespace
 
-// A child being started: posix_spawn waits until the child has become its
-// program, which on a busy host takes long, so it runs on a thread of its own
-// and the caller goes on (children start side by side). Everything the spawn
-// reads is the start's own, so the next start cannot change it meanwhile.
+// What a child needs after fork, copied before it: after fork in a process
+// with threads the child may only make system calls until it runs its program.
 struct ChildStart {
-  std::thread thread;
-  std::atomic<bool> done{false};
-  pid_t pid = -1;
-  int error = 0;
-  int input = -1;   // the child's ends of its pipes, closed once it has them
+  int input = -1;   // the child's ends of its pipes, closed in the parent once it has them
   int output = -1;
+  int failure = -1;  // the child writes its errno here when it cannot run its program
+  pid_t parent = -1;
+  long cpuSeconds = 0;
   bool inDirectory = false;
   char directory[kMaxHostPath];
   char program[kMaxHostPath];
@@ -213,32 +210,58 @@ struct ChildStart {
 
 namespace {
 
-// The pipe ends as the standard descriptors and nothing else open, the
+[[noreturn]] void FailInChild(int failure, int error) {
+  ssize_t ignored = write(failure, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// Every descriptor from 3 on closes when the program starts; the failure pipe
+// stays open until then.
+void CloseOnExecFromThree() {
+  if (syscall(SYS_close_range, 3U, ~0U, 4U /* CLOSE_RANGE_CLOEXEC */) == 0) return;
+  long limit = sysconf(_SC_OPEN_MAX);
+  for (long fd = 3; fd < (limit > 0 && limit < 65536 ? limit : 65536); fd++) fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+}
+
+// In the child: it dies with this program (the death signal is set first, then
+// the parent checked, so a parent that died in between is noticed), and its
+// CPU time is bounded by the time limit whatever happens to the parent. Then
+// the pipe ends as the standard descriptors and nothing else open, the
 // directory, a session of its own (so no terminal, and a process group of its
-// own), default signal handling, then the program.
-void Spawn(ChildStart* start) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_adddup2(&actions, start->input, 0);
-  posix_spawn_file_actions_adddup2(&actions, start->output, 1);
-  posix_spawn_file_actions_adddup2(&actions, start->output, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  if (start->inDirectory) posix_spawn_file_actions_addchdir_np(&actions, start->directory);
-  sigset_t all, none;
-  sigfillset(&all);
+// own), default signal handling, the program.
+[[noreturn]] void RunInChild(const ChildStart* start) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != start->parent) _exit(127);
+  struct rlimit cpu = {static_cast<rlim_t>(start->cpuSeconds), static_cast<rlim_t>(start->cpuSeconds + 5)};
+  setrlimit(RLIMIT_CPU, &cpu);
+  setsid();
+  if (dup2(start->input, 0) < 0 || dup2(start->output, 1) < 0 || dup2(start->output, 2) < 0) {
+    FailInChild(start->failure, errno);
+  }
+  CloseOnExecFromThree();
+  if (start->inDirectory && chdir(start->directory) != 0) FailInChild(start->failure, errno);
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; sig++) sigaction(sig, &standard, nullptr);
+  sigset_t none;
   sigemptyset(&none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-  start->error = posix_spawn(&start->pid, start->program, &actions, &attributes, start->argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  close(start->input);
-  close(start->output);
-  start->input = start->output = -1;
-  start->done.store(true, std::memory_order_release);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(start->program, start->argv, environ);
+  FailInChild(start->failure, errno);
+}
+
+// The errno a child sent because it could not run its program, 0 when it ran.
+// The pipe's write end closed at the program's start or the child's end.
+int StartFailure(ChildRun* run) {
+  if (run->startFailure < 0) return 0;
+  int error = 0;
+  ssize_t got;
+  do got = read(run->startFailure, &error, sizeof error);
+  while (got < 0 && errno == EINTR);
+  close(run->startFailure);
+  run->startFailure = -1;
+  return got == static_cast<ssize_t>(sizeof error) ? error : 0;
 }
 
 // A descriptor that becomes readable when the process ends, or -1.
@@ -333,6 +356,12 @@ int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
     KeepLastLines(run, report);
     return -1;
   }
+  int failure = StartFailure(run);
+  if (failure != 0) {
+    NotStarted(report, strerror(failure));
+    run->exitStatus = 127;
+    return -1;
+  }
   report->end = end;
   report->failed = end != CommandEnd::Exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   char described[64];
@@ -351,29 +380,6 @@ int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
   return run->exitStatus;
 }
 
-// The spawn has come back (waits for it when wait): the child is watched from
-// now on, or, when it could not start, the run ends with that report. False
-// while it has not come back.
-bool CompleteStart(ChildRun* run, CommandReport* report, bool wait) {
-  ChildStart* start = run->start;
-  if (!run->starting) return true;
-  if (!wait && !start->done.load(std::memory_order_acquire)) return false;
-  start->thread.join();
-  run->starting = false;
-  if (start->error != 0) {
-    CloseEnd(&run->output);
-    CloseEnd(&run->input);
-    run->running = false;
-    RestorePipeSignal();
-    NotStarted(report, strerror(start->error));
-    return true;
-  }
-  run->pid = start->pid;
-  EndGroupOnEndSignal(run->pid);  // a run ended by a signal leaves no unpacker behind
-  run->exitWatch = WatchExit(run->pid);
-  return true;
-}
-
 bool HasEnded(pid_t pid) {
   siginfo_t info;
   info.si_pid = 0;
@@ -386,9 +392,8 @@ bool HasEnded(pid_t pid) {
 }  // namespace
 
 ChildRun::~ChildRun() {
-  if (start == nullptr) return;
-  if (starting) start->thread.join();
   delete start;
+  if (startFailure >= 0) close(startFailure);
 }
 
 int CommandTimeLimitSeconds() {
@@ -439,8 +444,13 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
     close(input[1]);
     return false;
   }
-  if (run->start == nullptr) run->start = new ChildStart;
+  if (run->start == nullptr) run->start = new (std::nothrow) ChildStart;
   ChildStart* start = run->start;
+  if (start == nullptr) {
+    NotStarted(report, "no memory left");
+    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    return false;
+  }
   StringCopy(start->program, program);
   start->inDirectory = directory != nullptr;
   if (directory != nullptr) StringCopy(start->directory, hostDirectory);
@@ -455,13 +465,35 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
   start->argv[count] = nullptr;
   start->input = input[0];
   start->output = output[1];
-  start->pid = -1;
-  start->error = 0;
-  start->done.store(false, std::memory_order_relaxed);
+  start->parent = getpid();
+  start->cpuSeconds = CommandTimeLimitSeconds();
+  int failure[2];
+  if (MakePipe(failure) != 0) {
+    NotStarted(report, strerror(errno));
+    for (int fd : {input[0], input[1], output[0], output[1]}) close(fd);
+    return false;
+  }
+  start->failure = failure[1];
   // A child that stops reading its "y" lines must not end this program.
   IgnorePipeSignal();
-  start->thread = std::thread(Spawn, start);
-  run->starting = true;
+  // fork does not wait for the program to start (as a spawn through vfork
+  // does), so children still start side by side.
+  pid_t pid = fork();
+  if (pid == 0) RunInChild(start);
+  int forkError = errno;
+  for (int fd : {input[0], output[1], failure[1]}) close(fd);
+  if (pid < 0) {
+    RestorePipeSignal();
+    close(failure[0]);
+    close(input[1]);
+    close(output[0]);
+    NotStarted(report, strerror(forkError));
+    return false;
+  }
+  run->pid = pid;
+  run->startFailure = failure[0];
+  EndGroupOnEndSignal(pid);  // a run ended by a signal leaves no unpacker behind
+  run->exitWatch = WatchExit(pid);
   run->input = input[1];
   run->output = output[0];
   fcntl(run->input, F_SETFL, fcntl(run->input, F_GETFL) | O_NONBLOCK);
@@ -476,7 +508,6 @@ bool StartChild(const char* const* argv, const char* directory, ChildRun* run,
 
 void ServeChild(ChildRun* run, CommandReport* report) {
   if (!run->running) return;
-  if (!CompleteStart(run, report, false) || !run->running) return;
   Feed(run);
   DrainOutput(run);
   if (HasEnded(run->pid)) {
@@ -487,7 +518,6 @@ void ServeChild(ChildRun* run, CommandReport* report) {
 }
 
 void StopChild(ChildRun* run, CommandReport* report) {
-  if (run->running) CompleteStart(run, report, true);
   if (run->running) Finish(run, CommandEnd::Stopped, report);
 }
 
@@ -496,13 +526,11 @@ void WaitForChildren(ChildRun* const* runs, int count, int timeoutMs) {
   pollfd fds[kMaxWatched];
   int watched = 0;
   bool blind = false;  // a child whose end cannot be watched: wake up soon
-  bool starting = false;  // a spawn not yet back: look again in a moment
   int64_t now = NowMilliseconds();
   for (int i = 0; i < count && watched + 3 <= kMaxWatched; i++) {
     const ChildRun* run = runs[i];
     if (!run->running) continue;
-    if (run->starting) starting = true;
-    else if (run->exitWatch >= 0) fds[watched++] = {run->exitWatch, POLLIN, 0};
+    if (run->exitWatch >= 0) fds[watched++] = {run->exitWatch, POLLIN, 0};
     else blind = true;
     if (run->output >= 0) fds[watched++] = {run->output, POLLIN, 0};
     if (run->input >= 0) fds[watched++] = {run->input, POLLOUT, 0};
@@ -510,8 +538,7 @@ void WaitForChildren(ChildRun* const* runs, int count, int timeoutMs) {
     if (left < timeoutMs) timeoutMs = left < 0 ? 0 : static_cast<int>(left);
   }
   if (blind && timeoutMs > kPollMilliseconds) timeoutMs = kPollMilliseconds;
-  if (starting && timeoutMs > 1) timeoutMs = 1;
-  if (watched == 0 && !blind && !starting) return;
+  if (watched == 0 && !blind) return;
   poll(fds, static_cast<nfds_t>(watched), timeoutMs);
 }
 

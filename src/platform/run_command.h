@@ -38,7 +38,8 @@ int CommandTimeLimitSeconds();
 struct ChildStart;
 
 // One child started and not yet waited for. It runs without a controlling
-// terminal in a process group of its own; its standard input gets
+// terminal in a process group of its own, dies with this program (also when
+// this program is killed) and may use at most the time limit of CPU time; its standard input gets
 // kCommandAnswerLines "y" lines, then the end of input; its output is kept.
 struct ChildRun {
   ChildRun() = default;
@@ -49,8 +50,8 @@ struct ChildRun {
   int exitWatch = -1;    // readable once the child has ended (-1: the host gives none)
   int input = -1;        // the "y" feed
   int output = -1;
-  bool starting = false;        // its spawn has not come back yet
-  ChildStart* start = nullptr;  // the spawn's own state, kept for the next start
+  ChildStart* start = nullptr;  // what the child needs after fork, kept for the next start
+  int startFailure = -1;        // where the child says why its program did not start
   int answersLeft = 0;   // bytes of the feed still to write
   int64_t deadline = 0;  // monotonic milliseconds
   bool running = false;
@@ -60,7 +61,8 @@ struct ChildRun {
 };
 
 // Starts argv[0] with the arguments argv[1] ... up to the null entry, without a
-// shell, in directory (null: the current directory). The texts are CP866. A
+// shell, in directory (null: the current directory), from the main thread
+// (the child's death signal comes when the thread that started it ends). The texts are CP866. A
 // program named without "/" is looked up in the absolute directories of PATH.
 // False when it could not be started; report then says why.
 bool StartChild(const char* const* argv, const char* directory, ChildRun* run,

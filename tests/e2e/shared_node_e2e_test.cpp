@@ -225,4 +225,27 @@ const PlantedTempPath kPlanted[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, PlantedTempPathE2e, ::testing::ValuesIn(kPlanted),
                          [](const ::testing::TestParamInfo<PlantedTempPath>& info) { return info.param.name; });
 
+bool ProcessGone(pid_t pid) {
+  std::string stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  size_t close = stat.rfind(')');
+  return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+}
+
+// kill -9 of the program while its unpacker runs (one that would run for
+// ever): the unpacker dies with it instead of going on under init.
+TEST(SharedNodeE2e, AnUnpackerDiesWhenTheProgramIsKilled) {
+  Node node("Unpack .ZIP {} ./forever.sh %ARCHIVE\nComment ELSE {Fixed}\n");
+  std::string pidFile = node.dir.File("unpacker.pid");
+  node.Script("forever.sh", "echo $$ > " + ShellQuote(pidFile) + "\nwhile :; do :; done\n");
+  node.Zips("tool", 1);
+  pid_t program = node.Start({"SCAN"}, node.dir.File("scan.out"));
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return !node.dir.Read("unpacker.pid").empty(); }));
+  pid_t unpacker = std::stoi(node.dir.Read("unpacker.pid"));
+  kill(program, SIGKILL);
+  EXPECT_EQ(Node::Finish(program), 128 + SIGKILL);
+  bool gone = WaitUntil(kPatientMs, [&] { return ProcessGone(unpacker); });
+  if (!gone) kill(unpacker, SIGKILL);
+  EXPECT_TRUE(gone);
+}
+
 }  // namespace
