@@ -23,7 +23,8 @@ struct Field {
   uint32_t width;
 };
 
-// Digits of a number in a field: right-aligned, cut to the last width digits.
+// Digits of a date or time in a field: right-aligned, cut to the last width
+// digits (so a two-digit year is the year's last two).
 inline void PutNumber(Field field, uint64_t value) {
   char* at = field.at + field.width;
   for (uint32_t n = 0; n < field.width; ++n) {
@@ -31,6 +32,31 @@ inline void PutNumber(Field field, uint64_t value) {
     value /= 10;
     if (value == 0) break;
   }
+}
+
+uint32_t DigitCount(uint64_t value) {
+  uint32_t digits = 1;
+  while (value >= 10) {
+    value /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// A size or count: right-aligned in its field, or written whole when it has
+// more digits than the field is wide (the field widens; a number is never cut).
+// A field of width 0 stays empty. False when memory runs out.
+bool AppendWholeNumber(OutBuffer& out, const Step& step, uint64_t value) {
+  uint32_t width = step.width;
+  if (width == 0) return true;
+  uint32_t digits = DigitCount(value);
+  uint32_t length = digits > width ? digits : width;
+  if (!ReserveOut(out, length)) return false;
+  char* at = out.data + out.used;
+  std::memset(at, static_cast<unsigned char>(step.pad), length - digits);
+  PutNumber(Field{at + length - digits, digits}, value);
+  out.used += length;
+  return true;
 }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
@@ -105,6 +131,23 @@ inline void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Fiel
 
 uint64_t Kilobytes(uint32_t bytes) { return bytes / 1024u; }
 
+// A size or count of a header or footer (never cut): true with its value.
+bool AreaFieldCount(const Expansion& e, FieldValue value, uint64_t& count) {
+  if (e.kind != TemplateKind::AreaHeader && e.kind != TemplateKind::ListFooter) return false;
+  switch (value) {
+    case FieldValue::SumSize: count = e.sumKilobytes; return true;
+    case FieldValue::SumCount: count = e.sumFiles; return true;
+    default: break;
+  }
+  if (!e.area) return false;  // no current area: a padding field
+  switch (value) {
+    case FieldValue::Number: count = e.areaNumber; return true;
+    case FieldValue::Size: count = Kilobytes(e.area->totalSize); return true;
+    case FieldValue::FileCount: count = e.area->fileCount; return true;
+    default: return false;
+  }
+}
+
 // Fills a field of a header or footer for a known name; unknown names leave
 // the padding alone. The file lines have steps of their own for their fields.
 void FillField(Expansion& e, FieldValue value, Field field, bool& wholeAreaName) {
@@ -123,16 +166,7 @@ void FillField(Expansion& e, FieldValue value, Field field, bool& wholeAreaName)
       return;
     case TemplateKind::AreaHeader:
     case TemplateKind::ListFooter:
-      if (value == FieldValue::SumSize) { PutNumber(field, e.sumKilobytes); return; }
-      if (value == FieldValue::SumCount) { PutNumber(field, e.sumFiles); return; }
-      if (!e.area) return;  // no current area: a padding field
-      switch (value) {
-        case FieldValue::Number: PutNumber(field, e.areaNumber); break;
-        case FieldValue::Size: PutNumber(field, Kilobytes(e.area->totalSize)); break;
-        case FieldValue::FileCount: PutNumber(field, e.area->fileCount); break;
-        case FieldValue::AreaName: wholeAreaName = true; break;
-        default: break;
-      }
+      if (e.area && value == FieldValue::AreaName) wholeAreaName = true;
       return;
     case TemplateKind::FileLines:
     case TemplateKind::AreaFooter:
@@ -173,6 +207,8 @@ inline bool PutField(OutBuffer& out, const Step& step, Field& field) {
 // padded to the width.
 bool PutOtherField(Expansion& e, const Step& step) {
   OutBuffer& out = *e.out;
+  uint64_t count = 0;
+  if (AreaFieldCount(e, step.value, count)) return AppendWholeNumber(out, step, count);
   size_t start = out.used;
   Field field;
   if (!PutField(out, step, field)) return false;
@@ -228,6 +264,8 @@ bool RunOutputStep(Expansion& e, const Step& step) {
   switch (step.op) {
     // The fields of a file line, each padded first and then filled.
     case StepOp::FileNumberField:
+      if (step.value == FieldValue::Number || step.value == FieldValue::Size)
+        return AppendWholeNumber(out, step, FileFieldNumber(e, step.value));
       if (!PutField(out, step, field)) return false;
       PutNumber(field, FileFieldNumber(e, step.value));
       return true;

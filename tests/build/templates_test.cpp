@@ -176,6 +176,28 @@ TEST(Templates, LoopJumpsLandWhereTheTextSays) {
   EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NU}MB&32&02}x"), "MB&32&02}x");
 }
 
+// Sizes and counts wider than their field are written whole; dates and times
+// keep their last digits.
+TEST(Templates, NumbersWiderThanTheirFieldAreWrittenWhole) {
+  TestFile f("big.iso", "", "", 150000000u, (21 << 9) | (3 << 5) | 5);
+  struct Case {
+    const char* text;
+    std::string expected;
+  } cases[] = {
+      {"[%SIZE&32&05]", "[146484]"},
+      {"[%SIZE&32&07]", "[ 146484]"},
+      {"[%NUMB&48&02]", "[123]"},
+      {"[%SIZE&32&00]", "[]"},
+      {"[%YEAR&48&02]", "[01]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExpandFileLineText(c.text, f.record, 123), c.expected) << c.text;
+
+  TestAreas areas({"HUGE", "MORE"}, {123456, 1}, {4000000000u, 1024}, {1, 1});
+  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NUMB&48&00|%FCOL&32&03|%SIZE&32&04%ENTER}%SUMC&32&02 %SUMS&32&05"),
+            "|123456|3906250\r\n|  1|   1\r\n123457 3906251");
+  EXPECT_EQ(ExpandAreaHeaderText("%FCOL&48&02", areas.areas[0], 1), "123456");
+}
+
 TEST(Templates, ShortNameFallsBackToLongName) {
   TestFile f("README.TXT", "", "", 10);
   EXPECT_EQ(ExpandFileLineText("%SFILE|%SFILE&32&04|", f.record, 1), "README.TXT|READ|");
