@@ -28,6 +28,13 @@ void Compile() {
   }
   FlushNewConfigNotices();
   WriteEntry(kLangCompileRead, kTextConfig);
+  if (ConfigRefused()) {
+    // The commands after COMPILE run on the kestran2.dat that was good before.
+    ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangCompileRefused), kTextConfig, kBinaryConfig), 12);
+    MarkCommandFailed();
+    if (ReadBinaryConfig(kBinaryConfig) == -1) KeepConfigRefused();
+    return;
+  }
   WriteEntry(kLangCompileWriting, kBinaryConfig);
   // kLangCompileWritten says the file was written, so it is shown only when it was.
   const char* overlongKey = OverlongConfigKey();

@@ -18,6 +18,8 @@ namespace {
 constexpr int kMaxHeldNotices = 64;
 std::vector<std::string> heldNotices;
 std::vector<std::string> shownNotices;  // what the last FlushConfigNotices wrote
+bool refused = false;
+std::string notCompiledNotice;  // the held text of NoteNotCompiled
 
 void Hold(int entry, const char* first, const char* second = "", const char* third = "",
           const char* fourth = "") {
@@ -35,7 +37,10 @@ void Show(int entry, const char* first) {
 
 }  // namespace
 
-void ClearConfigNotices() { heldNotices.clear(); }
+void ClearConfigNotices() {
+  heldNotices.clear();
+  refused = false;
+}
 
 void FlushConfigNotices() {
   for (const std::string& line : heldNotices) ConsoleWrite(line.c_str(), 12);
@@ -89,10 +94,25 @@ void NoteConfigLine(int entry, const char* file, int lineNumber, const char* sub
   Hold(entry, file, number, subject);
 }
 
+void NoteRefusingConfigLine(int entry, const char* file, int lineNumber, const char* subject) {
+  NoteConfigLine(entry, file, lineNumber, subject);
+  refused = true;
+}
+
+bool ConfigRefused() { return refused; }
+
+void KeepConfigRefused() { refused = true; }
+
 void NoteNoAreas(const char* file) { Hold(kLangConfigNoAreas, file); }
 
 void NoteNotCompiled(const char* textFile, const char* binaryFile) {
   Hold(kLangConfigNotCompiled, textFile, binaryFile);
+  notCompiledNotice = heldNotices.empty() ? std::string() : heldNotices.back();
+}
+
+void DropNotCompiledNotice() {
+  if (notCompiledNotice.empty()) return;
+  std::erase(heldNotices, notCompiledNotice);
 }
 
 void NoteUtf8Config(const char* file) { Hold(kLangConfigUtf8, file); }

@@ -19,9 +19,19 @@ void NoteBinaryNotWritten(const char* binaryFile, int error);
 // A line of the text configuration that does not do what it seems to: entry is
 // one of the kLangConfig... diagnostics of message_ids.h, subject its %3S.
 void NoteConfigLine(int entry, const char* file, int lineNumber, const char* subject = "");
+// A mistake that would make the lists wrong (a brace never closed, an Area or
+// FileList line ignored): COMPILE refuses such a text, and SCAN and BUILD do
+// not run on it. Noted like NoteConfigLine.
+void NoteRefusingConfigLine(int entry, const char* file, int lineNumber, const char* subject = "");
+// The configuration in memory was read from a text with such a mistake.
+bool ConfigRefused();
+// COMPILE found no kestran2.dat to go back to: the refused text stays in memory.
+void KeepConfigRefused();
 // The configuration read from file has no area at all.
 void NoteNoAreas(const char* file);
 // Start-up read binaryFile although textFile was changed after it.
 void NoteNotCompiled(const char* textFile, const char* binaryFile);
+// A run that starts with COMPILE reads the text file anyway: no such notice.
+void DropNotCompiledNotice();
 // The text configuration was written in UTF-8 and read converted to CP866.
 void NoteUtf8Config(const char* file);

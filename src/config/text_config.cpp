@@ -165,6 +165,19 @@ void SetParams(TextParser& p) {
   Config.paramCount = count + 1;
 }
 
+bool HoldsPathCharacter(const std::string& word) {
+  return word.find('/') != std::string::npos || word.find('*') != std::string::npos;
+}
+
+// An Area line that will not scan what it seems to say: a path too long to
+// store, or a path with an unquoted blank, whose rest became the tag.
+void CheckAreaLine(const TextParser& p, int count) {
+  // A stored area path holds 255 bytes; a cut one would name another directory.
+  if (p.words[1].size() > kShortTextLimit) NoteConfigLine(kLangAreaPathTooLong, p.path, p.keyLine);
+  if (count > 1 && HoldsPathCharacter(p.words[2]))
+    NoteConfigLine(kLangConfigAreaTagPath, p.path, p.keyLine, p.words[2].c_str());
+}
+
 void AddListEntry(TextParser& p, int keyIndex) {
   const ListKey& listKey = kListKeys[keyIndex];
   ConfigList& list = Config.*listKey.list;
@@ -177,6 +190,12 @@ void AddListEntry(TextParser& p, int keyIndex) {
     CountExcess(p.droppedWords[keyIndex], p.keyLine, count - listKey.maxWords);
     count = listKey.maxWords;
   }
+  bool isArea = listKey.list == &ConfigRecord::areas;
+  if (isArea && (count == 0 || p.words[1].empty())) {
+    // An empty path would scan the node directory itself.
+    NoteRefusingConfigLine(kLangConfigAreaNoPath, p.path, p.keyLine);
+    return;
+  }
   ConfigLine& line = list.lines[list.count];
   for (int k = 0; k < count; k++)
     line.w[k] = NewConfigTextN(p.words[k + 1].data(), static_cast<int>(p.words[k + 1].size()));
@@ -186,17 +205,21 @@ void AddListEntry(TextParser& p, int keyIndex) {
     for (int k = count; k < listKey.maxWords; k++) line.w[k] = NewConfigText("");
   }
   if (listKey.list == &ConfigRecord::fileLists) p.fileListLines[list.count] = p.keyLine;
-  // A stored area path holds 255 bytes; a cut one would name another directory.
-  if (listKey.list == &ConfigRecord::areas && count > 0 && p.words[1].size() > kShortTextLimit)
-    NoteConfigLine(kLangAreaPathTooLong, p.path, p.keyLine);
+  if (isArea) CheckAreaLine(p, count);
   list.count++;
-  if (listKey.list == &ConfigRecord::areas) Config.areaLineCount++;
+  if (isArea) Config.areaLineCount++;
 }
 
 void DispatchLine(TextParser& p) {
   const char* key = p.words[0].c_str();
   if (key[0] == 0) {  // indented lines and comment lines
-    if (p.indented && p.words.size() > 1) NoteConfigLine(kLangConfigIndentedLine, p.path, p.keyLine);
+    if (!p.indented || p.words.size() < 2) return;
+    // An ignored Area or FileList line changes what the lists hold.
+    const char* ignoredKey = p.words[1].c_str();
+    if (CompareNoCase(ignoredKey, "Area") == 0 || CompareNoCase(ignoredKey, "FileList") == 0)
+      NoteRefusingConfigLine(kLangConfigIndentedLine, p.path, p.keyLine);
+    else
+      NoteConfigLine(kLangConfigIndentedLine, p.path, p.keyLine);
     return;
   }
   for (const SingleKey& single : kSingleKeys) {
@@ -218,7 +241,7 @@ void ParseLines(TextParser& p) {
     SkipBlanks(p);
     SkipComment(p);
     if (p.c == kEnd || IsLineBreak(p.c)) {
-      if (p.c == kEnd && p.depth > 0) NoteConfigLine(kLangConfigBraceOpen, p.path, p.braceLine);
+      if (p.c == kEnd && p.depth > 0) NoteRefusingConfigLine(kLangConfigBraceOpen, p.path, p.braceLine);
       DispatchLine(p);
       p.words.clear();
       while (IsLineBreak(p.c)) Advance(p);

@@ -127,8 +127,8 @@ TEST(StartUpE2e, NoWordAndNoParamShowsTheUsageScreen) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   std::string log = site.Log();
   EXPECT_NE(log.find("KESTRAN 2.0"), std::string::npos) << log;
-  EXPECT_NE(log.find("ENTRY21 ready\r\n"), std::string::npos) << log;
-  EXPECT_LT(log.find("ENTRY21"), log.find("ENTRY0\r\n"));
+  // Without a keyboard there is no Esc to offer.
+  EXPECT_EQ(log.find("ENTRY21"), std::string::npos) << log;
   EXPECT_NE(log.find("KESTRAN2 SCAN BUILD\r\n"), std::string::npos);
   EXPECT_NE(log.find("ENTRY8\r\n"), std::string::npos);
   EXPECT_EQ(Count(log, "SCANNING"), 0);
@@ -154,7 +154,8 @@ TEST(StartUpE2e, DispatchOfCommandWords) {
     ProgramResult run = site.Run(c.args);
     std::string label = c.param;
     for (const auto& a : c.args) label += a + " ";
-    EXPECT_EQ(run.exitCode, 0) << label << run.output;
+    // A word that is no command (a crontab typo) shows the usage and fails.
+    EXPECT_EQ(run.exitCode, c.usage ? 1 : 0) << label << run.output;
     std::string log = site.Log();
     EXPECT_EQ(Count(log, "SCANNED MAIN"), c.scans) << label << log;
     EXPECT_EQ(Count(log, "BUILDING"), c.builds) << label << log;
@@ -181,7 +182,7 @@ TEST(StartUpE2e, TheLogIsAppendedToRunAfterRun) {
   site.Run({"BUILD"});
   std::string log = site.Log();
   EXPECT_EQ(log.rfind("earlier line\r\n", 0), 0u);
-  EXPECT_EQ(Count(log, "ENTRY21 ready"), 2);
+  EXPECT_EQ(Count(log, "KESTRAN 2.0"), 2);
 }
 
 TEST(StartUpE2e, TheTemporaryDirectoryStartsEmptyAndIsRemovedAtTheEnd) {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,9 @@ struct UnpackSite {
     std::remove(dir.File("run.log").c_str());
     ProgramResult run = RunKestran(dir.path, {"SCAN"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    return {dir.Read("files.dat"), dir.Read("run.log")};
+    // The run line holds the time of the run.
+    std::regex runLine("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d SCAN\r\n");
+    return {dir.Read("files.dat"), std::regex_replace(dir.Read("run.log"), runLine, "")};
   }
   std::string DescriptionOf(const std::string& name) { return StoredDescription(dir.Read("files.dat"), name); }
 };

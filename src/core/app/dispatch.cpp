@@ -8,6 +8,7 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
+#include "config/config_notices.h"
 #include "core/console/banner.h"
 #include "core/commands/console_commands.h"
 #include "core/console/console.h"
@@ -17,6 +18,8 @@
 #include "core/app/startup.h"
 #include "core/commands/usage.h"
 #include "editor/graph_editor.h"
+#include "input/key_source.h"
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/strings.h"
 
@@ -38,18 +41,47 @@ int ParseCommands(int count, char** words, ConsoleCommand* commands) {
   return n;
 }
 
-// The console commands; the exit status: 0, or 2 when a command failed at its
-// job (the commands after it still ran).
+// The log line that tells runs apart in the appended log: the local date and
+// time, then the command words.
+void LogRunLine(int count, char** words) {
+  DateRecord date;
+  TimeRecord time;
+  GetDate(&date);
+  GetTime(&time);
+  char line[1024];
+  std::snprintf(line, sizeof line, "%04u-%02u-%02u %02u:%02u:%02u", unsigned{date.year}, unsigned{date.month},
+                unsigned{date.day}, unsigned{time.hour}, unsigned{time.minute}, unsigned{time.second});
+  for (int i = 1; i < count; ++i) {
+    if (!words[i] || StringLength(line) + StringLength(words[i]) + 2 >= static_cast<int>(sizeof line)) break;
+    StringAppend(StringAppend(line, " "), words[i]);
+  }
+  LogLine(line);
+}
+
+bool HasCommand(const ConsoleCommand* commands, int n, ConsoleCommand command) {
+  for (int i = 0; i < n; ++i) {
+    if (commands[i] == command) return true;
+  }
+  return false;
+}
+
+// The console commands; the exit status: 0, 1 for a word that is no command
+// (after the usage), or 2 when a command failed at its job (the commands after
+// it still ran).
 int RunConsole(int count, char** words) {
   // The words are read before anything runs: COMPILE replaces the Param texts.
   static ConsoleCommand commands[kMaxCommands];
   int n = count > 1 ? ParseCommands(count, words, commands) : -1;
   ConsoleOpen();
   WriteConsoleBanner();
-  FormatMessage(messageBuffer, LangEntry(kLangConsoleStart));
-  ConsoleWrite(messageBuffer, 7);
-  // What start-up's configuration load found is logged now that the console is open.
+  LogRunLine(count, words);
+  // Esc is offered only where a key can be pressed.
+  if (ActiveKeySource()) ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangConsoleStart)), 7);
+  // What start-up's configuration load found is logged now that the console is
+  // open; a run that starts by compiling does what the "run COMPILE" notice asks.
+  if (n > 0 && commands[0] == ConsoleCommand::Compile) DropNotCompiledNotice();
   FlushConfigNotices();
+  if (n > 0 && HasCommand(commands, n, ConsoleCommand::Compile)) LogMissingLanguageEntries();
   bool allDone = true;
   if (n <= 0) {
     PrintUsage();
@@ -59,6 +91,7 @@ int RunConsole(int count, char** words) {
     }
   }
   ConsoleClose();
+  if (count > 1 && n < 0) return 1;  // a crontab typo must not look like a quiet night
   return allDone ? 0 : 2;
 }
 
@@ -71,6 +104,7 @@ int RunFace(int count, char** words) {
     return status;
   }
   if (count == 2 && IsWord(words[1], "LNG")) {
+    LogMissingLanguageEntries();
     EditLanguage();
     return 0;
   }

@@ -87,9 +87,14 @@ void OpenLog() {
   logHandle = handle;
 }
 
+}  // namespace
+
 // A language file older than the program, or made by hand: the entries it lacks
-// show their English texts, and the log says which, whatever face runs.
-void LogMissingEntries(const char* path) {
+// show their English texts. Only COMPILE and LNG say so, where the sysop can
+// act on it; the nightly runs stay quiet.
+void LogMissingLanguageEntries() {
+  if (langCount >= kLangMessageCount) return;
+  const char* path = Config.lengFile ? Config.lengFile : "";
   char range[32];
   FormatDecimal(range, langCount);
   if (kLangMessageCount - 1 > langCount) {
@@ -99,12 +104,13 @@ void LogMissingEntries(const char* path) {
   LogLine(FormatMessage(messageBuffer, LangEntry(kLangEntriesMissing), path, range));
 }
 
+namespace {
+
 int LoadLanguage(int row) {
   WriteStatus(0, row, "Reading lenguage file");
   const char* path = Config.lengFile ? Config.lengFile : "";
   if (LoadLangTable(path) != -1) {
     WriteStatus(21, row, kStatusOk);
-    if (langCount < kLangMessageCount) LogMissingEntries(path);
     return 0;
   }
   WriteStatus(21, row, kStatusError);

@@ -7,3 +7,5 @@
 // or the working directory cannot be held in startDir (the status lines stay
 // on the screen; the caller ends with exit code 1).
 int StartUp();
+// The log line naming the entries the language file lacks (none when it has all).
+void LogMissingLanguageEntries();

@@ -7,6 +7,7 @@
 #include "build/build.h"
 #include "config/compile.h"
 #include "config/config.h"
+#include "config/config_notices.h"
 #include "core/console/command_status.h"
 #include "core/console/console.h"
 #include "core/console/message_ids.h"
@@ -63,6 +64,14 @@ void ReportAreasLeftOut(ConsoleCommand command) {
   MarkCommandFailed();
 }
 
+// SCAN and BUILD on a configuration that says something else than it seems
+// would replace good lists; they do not run on it.
+bool RefusedByConfig(ConsoleCommand command) {
+  if (command == ConsoleCommand::Compile || !ConfigRefused()) return false;
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangRefusedConfigNotRun), CommandWord(command)), 12);
+  return true;
+}
+
 // The command under the run lock; false when another run kept it from running.
 bool RunLocked(ConsoleCommand command) {
   if (!TakeRunLock(CommandWord(command))) return false;
@@ -107,7 +116,7 @@ void RemoveTempDirectory() {
 
 bool RunConsoleCommand(ConsoleCommand command) {
   ClearCommandFailed();
-  if (!RunLocked(command)) MarkCommandFailed();
+  if (RefusedByConfig(command) || !RunLocked(command)) MarkCommandFailed();
   if (!CommandFailed()) return true;
   FormatMessage(messageBuffer, LangEntry(kLangCommandFailed), CommandWord(command));
   ConsoleWrite(messageBuffer, 12);

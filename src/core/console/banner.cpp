@@ -53,20 +53,28 @@ void WriteScreenBanner() {
   WriteCells(kBannerRightsColumn, 2, padded, 9);
 }
 
+// The banner is shown in its colours piece by piece; the log gets its three
+// rows as the screen shows them.
 void WriteConsoleBanner() {
   char line[kPadSize];
+  char row[2 * kPadSize];
   PadRight(line, kBannerTitle, kBannerTitleWidth);
-  ConsoleWrite(line, 15);
+  ConsoleShow(line, 15);
+  LogLine(StringAppend(StringCopy(row, line), kBannerTagline));
   StringCopy(line, kBannerTagline);
-  ConsoleWrite(StringAppend(line, "\n\r"), 11);
+  ConsoleShow(StringAppend(line, "\n\r"), 11);
   StringCopy(line, kBannerOwnership);
   ConsoleWrite(StringAppend(line, "\n\r"), 14);
-  ConsoleWrite("Compiled on ", 9);
-  ConsoleWrite(BuildDate(), 9);
-  ConsoleWrite(" at ", 9);
-  ConsoleWrite(BuildTime(), 9);
+  ConsoleShow("Compiled on ", 9);
+  ConsoleShow(BuildDate(), 9);
+  ConsoleShow(" at ", 9);
+  ConsoleShow(BuildTime(), 9);
   // The date and time end at column 35, so the notice ends at the last column
   // here as it does on the start-up screen.
   PadLeft(line, kBannerRights, kTextColumns - kBannerRightsColumn);
-  ConsoleWrite(StringAppend(line, "\n\r"), 9);
+  StringAppend(StringAppend(StringAppend(StringAppend(StringCopy(row, "Compiled on "), BuildDate()), " at "),
+                            BuildTime()),
+               line);
+  LogLine(row);
+  ConsoleShow(StringAppend(line, "\n\r"), 9);
 }

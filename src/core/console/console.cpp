@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
@@ -56,6 +57,9 @@ constexpr int kLogLineBytes = 4096;
 
 // The current row holds characters that standard output has not been given yet.
 bool rowPending = false;
+// The characters of the current row beyond column 80: the screen drops them,
+// the plain line on standard output keeps them.
+std::string rowOverflow;
 
 // Converts length CP866 characters (no zero among them) to the host encoding;
 // a character the host encoding lacks becomes "?". Returns the bytes in out.
@@ -183,7 +187,8 @@ bool WritesPlainLines() {
 }
 
 // The current row as the screen shows it, as one plain line: empty cells inside
-// it as blanks, those at its end left off.
+// it as blanks, those at its end left off; then what went past the right edge,
+// so the line is whole.
 void EmitRow() {
   char line[kColumns];
   int length = 0;
@@ -192,9 +197,13 @@ void EmitRow() {
     line[c] = ch != 0 ? ch : ' ';
     if (ch != 0) length = c + 1;
   }
-  // The line is built in one piece: a row is at most 80 characters.
-  char host[kColumns * kHostBytesPerCharacter + 1];
-  StandardOutputLine(host, RunToHost(line, length, host, sizeof host));
+  if (!rowOverflow.empty()) length = kColumns;
+  std::string host;
+  auto append = [&host](const char* bytes, int n) { host.append(bytes, n); };
+  ForEachHostRun(line, length, append);
+  ForEachHostRun(rowOverflow.data(), static_cast<int>(rowOverflow.size()), append);
+  StandardOutputLine(host.data(), static_cast<int>(host.size()));
+  rowOverflow.clear();
   rowPending = false;
 }
 
@@ -208,11 +217,16 @@ void LineFeed() {
 void CarriageReturn() {
   BlankRestOfRow();
   consoleColumn = 0;
+  rowOverflow.clear();
 }
 
 void PutCharacter(char c, uint8_t attribute) {
   if (consoleColumn < 0) consoleColumn = 0;
-  if (consoleColumn >= kColumns) return;  // no wrapping: the rest of the row is dropped
+  if (consoleColumn >= kColumns) {  // no wrapping: the screen drops the rest of the row
+    if (WritesPlainLines() && c != 0) rowOverflow.push_back(c);
+    return;
+  }
+  if (consoleColumn == 0) rowOverflow.clear();  // the row starts anew
   uint8_t* cell = Cell(consoleRow, consoleColumn);
   cell[0] = static_cast<uint8_t>(c);
   cell[1] = attribute;
@@ -383,10 +397,12 @@ void LogLine(const char* text) {
 }
 
 void ConsoleWrite(const char* text, uint8_t attribute) {
-  if (text) {
-    WriteLog(text);
-    if (visualMode != kVisualNone) PutText(text, attribute);
-  }
+  if (text) WriteLog(text);
+  ConsoleShow(text, attribute);
+}
+
+void ConsoleShow(const char* text, uint8_t attribute) {
+  if (text && visualMode != kVisualNone) PutText(text, attribute);
   if (visualMode == kVisualText) ShowText();
   else if (visualMode == kVisualVesa) ShowVesa();
 }
@@ -397,6 +413,7 @@ void ConsoleOpen() {
   InstallTimerHook();
   if (visualMode != kVisualNone) FillMemory8(consoleBuffer, 0, sizeof consoleBuffer);
   rowPending = false;
+  rowOverflow.clear();
   if (inWindow) {
     consoleOriginX = consoleOriginY = 100;
     consoleRow = consoleColumn = 0;

@@ -18,6 +18,8 @@ extern int abortRequested;
 // buffer ("\r" back to column 0, "\n" one row down) and shows the last 25 rows.
 // Where no terminal shows the screen, each finished row also goes to stdout.
 void ConsoleWrite(const char* text, uint8_t attribute);
+// ConsoleWrite without the log line: for text the log gets in another shape.
+void ConsoleShow(const char* text, uint8_t attribute);
 // Appends text to the log as one line, as ConsoleWrite does, and shows nothing:
 // for start-up, which logs in every mode before any console is open.
 void LogLine(const char* text);

@@ -100,6 +100,10 @@ constexpr int kLangTempPathLink = 78;
 constexpr int kLangTempPathNotDirectory = 79;
 constexpr int kLangTempPathOtherOwner = 80;
 constexpr int kLangTempPathWritableByOthers = 81;
+constexpr int kLangCompileRefused = 82;        // %1S "kestran2.cfg", %2S "kestran2.dat"
+constexpr int kLangConfigAreaNoPath = 83;      // %1S file, %2S physical line
+constexpr int kLangConfigAreaTagPath = 84;     // %1S file, %2S physical line, %3S tag
+constexpr int kLangRefusedConfigNotRun = 85;   // %1S command word
 
 struct LangFallback {
   int index;
@@ -197,6 +201,12 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangTempPathNotDirectory, "TempPath %1S is not a directory: it is not used%ENTER"},
     {kLangTempPathOtherOwner, "TempPath %1S belongs to another user: it is not used%ENTER"},
     {kLangTempPathWritableByOthers, "TempPath %1S can be written by other users: it is not used%ENTER"},
+    {kLangCompileRefused, "%1S has the mistakes above: it is not compiled and %2S is kept%ENTER"},
+    {kLangConfigAreaNoPath, "%1S, line %2S: the Area line names no directory: the line is ignored%ENTER"},
+    {kLangConfigAreaTagPath,
+     "%1S, line %2S: the area tag %3S looks like part of a path: write a path with blanks in braces, "
+     "as in Area {/srv/Old Music/*.*} MUSIC%ENTER"},
+    {kLangRefusedConfigNotRun, "%1S does not run: the configuration read from kestran2.cfg has the mistakes above%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

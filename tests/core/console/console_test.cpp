@@ -164,8 +164,11 @@ TEST_F(ConsoleTest, BannerDateRowMatchesTheStartUpScreen) {
   EXPECT_EQ(consoleRow2, screenRow2);
   std::string rights = kBannerRights;
   EXPECT_EQ(consoleRow2[79 * 2], static_cast<uint8_t>(rights.back()));
+  // The log holds the rows as the screen shows them.
   std::string padded = std::string(45 - rights.size(), ' ') + rights;
-  EXPECT_NE(Log().find("\r\n" + padded + "\r\n"), std::string::npos) << Log();
+  std::string row2 = std::string("Compiled on ") + BuildDate() + " at " + BuildTime() + padded;
+  std::string row0 = std::string(kBannerTitle) + std::string(kBannerTitleWidth - 11, ' ') + kBannerTagline;
+  EXPECT_EQ(Log(), row0 + "\r\n" + kBannerOwnership + "\r\n" + row2 + "\r\n");
 }
 
 TEST_F(ConsoleTest, NoneWritesOnlyTheLog) {
