@@ -114,8 +114,8 @@ void CreateControls(ArchiversDialog& d) {
 
 void Paint() {
   DrawEtchedBox(99, 5, 266, 175, "");
-  DrawEtchedBox(105, 134, 158, 149, "Volume");
-  DrawEtchedBox(105, 154, 158, 169, "Path");
+  DrawLabel(105, 134, 158, 149, "Volume");
+  DrawLabel(105, 154, 158, 169, "Path");
   DrawGrooveH(6, 185, 261);
 }
 

@@ -168,8 +168,8 @@ int BrowseEvent(Widget* dialog, int event) {
     case EvCreated: CreateControls(dialog); break;
     case EvPaint:
       DrawEtchedBox(206, 5, 412, 198, "");
-      DrawEtchedBox(5, 204, 45, 219, "Name");
-      DrawEtchedBox(5, 224, 45, 239, "Type");
+      DrawLabel(5, 204, 45, 219, "Name");
+      DrawLabel(5, 224, 45, 239, "Type");
       break;
     case EvNotify + kDirectoryList: RefreshFiles(dialog); break;
     case EvDoubleClick + kDirectoryList: Navigate(dialog); break;

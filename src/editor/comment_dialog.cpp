@@ -73,8 +73,8 @@ void CreateControls() {
 }
 
 void Paint() {
-  DrawEtchedBox(6, 5, 135, 20, "Comment");
-  DrawEtchedBox(148, 5, 235, 20, "Cutcomm");
+  DrawLabel(6, 5, 135, 20, "Comment");
+  DrawLabel(148, 5, 235, 20, "Cutcomm");
   DrawGrooveV(141, 5, 172);
   DrawGrooveH(6, 186, 230);
 }

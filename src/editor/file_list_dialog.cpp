@@ -252,21 +252,21 @@ void CreateControls(Widget* w) {
 }
 
 void Paint() {
-  DrawEtchedBox(6, 5, 297, 20, "FileList");
+  DrawLabel(6, 5, 297, 20, "FileList");
   DrawEtchedBox(123, 22, 297, 110, "");
-  DrawEtchedBox(130, 29, 199, 44, "Archiver");
-  DrawEtchedBox(130, 49, 199, 64, "File");
-  DrawEtchedBox(130, 69, 199, 84, "Name");
-  DrawEtchedBox(130, 89, 199, 104, "Format");
+  DrawLabel(130, 29, 199, 44, "Archiver");
+  DrawLabel(130, 49, 199, 64, "File");
+  DrawLabel(130, 69, 199, 84, "Name");
+  DrawLabel(130, 89, 199, 104, "Format");
   DrawGrooveH(6, 142, 292);
-  DrawEtchedBox(6, 149, 297, 164, "Tosser");
+  DrawLabel(6, 149, 297, 164, "Tosser");
   DrawEtchedBox(123, 166, 297, 297, "");
-  DrawEtchedBox(130, 173, 167, 188, "Type");
-  DrawEtchedBox(130, 193, 291, 208, "Name");
+  DrawLabel(130, 173, 167, 188, "Type");
+  DrawLabel(130, 193, 291, 208, "Name");
   DrawGrooveV(303, 5, 323);
-  DrawEtchedBox(310, 5, 601, 20, "AreaList");
+  DrawLabel(310, 5, 601, 20, "AreaList");
   DrawEtchedBox(427, 22, 601, 292, "");
-  DrawEtchedBox(434, 28, 595, 43, "Name");
+  DrawLabel(434, 28, 595, 43, "Name");
   DrawGrooveH(6, 337, 596);
 }
 

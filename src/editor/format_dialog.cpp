@@ -97,7 +97,7 @@ void CreateControls(Widget* w) {
 void Paint() {
   for (int j = 0; j < kFormatColumns; j++) {
     int x = ColumnLeft(j);
-    DrawEtchedBox(x, 5, x + 66, 20, kColumnLabels[j]);
+    DrawLabel(x, 5, x + 66, 20, kColumnLabels[j]);
     DrawGrooveV(x + 72, 5, 212);
   }
   DrawGrooveH(6, 226, 383);

@@ -20,6 +20,10 @@ namespace {
 
 Task* editorTask = nullptr;
 
+// The desktop without a wallpaper: the shipped wallpaper's average blue, darker
+// than the dialogs' face grey, so that their edges show.
+constexpr uint32_t kDesktopColour = 0x284460;
+
 const char* Name(const char* configured) { return configured != nullptr ? configured : ""; }
 
 // One log line for each file the desktop had to do without.
@@ -85,7 +89,7 @@ int RunGraphicalEditor() {
   InputTrace trace;
   trace.Start();
   int status = RunTask(DesktopEvent, Name(Config.paperFile), Name(Config.fontFile),
-                       Name(Config.cursorFile), Name(Config.pakFile), &editorTask, 0xB4B4B4);
+                       Name(Config.cursorFile), Name(Config.pakFile), &editorTask, kDesktopColour);
   trace.Stop();
   ForgetEditorScreen();
   DisplayClose();

@@ -107,9 +107,9 @@ void CreateControls(Widget* dialog) {
 }
 
 void Paint() {
-  for (int k = 0; k < kFileFields; k++) DrawEtchedBox(6, 5 + 20 * k, 91, 20 + 20 * k, kFileFieldTable[k].label);
-  DrawEtchedBox(6, 185, 91, 200, "Visual");
-  DrawEtchedBox(326, 5, 437, 20, "Param");
+  for (int k = 0; k < kFileFields; k++) DrawLabel(6, 5 + 20 * k, 91, 20 + 20 * k, kFileFieldTable[k].label);
+  DrawLabel(6, 185, 91, 200, "Visual");
+  DrawLabel(326, 5, 437, 20, "Param");
   DrawGrooveV(319, 5, 197);
   DrawGrooveH(6, 210, 432);
 }

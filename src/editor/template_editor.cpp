@@ -57,9 +57,9 @@ void CreateControls() {
 }
 
 void Paint() {
-  DrawEtchedBox(645, 5, 730, 20, "MACRO");
-  DrawEtchedBox(645, 161, 730, 176, "Code");
-  DrawEtchedBox(645, 203, 730, 218, "Length");
+  DrawLabel(645, 5, 730, 20, "MACRO");
+  DrawLabel(645, 161, 730, 176, "Code");
+  DrawLabel(645, 203, 730, 218, "Length");
   DrawGrooveH(6, 336, 725);
 }
 

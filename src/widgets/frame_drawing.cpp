@@ -108,6 +108,10 @@ int CentredTextY(int top, int bottom) { return top + (bottom - top - 15) / 2 + 1
 void DrawEtchedBox(int left, int top, int right, int bottom, const char* text) {
   DrawRect(left, top, right, bottom, ShadowGrey());
   DrawRect(left + 1, top + 1, right - 1, bottom - 1, White());
+  DrawLabel(left, top, right, bottom, text);
+}
+
+void DrawLabel(int left, int top, int right, int bottom, const char* text) {
   if (text == nullptr) return;
   int len = static_cast<int>(std::strlen(text));
   DrawText1(CentredTextX(left, right, len), CentredTextY(top, bottom), text, 0);

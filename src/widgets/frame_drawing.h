@@ -21,6 +21,9 @@ void DrawGrooveH(int x, int y, int length);
 void DrawGrooveV(int x, int y, int length);
 // A grey-and-white outline with the text centred in black.
 void DrawEtchedBox(int left, int top, int right, int bottom, const char* text);
+// A label: the text centred in black as in an etched box, without the outline,
+// so that it does not look like a button.
+void DrawLabel(int left, int top, int right, int bottom, const char* text);
 // Where text of len characters is centred between two edges: 8 pixels a
 // character across, 15 pixels high.
 int CentredTextX(int left, int right, int len);

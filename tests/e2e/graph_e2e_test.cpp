@@ -224,6 +224,17 @@ TEST_F(GraphWindowE2e, WithADamagedFontTheMenuTitlesAreDrawnInTheBuiltInFont) {
   EXPECT_NE(dir.Read("run.log").find("GRAPH: font kestran2.fnt is cut short"), std::string::npos);
 }
 
+// Without a wallpaper the desktop is a dark blue of its own (the shipped
+// wallpaper's average, 40, 68, 96), so the grey dialogs keep their edges.
+TEST_F(GraphWindowE2e, WithoutAWallpaperTheDesktopIsDarkerThanTheDialogs) {
+  RunShell("cd " + ShellQuote(dir.path) + " && rm desktop.bmp");
+  Start();
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(20, 40) == 0x294563u && screen.At(790, 590) == 0x294563u; }))
+      << std::hex << screen.At(20, 40) << "\n" << dir.Read("run.out");
+  EXPECT_EQ(screen.At(400, 8), kFace) << "the menu bar";
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
 TEST_F(GraphWindowE2e, EveryQuickClickReachesTheProgram) {
   Start();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");

@@ -91,6 +91,18 @@ TEST_F(FrameDrawing, EdgesOfBevelGrooveAndEtchedBoxes) {
   });
 }
 
+// A label has the etched box's centred text and none of its outline.
+TEST_F(FrameDrawing, ALabelIsItsTextAlone) {
+  ASSERT_EQ(LoadFont((std::string(KESTRAN_DATA_DIR) + "/kestran2.fnt").c_str()), 0);
+  FillRect(0, 0, 799, 599, PackColor(0x10, 0x20, 0x30));
+  DrawLabel(140, 10, 220, 25, "Name");
+  int ink = 0;
+  for (int y = 10; y <= 25; ++y)
+    for (int x = 140; x <= 220; ++x) ink += BackPixel(x, y) == 0 ? 1 : 0;
+  EXPECT_GT(ink, 20) << "the text in black";
+  ExpectPixels({{140, 10, kBack}, {220, 25, kBack}, {141, 11, kBack}, {219, 24, kBack}, {164, 10, kBack}});
+}
+
 TEST(FrameText, CentringTruncatesTowardZero) {
   EXPECT_EQ(CentredTextX(0, 99, 2), 42);
   EXPECT_EQ(CentredTextX(0, 9, 2), -3);  // (9 - 16 - 1) / 2 = -4, + 1
