@@ -1,5 +1,6 @@
-// The SDL2 backend: one window showing the last frame scaled to the window, its
-// key events turned into PC set-1 codes, its mouse into screen pixel positions.
+// The SDL2 backend: one window showing the last frame scaled to fit the window
+// in proportion, its key events turned into PC set-1 codes, its mouse into
+// screen pixel positions through the same scale.
 #include <SDL.h>
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <initializer_list>
 
 #include "platform/display_backend.h"
+#include "platform/display_scale.h"
 
 namespace {
 
@@ -33,12 +35,29 @@ void ReleaseTexture() {
   sdl.texture = nullptr;
 }
 
+// The picture in the renderer's pixels (which a high-resolution screen may make
+// more than the window's points): whole, in proportion, black bars around it.
 void Redraw() {
   if (sdl.renderer == nullptr) return;
   SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
   SDL_RenderClear(sdl.renderer);
-  if (sdl.texture != nullptr) SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, nullptr);
+  int outputWidth = 0, outputHeight = 0;
+  SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
+  PictureFit fit = FitPicture(outputWidth, outputHeight, sdl.width, sdl.height);
+  SDL_Rect shown = {fit.left, fit.top, fit.width, fit.height};
+  if (sdl.texture != nullptr) SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &shown);
   SDL_RenderPresent(sdl.renderer);
+}
+
+// The picture in the window's points, in which the mouse events come.
+PictureFit WindowFit() {
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
+  return FitPicture(windowWidth, windowHeight, sdl.width, sdl.height);
+}
+
+void ToScreen(int windowX, int windowY, int* x, int* y) {
+  WindowToPicture(WindowFit(), sdl.width, sdl.height, windowX, windowY, x, y);
 }
 
 void QueueKey(const SDL_KeyboardEvent& key) {
@@ -70,17 +89,23 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYUP:
       QueueKey(event.key);
       break;
-    case SDL_MOUSEMOTION:
-      DisplayPointerMoved(event.motion.x, event.motion.y);
+    case SDL_MOUSEMOTION: {
+      int x = 0, y = 0;
+      ToScreen(event.motion.x, event.motion.y, &x, &y);
+      DisplayPointerMoved(x, y);
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
       // The button word after this event: the held buttons change one at a time,
       // so each press and each release is a transition of its own.
       sdl.buttons = event.type == SDL_MOUSEBUTTONDOWN ? sdl.buttons | ButtonBit(event.button.button)
                                                       : sdl.buttons & ~ButtonBit(event.button.button);
-      DisplayMouseButtonEvent(event.button.x, event.button.y, sdl.buttons);
+      int x = 0, y = 0;
+      ToScreen(event.button.x, event.button.y, &x, &y);
+      DisplayMouseButtonEvent(x, y, sdl.buttons);
       break;
+    }
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -102,7 +127,6 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     if (sdl.width != width || sdl.height != height) {
       ReleaseTexture();
       SDL_SetWindowSize(sdl.window, width, height);
-      SDL_RenderSetLogicalSize(sdl.renderer, width, height);
       sdl.width = width;
       sdl.height = height;
     }
@@ -131,8 +155,6 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     SDL_Quit();
     return -1;
   }
-  SDL_RenderSetLogicalSize(sdl.renderer, width, height);
-  SDL_RenderSetIntegerScale(sdl.renderer, SDL_TRUE);
   sdl.width = width;
   sdl.height = height;
   sdl.buttons = 0;
@@ -174,9 +196,8 @@ void SdlDisplayShowPointer(bool shown) {
 }
 
 void SdlDisplayWarpMouse(int x, int y) {
-  if (sdl.window == nullptr) return;
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
-  if (sdl.width <= 0 || sdl.height <= 0) return;
-  SDL_WarpMouseInWindow(sdl.window, x * windowWidth / sdl.width, y * windowHeight / sdl.height);
+  if (sdl.window == nullptr || sdl.width <= 0 || sdl.height <= 0) return;
+  int windowX = 0, windowY = 0;
+  PictureToWindow(WindowFit(), sdl.width, sdl.height, x, y, &windowX, &windowY);
+  SDL_WarpMouseInWindow(sdl.window, windowX, windowY);
 }

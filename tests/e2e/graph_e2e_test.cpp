@@ -235,6 +235,37 @@ TEST_F(GraphWindowE2e, WithoutAWallpaperTheDesktopIsDarkerThanTheDialogs) {
   EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
 }
 
+// The window resized to any size shows the whole picture scaled in proportion,
+// with bars where it must, and clicks reach what is shown under them.
+TEST_F(GraphWindowE2e, AResizedWindowShowsTheWholePictureAndClicksGoThroughTheScale) {
+  Start();
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
+  std::string id;
+  ASSERT_EQ(server.Tool("xdotool search --name 'KESTRAN 2'", dir, &id), 0);
+  id = id.substr(0, id.find('\n'));
+  ASSERT_FALSE(id.empty());
+  // Three quarters: the menu bar (16 rows) is 12 rows high, Help's title at 98 ... 125.
+  ASSERT_EQ(server.Tool("xdotool windowsize " + id + " 600 450", dir), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(450, 4) == kFace && screen.At(450, 14) != kFace; }))
+      << "the menu bar at three quarters";
+  KeepScreen("graph-window-600x450.png");
+  ASSERT_EQ(Click(111, 6), 0);  // (148, 8) of the picture: Help
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(139, 30) == kFace; }))
+      << "the Help menu's About row, (185, 40) of the picture";
+  ASSERT_EQ(Click(139, 30), 0);  // About, the box at (250, 216)-(550, 406): (188, 162)-(412, 304)
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(300, 280) == kFace; })) << "the About box";
+  KeepScreen("graph-window-600x450-about.png");
+  // Half, with bars at the sides: the picture at (200, 0)-(599, 299).
+  ASSERT_EQ(server.Tool("xdotool windowsize " + id + " 800 300", dir), 0);
+  ASSERT_TRUE(WaitForScreen([&] {
+    return screen.At(100, 100) == 0u && screen.At(700, 100) == 0u && screen.At(400, 3) == kFace;
+  })) << "bars left and right of the half-size picture";
+  KeepScreen("graph-window-800x300.png");
+  ASSERT_EQ(Click(400, 191), 0);  // (400, 383) of the picture: About's OK
+  EXPECT_TRUE(WaitForScreen([&] { return screen.At(400, 150) != kFace; })) << "the About box closed";
+  EXPECT_EQ(EndWithAltX(), 0) << dir.Read("run.out");
+}
+
 TEST_F(GraphWindowE2e, EveryQuickClickReachesTheProgram) {
   Start();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << dir.Read("run.out");
