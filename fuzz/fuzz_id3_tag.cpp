@@ -1,4 +1,5 @@
-// An MP3 file of an area described by its ID3 version 1 tag (the .MP3 rule).
+// An MP3 file of an area described by its ID3 tag (the .MP3 rule): version 1
+// at its end, or version 2.3/2.4 at its start.
 #include "fuzz_support.h"
 #include "scan/describe.h"
 

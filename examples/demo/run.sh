@@ -27,6 +27,22 @@ pad() { printf '%s' "$1"; i=${#1}; while [ "$i" -lt "$2" ]; do printf '\0'; i=$(
   pad "Night Train" 30; pad "The Demo Band" 30; pad "Live at the Node" 30
   printf '2001'; pad "Recorded on a BBS" 30; printf '\021'
 } > areas/music/nighttrain.mp3
+# An MP3 file with an ID3 version 2.4 tag at its start: "ID3", version 4.0, no
+# flags, the size of the frames in four 7-bit bytes, then the frames: each an
+# identifier, its size (four 7-bit bytes), two flag bytes, then the text's
+# encoding (3 is UTF-8) and the text.
+byte() { printf "\\$(printf '%03o' "$1")"; }
+frame() {
+  n=$(printf '%s' "$2" | wc -c)
+  printf '%s\0\0\0' "$1"; byte $((n + 1)); printf '\0\0\003%s' "$2"
+}
+{ frame TIT2 "Морской бриз"; frame TPE1 "The Demo Band"; frame TALB "Songs of the Node"; } > tmp/frames
+{
+  printf 'ID3\004\0\0\0\0\0'; byte "$(wc -c < tmp/frames)"
+  cat tmp/frames
+  head -c 2048 /dev/zero
+} > areas/music/seabreeze.mp3
+rm tmp/frames
 
 "$BUILD/kestran2" COMPILE SCAN BUILD </dev/null
 echo

@@ -11,7 +11,8 @@ int ReadBounded(int handle, char* buffer, int capacity);
 // CP437 pseudo-graphics included, stays byte for byte. Returns the length.
 int ReadDescriptionText(int handle, char* buffer, int capacity);
 
-// The ".MP3" rule: the ID3 version 1 tag at the end of the file at path, its
-// four texts given to format into description (kDescriptionBufferSize bytes).
+// The ".MP3" rule: the ID3 version 1 tag at the end of the file at path, or
+// without one the ID3 version 2.3/2.4 tag at its start, its four texts given
+// to format into description (kDescriptionBufferSize bytes).
 // 1 when description was set, 0 when the file has no tag (or cannot be read).
 int DescribeFromId3Tag(const char* path, const char* format, char* description);

@@ -63,6 +63,9 @@ TEST(DemoE2e, TheDemoListsLookRight) {
     EXPECT_NE(text.find(" " + part + "\r\n"), std::string::npos) << part;
   }
   EXPECT_NE(text.find(" Night Train by The Demo Band\r\n"), std::string::npos) << text;
+  // The version 2.4 tag's UTF-8 title, kept in CP866 and written in UTF-8 again.
+  EXPECT_NE(text.find(" \x8C\xAE\xE0\xE1\xAA\xAE\xA9 \xA1\xE0\xA8\xA7 by The Demo Band\r\n"), std::string::npos);
+  EXPECT_NE(build.Read("demo/lists/files.utf8.txt").find(" Морской бриз by The Demo Band\r\n"), std::string::npos);
   EXPECT_NE(text.find(" Download files.txt, or soft.zip for the\r\n"), std::string::npos) << text;
 
   ASSERT_EQ(RunShell("cd " + ShellQuote(build.File("demo")) + " && unzip -qo lists/soft.zip -d unpacked"), 0);
@@ -108,8 +111,8 @@ TEST(DemoE2e, TheWebPageRendersInABrowser) {
 
   EXPECT_NE(dom.find("<title>Files of the KESTRAN 2 demo node</title>"), std::string::npos) << dom;
   EXPECT_EQ(Count(dom, "<table>"), 4u) << dom;
-  EXPECT_EQ(Count(dom, "<tr><td><a href="), 10u) << dom;
-  for (const char* name : {"tinyedit.zip", "nighttrain.mp3", "faq.txt", "manual.pdf", "welcome.txt", "script.txt",
+  EXPECT_EQ(Count(dom, "<tr><td><a href="), 11u) << dom;
+  for (const char* name : {"tinyedit.zip", "nighttrain.mp3", "seabreeze.mp3", "faq.txt", "manual.pdf", "welcome.txt", "script.txt",
                            "changes.log", "photos.zip", "photos.z00", "photos.z01"}) {
     EXPECT_NE(dom.find("<a href=\"" + std::string(name) + "\">" + name + "</a>"), std::string::npos) << name;
   }
