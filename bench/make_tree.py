@@ -34,7 +34,7 @@ Visual NONE
 {rules}Comment ELSE {{No description}}
 {areas}BegList PLAIN {{Files%ENTER}}
 BegArea PLAIN {{%ENTER[%AREA&32&00] %FCOL&32&07 files, %SIZE&32&12 bytes%ENTER}}
-CntArea PLAIN {{%LFILE&32&40 %SIZE&32&09 %DATE&48&02.%MONT&48&02.%YEAR&48&04 %COMM%ENTER}}
+CntArea PLAIN {{%LFILE&32&20 %SIZE&32&06K %DATE&48&02.%MONT&48&02.%YEAR&48&04 %COMM&32&38%ENTER%FOR(COMM||LFILE){{%LFILE&32&20                     %COMM&32&38%ENTER}}}}
 EndList PLAIN {{%SUMC&32&07 files, %SUMS&32&12 bytes%ENTER}}
 FileList NONE list.tmp {list} ALL PLAIN
 """

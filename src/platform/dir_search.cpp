@@ -80,10 +80,24 @@ void SortByName(std::vector<Item>* items, NameOf nameOf) {
     if (a.length != b.length) return a.length < b.length;
     return nameOf((*items)[a.index]) < nameOf((*items)[b.index]);  // differ only in case
   });
-  std::vector<Item> sorted;
-  sorted.reserve(count);
-  for (const SortKey& key : keys) sorted.push_back(std::move((*items)[key.index]));
-  items->swap(sorted);
+  // Each item moved to its place along the cycles of the permutation, so the
+  // table is never held twice (a flat directory of a million files).
+  std::string().swap(folded);
+  for (size_t start = 0; start < count; ++start) {
+    if (keys[start].index == start) continue;
+    Item held = std::move((*items)[start]);
+    size_t at = start;
+    while (true) {
+      size_t from = keys[at].index;
+      keys[at].index = static_cast<uint32_t>(at);
+      if (from == start) {
+        (*items)[at] = std::move(held);
+        break;
+      }
+      (*items)[at] = std::move((*items)[from]);
+      at = from;
+    }
+  }
 }
 
 // The host form of a CP866 directory path ("" = the current directory).

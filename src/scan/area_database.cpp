@@ -312,7 +312,8 @@ void NoteAreaDatabaseWritten() { FileStampOf(Config.areaInfo ? Config.areaInfo :
 int ReserveAreaFiles(uint32_t count) {
   if (count <= areaFilesCapacity && areaFiles != nullptr) return 0;
   uint32_t capacity = areaFilesCapacity < kAreaFilesCapacity ? kAreaFilesCapacity : areaFilesCapacity;
-  while (capacity < count) capacity = capacity > 0x7FFFFFFFu ? count : capacity * 2;
+  // Doubled while it grows one by one; a count asked for at once is taken exactly.
+  if (count > capacity) capacity = count / 2 > capacity ? count : (capacity > 0x7FFFFFFFu ? count : capacity * 2);
   void* grown = std::realloc(areaFiles, sizeof(FileRecord*) * capacity);
   if (grown == nullptr) return -1;
   areaFiles = static_cast<FileRecord**>(grown);
@@ -344,11 +345,12 @@ int LoadAreaFilesInBlock(int databaseHandle, int areaIndex) {
 }
 
 FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
-                          int shortLength, const char* description, int descriptionLength) {
+                          int shortLength, const char* description, int descriptionLength, bool inBlock) {
   size_t bytes = sizeof(FileRecord) + static_cast<size_t>(longLength + shortLength + descriptionLength) + 3;
-  void* block = std::malloc(bytes);
+  void* block = inBlock ? TakeChunkBytes(bytes) : std::malloc(bytes);
   if (block == nullptr) return nullptr;
   FileRecord* record = new (block) FileRecord;
+  record->inBlock = inBlock ? 1 : 0;
   char* strings = static_cast<char*>(block) + sizeof(FileRecord);
   record->longName = strings;
   CopyMemory8(record->longName, longName, longLength);

@@ -63,9 +63,10 @@ void NoteAreaDatabaseWritten();
 // -1 when nothing could be read. A block damaged part-way keeps the records
 // read whole; the area's fileCount and totalSize then describe what was read.
 int LoadAreaFiles(int databaseHandle, int areaIndex);
-// The same for a reader that only reads the records until ReleaseAreaFiles
-// (BUILD): they are read into large blocks kept from load to load instead of
-// one allocation each, and FreeFileRecord leaves them alone.
+// The same for records that are all done with at the next ReleaseAreaFiles
+// (BUILD, and SCAN's area with its new records): they are read into large
+// blocks kept from load to load instead of one allocation each, and
+// FreeFileRecord leaves them alone.
 int LoadAreaFilesInBlock(int databaseHandle, int areaIndex);
 // Makes room for count slots in areaFiles (keeping their contents); -1 when
 // memory runs out.
@@ -73,8 +74,11 @@ int ReserveAreaFiles(uint32_t count);
 // Frees the records in areaFiles slots 0 .. areaFilesHeld-1.
 void ReleaseAreaFiles();
 
+// A record in its own allocation, or (inBlock) in the blocks of
+// LoadAreaFilesInBlock, which ReleaseAreaFiles gives back all at once.
 FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
-                          int shortLength, const char* description, int descriptionLength);
+                          int shortLength, const char* description, int descriptionLength,
+                          bool inBlock = false);
 void FreeFileRecord(FileRecord* record);
 // The first name of an area ("" when its line has none), for messages.
 const char* AreaFirstName(int areaIndex);

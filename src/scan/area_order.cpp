@@ -85,6 +85,14 @@ uint32_t HashKey(const char* name, uint32_t size) {
 
 void IndexPut(AreaOrder* order, int node);
 
+// The record an index id stands for: a tree node, or in the sorted form a
+// place in flat and then in pending.
+const FileRecord* RecordOfId(const AreaOrder* order, int id) {
+  if (!order->sorted) return order->nodes[id].record;
+  size_t at = static_cast<size_t>(id);
+  return at < order->flat.size() ? order->flat[at] : order->pending[at - order->flat.size()];
+}
+
 void IndexRebuild(AreaOrder* order, uint32_t slotCount) {
   std::vector<int> old;
   old.swap(order->slots);
@@ -99,10 +107,10 @@ void IndexRebuild(AreaOrder* order, uint32_t slotCount) {
 void IndexPut(AreaOrder* order, int node) {
   if ((order->slotsTaken + 1) * 2 > order->slots.size()) {
     uint32_t size = order->slots.empty() ? 1024 : static_cast<uint32_t>(order->slots.size());
-    while ((OrderCount(order) + 1) * 4 > size) size *= 2;
+    while ((OrderCount(order) + 1) * 2 > size) size *= 2;  // at most half full
     IndexRebuild(order, size);
   }
-  const FileRecord* record = order->nodes[node].record;
+  const FileRecord* record = RecordOfId(order, node);
   uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
   uint32_t slot = HashKey(record->longName, record->size) & mask;
   while (order->slots[slot] != -1) slot = (slot + 1) & mask;
@@ -141,7 +149,7 @@ uint32_t IndexSizeAfter(uint32_t count) {
   for (uint32_t taken = 0; taken < count; ++taken) {
     if ((taken + 1) * 2 <= size) continue;
     if (size == 0) size = 1024;
-    while ((taken + 2) * 4 > size) size *= 2;
+    while ((taken + 2) * 2 > size) size *= 2;
   }
   return size;
 }
@@ -207,16 +215,21 @@ void OrderClear(AreaOrder* order) {
   order->slots.clear();
   order->slotsTaken = 0;
   order->sorted = false;
+  order->flat.clear();
   order->pending.clear();
 }
 
 uint32_t OrderCount(const AreaOrder* order) {
-  return Count(order, order->root) + static_cast<uint32_t>(order->pending.size());
+  if (order->sorted) return static_cast<uint32_t>(order->flat.size() + order->pending.size());
+  return Count(order, order->root);
+}
+
+FileRecord* OrderRecord(const AreaOrder* order, int node) {
+  return const_cast<FileRecord*>(RecordOfId(order, node));
 }
 
 int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record) {
   OrderSettle(order);
-  order->sorted = false;
   int node = NewNode(order, record);
   int first, rest;
   Split(order, order->root, index, &first, &rest);
@@ -225,12 +238,15 @@ int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record) {
   return node;
 }
 
-void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
+namespace {
+
+// The tree form of a block, as putting its records one by one at the end
+// makes it, in one pass: the right edge is a stack, and a new node takes the
+// place of every node on it whose priority is not above its own, as Merge
+// decides.
+void BuildTree(AreaOrder* order, FileRecord* const* records, uint32_t count) {
   OrderClear(order);
   order->nodes.reserve(count);
-  // The tree appending gives, made in one pass: the right edge is a stack,
-  // and a new node takes the place of every node on it whose priority is not
-  // above its own, as Merge decides.
   std::vector<int> rightEdge;
   for (uint32_t i = 0; i < count; ++i) {
     int node = NewNode(order, records[i]);
@@ -243,27 +259,43 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
     if (!rightEdge.empty()) order->nodes[rightEdge.back()].right = node;
     rightEdge.push_back(node);
   }
-  order->sorted = StrictlySorted(records, count);
   if (count == 0) return;
   SetRoot(order, rightEdge.front());
   UpdateAll(order);
-  // The index at the size that putting the records one by one reaches, filled
-  // in block order, so equal keys are found in block order.
+}
+
+// The index at the size that putting the records one by one reaches, filled
+// in block order, so equal keys are found in block order.
+void BuildIndex(AreaOrder* order, uint32_t count) {
+  if (count == 0) return;
   order->slots.assign(IndexSizeAfter(count), -1);
   for (uint32_t i = 0; i < count; ++i) IndexPut(order, static_cast<int>(i));
 }
 
+}  // namespace
+
+void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
+  if (!StrictlySorted(records, count)) {
+    BuildTree(order, records, count);
+  } else {
+    OrderClear(order);
+    order->sorted = true;
+    order->flat.assign(records, records + count);
+  }
+  BuildIndex(order, count);
+}
+
 void OrderAddSorted(AreaOrder* order, FileRecord* record) {
-  int node = NewNode(order, record);
-  order->pending.push_back(node);
-  IndexPut(order, node);
+  order->pending.push_back(record);
+  IndexPut(order, static_cast<int>(order->flat.size() + order->pending.size() - 1));
 }
 
 void OrderSettle(AreaOrder* order) {
-  if (order->pending.empty()) return;
+  if (!order->sorted) return;
   std::vector<FileRecord*> merged(OrderCount(order));
   OrderCollect(order, merged.data());
-  OrderBuild(order, merged.data(), static_cast<uint32_t>(merged.size()));
+  BuildTree(order, merged.data(), static_cast<uint32_t>(merged.size()));
+  BuildIndex(order, static_cast<uint32_t>(merged.size()));
 }
 
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
@@ -272,7 +304,7 @@ int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
   uint32_t slot = HashKey(name, size) & mask;
   while (order->slots[slot] != -1) {
     int node = order->slots[slot];
-    if (node >= 0 && CompareRecordKey(order->nodes[node].record, name, size) == 0) return node;
+    if (node >= 0 && CompareRecordKey(RecordOfId(order, node), name, size) == 0) return node;
     slot = (slot + 1) & mask;
   }
   return -1;
@@ -317,12 +349,22 @@ void OrderRemove(AreaOrder* order, int node) {
 
 void OrderCollect(const AreaOrder* order, FileRecord** out) {
   uint32_t next = 0;
-  CollectFrom(order, order->root, out, &next);
+  if (!order->sorted) {
+    CollectFrom(order, order->root, out, &next);
+    return;
+  }
+  std::copy(order->flat.begin(), order->flat.end(), out);
+  next = static_cast<uint32_t>(order->flat.size());
   if (order->pending.empty()) return;
-  std::vector<FileRecord*> added;
-  added.reserve(order->pending.size());
-  for (int node : order->pending) added.push_back(order->nodes[node].record);
+  std::vector<FileRecord*> added(order->pending);
   std::sort(added.begin(), added.end(), RecordBelow);
-  std::vector<FileRecord*> placed(out, out + next);
-  std::merge(placed.begin(), placed.end(), added.begin(), added.end(), out, RecordBelow);
+  // Merged from the back into out, which has room for both.
+  size_t from = next, taken = added.size(), to = next + added.size();
+  while (taken > 0) {
+    if (from > 0 && RecordBelow(added[taken - 1], out[from - 1])) {
+      out[--to] = out[--from];
+    } else {
+      out[--to] = added[--taken];
+    }
+  }
 }

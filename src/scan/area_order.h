@@ -26,27 +26,32 @@ struct AreaOrder {
   uint32_t seed = 0x9E3779B9u;
   std::vector<int> slots;  // key index: node id, -1 empty, -2 removed
   uint32_t slotsTaken = 0;
-  // The block is strictly sorted by key and nothing was put out of that order:
-  // new records may then wait in pending (found by OrderFind, not yet placed),
-  // because placing them all at once gives the order that inserting each at
-  // its OrderPosition gives.
+  // Sorted form: the block is strictly sorted by key and nothing was put out
+  // of that order. It needs no tree: the block is kept as it is (flat) and new
+  // records wait in pending, found by OrderFind through ids flat then pending,
+  // because placing them all at once where they sort gives the order that
+  // inserting each at its OrderPosition gives.
   bool sorted = false;
-  std::vector<int> pending;  // nodes not yet in the tree, in the order added
+  std::vector<FileRecord*> flat;
+  std::vector<FileRecord*> pending;
 };
 
 void OrderClear(AreaOrder* order);
 // Records in the order, those waiting in pending included.
 uint32_t OrderCount(const AreaOrder* order);
-// The order of a stored block as it is: the tree and index that putting the
-// records one by one at the end gives, in linear time.
+// The order of a stored block as it is: the sorted form for a strictly sorted
+// block, else the tree and index that putting the records one by one at the
+// end gives; in linear time.
 void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count);
-// Puts record at index (0 .. count) of the settled order; returns its node.
-// The order counts as unsorted afterwards.
+// The record of a node OrderFind or OrderInsert gave.
+FileRecord* OrderRecord(const AreaOrder* order, int node);
+// Puts record at index (0 .. count) of the tree form (a sorted order is put
+// into it first, OrderSettle); returns its node.
 int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record);
-// A sorted order only: record, whose key is in no record yet, waits in pending.
+// The sorted form only: record, whose key is in no record yet, waits in pending.
 void OrderAddSorted(AreaOrder* order, FileRecord* record);
-// Places the pending records where their keys sort; the order stays sorted.
-// OrderPosition, OrderIndexOf and OrderRemove need a settled order.
+// Puts a sorted order, its pending records where they sort, into the tree form
+// that OrderPosition, OrderIndexOf, OrderInsert and OrderRemove work on.
 void OrderSettle(AreaOrder* order);
 // The node of the first record (in block order) with this name and size, or -1.
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size);

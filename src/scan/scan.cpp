@@ -148,7 +148,8 @@ void FreeOrderRecords() {
 void LoadStoredRecords(int oldHandle) {
   OrderClear(&scanOrder);
   AreaRecord* area = areaItems[scanAreaIndex];
-  if (oldHandle != -1 && area->blockOffset != 0) LoadAreaFiles(oldHandle, scanAreaIndex);
+  // The area's records, stored and new, live in blocks until the area is written.
+  if (oldHandle != -1 && area->blockOffset != 0) LoadAreaFilesInBlock(oldHandle, scanAreaIndex);
   for (uint32_t i = 0; i < areaFilesHeld; ++i) areaFiles[i]->seen = 0;
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
   areaFilesHeld = 0;  // the order holds them now

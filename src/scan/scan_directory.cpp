@@ -98,7 +98,7 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record) {
   TakeEntry(record, &entry);
   int node = OrderFind(&scanOrder, entry.longName, entry.size);
   if (node >= 0) {
-    scanOrder.nodes[node].record->seen = 1;
+    OrderRecord(&scanOrder, node)->seen = 1;
     return;
   }
   StoreNewFile(walk, &entry);
@@ -160,7 +160,7 @@ int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* e
   CopyMemory8(description + descriptionLength, walk.volumeSuffix, suffixLength);
   FileRecord* record = NewFileRecord(entry->longName, StringLength(entry->longName), entry->shortName,
                                      StringLength(entry->shortName), description,
-                                     descriptionLength + suffixLength);
+                                     descriptionLength + suffixLength, true);
   if (record == nullptr) return -1;
   record->fileTime = entry->fileTime;
   record->fileDate = entry->fileDate;
@@ -181,7 +181,7 @@ void RemoveMatchingRecords(const char* longName, uint32_t size, uint32_t* positi
   for (int node = OrderFind(&scanOrder, longName, size); node >= 0;
        node = OrderFind(&scanOrder, longName, size)) {
     if (OrderIndexOf(&scanOrder, node) < *position) --*position;
-    FileRecord* record = scanOrder.nodes[node].record;
+    FileRecord* record = OrderRecord(&scanOrder, node);
     OrderRemove(&scanOrder, node);
     FreeFileRecord(record);
   }

@@ -31,7 +31,7 @@ void RemoveFirst(AreaOrder* order, std::vector<FileRecord*>* block) {
   if (block->empty()) return;
   FileRecord* record = block->front();
   int node = OrderFind(order, record->longName, record->size);
-  ASSERT_EQ(order->nodes[node].record, record);
+  ASSERT_EQ(OrderRecord(order, node), record);
   ASSERT_EQ(OrderIndexOf(order, node), 0u);
   OrderRemove(order, node);
   block->erase(block->begin());
@@ -73,7 +73,7 @@ TEST(AreaOrderTest, LookupsMatchALinearWalkUnderRandomEdits) {
     } else if (action < 9) {
       int node = OrderFind(&order, name, size);
       const FileRecord* expected = LinearFind(block, name, size);
-      ASSERT_EQ(node < 0 ? nullptr : order.nodes[node].record, expected) << step;
+      ASSERT_EQ(node < 0 ? nullptr : OrderRecord(&order, node), expected) << step;
       if (node >= 0) {
         ASSERT_EQ(block[OrderIndexOf(&order, node)], expected);
       }
@@ -90,9 +90,9 @@ TEST(AreaOrderTest, LookupsMatchALinearWalkUnderRandomEdits) {
   for (FileRecord* record : block) FreeFileRecord(record);
 }
 
-// A stored block put in at once gives the tree of appending it record by
-// record (so every later edit goes the same way), and its lookups find the
-// first equal key in block order.
+// A stored block put in at once gives, in its tree form, the tree of
+// appending it record by record (so every later edit goes the same way), and
+// its lookups find the first equal key in block order.
 TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
   const char* names[] = {"abc.rar", "ABC.RAR", "abc.r01", "b", "B", "c.txt", "\x80\xA0", "long name.zip"};
   for (uint32_t count : {0u, 1u, 2u, 60u, 3000u}) {
@@ -109,6 +109,7 @@ TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
     for (uint32_t i = 0; i < count; ++i) OrderInsert(&appended, i, block[i]);
     AreaOrder built;
     OrderBuild(&built, block.data(), count);
+    OrderSettle(&built);  // a sorted block (a short one may be) into its tree form
     ASSERT_EQ(built.root, appended.root);
     ASSERT_EQ(built.seed, appended.seed);
     ASSERT_EQ(built.nodes.size(), appended.nodes.size());
@@ -129,7 +130,7 @@ TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
       for (uint32_t size = 0; size < 3; ++size) {
         int node = OrderFind(&built, name, size);
         const FileRecord* expected = LinearFind(block, name, size);
-        EXPECT_EQ(node < 0 ? nullptr : built.nodes[node].record, expected) << name << " " << size;
+        EXPECT_EQ(node < 0 ? nullptr : OrderRecord(&built, node), expected) << name << " " << size;
       }
     }
     // The next record goes in as it would have.
