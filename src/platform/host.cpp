@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -111,6 +112,14 @@ int OnOneFileSystem(const char* first, const char* second) {
   dev_t a, b;
   if (!DeviceOf(first, &a) || !DeviceOf(second, &b)) return -1;
   return a == b ? 1 : 0;
+}
+
+bool FileSystemFull(const char* path) {
+  std::string host;
+  if (!path || !ToHost(path, &host)) return false;
+  struct statvfs info;
+  if (statvfs(host.c_str(), &info) != 0) return false;
+  return info.f_bavail == 0 || (info.f_files > 0 && info.f_favail == 0);
 }
 
 bool IsSymbolicLink(const char* path) {

@@ -22,6 +22,9 @@ bool IsFileSystemRoot(const char* path);
 // other), 0 when not, -1 when one cannot be examined. A name that does not
 // exist yet is taken as its directory.
 int OnOneFileSystem(const char* first, const char* second);
+// True when the file system that holds path has no room left for this user
+// (no free block or no free inode); false when it cannot be examined.
+bool FileSystemFull(const char* path);
 // True when path itself is a symbolic link (the link is not followed).
 bool IsSymbolicLink(const char* path);
 

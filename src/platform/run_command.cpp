@@ -71,6 +71,7 @@ void KeepOutput(ChildRun* run, const char* data, int count) {
 void StartReport(CommandReport* report, const char* program) {
   report->failed = false;
   report->end = CommandEnd::NotStarted;
+  report->signaled = false;
   snprintf(report->program, sizeof report->program, "%s", program ? program : "");
   report->status[0] = 0;
   report->lineCount = 0;
@@ -363,6 +364,7 @@ int Finish(ChildRun* run, CommandEnd end, CommandReport* report) {
     return -1;
   }
   report->end = end;
+  report->signaled = WIFSIGNALED(status);
   report->failed = end != CommandEnd::Exited || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
   char described[64];
   DescribeStatus(status, described, sizeof described);

@@ -25,6 +25,7 @@ enum class CommandEnd {
 struct CommandReport {
   bool failed = false;  // not started, lost, ended early, or a status other than 0
   CommandEnd end = CommandEnd::NotStarted;
+  bool signaled = false;  // it ended by a signal (of its own or sent to it)
   char program[kCommandTextSize];  // the program as it was named (the shell for the shell form)
   char status[kCommandTextSize];   // "3", "137 (signal 9)", "127 (not started: reason)"
   int lineCount = 0;               // after a failure: the last non-empty output lines, oldest first

@@ -14,6 +14,7 @@
 #include "input/keyboard.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/strings.h"
 #include "scan/archiver_command.h"
 #include "scan/describe_sources.h"
@@ -40,10 +41,44 @@ bool Unpacked(const char* name) {
   return ResolvePathNoCase(name, found, sizeof found) == 0;
 }
 
+// A description file the unpacker left empty.
+bool UnpackedEmpty(const char* name) {
+  int handle = UnpackedFileOpen(name);
+  if (handle == -1) return false;
+  bool empty = FileLength(handle) == 0;
+  FileClose(handle);
+  return empty;
+}
+
+// The language entry that says why the unpacker's run is no description, or
+// -1 when its files (or their absence) can be used: it did not run to a normal
+// end, or it failed and left an empty description file, or failed with no
+// room left where it wrote. A failure with nothing amiss (unzip's 11 for a
+// name the archive lacks, a damaged archive) falls through to the next rule.
+int UnpackerProblem(const CommandReport& report, const char* directory) {
+  if (report.end == CommandEnd::Stopped) return -1;  // Esc: the run is discarded
+  if (report.end != CommandEnd::Exited) return kLangUnpackerDidNotEnd;
+  if (report.signaled) return kLangUnpackerDidNotEnd;
+  if (!report.failed) return -1;
+  if (UnpackedEmpty(kDizName) || UnpackedEmpty(infoName)) return kLangUnpackerLeftEmpty;
+  if (directory && FileSystemFull(directory)) return kLangUnpackerNoRoom;
+  return -1;
+}
+
 // An unpacker that gave at least one of the files asked for did its job here,
 // whatever its status (unzip says 11 for every archive without an .inf file);
-// one that gave none and failed is logged.
-void ReportUnpacker(const CommandReport& report) {
+// one that gave none and failed is logged. One that did not do its job leaves
+// the file undescribed, with a line that names it.
+void ReportUnpacker(DescribedFile* file, const CommandReport& report, const char* directory) {
+  int problem = UnpackerProblem(report, directory);
+  if (problem != -1) {
+    LogCommandFailure(report);
+    FormatMessage(messageBuffer, LangEntry(problem), file->longName, report.program, report.status,
+                  directory ? directory : "");
+    ConsoleWrite(messageBuffer, 12);
+    file->unpackFailed = true;
+    return;
+  }
   if (!report.failed || Unpacked(kDizName) || Unpacked(infoName)) return;
   LogCommandFailure(report);
 }
@@ -56,10 +91,10 @@ bool StopOnEscape() {
 
 // The first Unpack line for the extension unpacks "file_id.diz" and the
 // information file of the archive into the current directory.
-void UnpackDescriptionFiles(const DescribedFile& file) {
+void UnpackDescriptionFiles(DescribedFile* file) {
   for (int i = 0; i < Config.unpacks.count; i++) {
     const ConfigLine& line = Config.unpacks.lines[i];
-    if (!line.w[0] || CompareNoCase(line.w[0], file.extension) != 0) continue;
+    if (!line.w[0] || CompareNoCase(line.w[0], file->extension) != 0) continue;
     if (archivePath[0] == 0) return;
     static ArchiverArguments arguments;
     const char* archive[] = {archivePath};
@@ -73,7 +108,7 @@ void UnpackDescriptionFiles(const DescribedFile& file) {
       // The rules read what it unpacked where it ran.
       if (directory) EnterUnpackDirectory(directory);
       else EnterTempPath();
-      ReportUnpacker(report);
+      ReportUnpacker(file, report, directory);
     }
     return;
   }
@@ -251,9 +286,10 @@ void DescribeFile(DescribedFile* file) {
   MakeAreaFilePath(file->directory, file->longName, areaFilePath, sizeof areaFilePath);
   StringCopy(archivePath, areaFilePath);
   MakeInfoName(*file);
+  file->unpackFailed = false;
 
-  UnpackDescriptionFiles(*file);
-  if (abortRequested) return;  // stopped while unpacking: the run is discarded
+  UnpackDescriptionFiles(file);
+  if (abortRequested || file->unpackFailed) return;  // stopped, or tried again at the next SCAN
   FileSetAttributes(kDizName, 0);
   FileSetAttributes(infoName, 0);
 

@@ -14,12 +14,17 @@ struct DescribedFile {
   char shortStem[kMaxHostPath];  // the alias up to its "."
   char description[kDescriptionBufferSize];  // what DescribeFile made
   char work[kDescriptionBufferSize];         // what a rule read, before its format
+  // The unpacker did not do its job (it did not start, was killed, ran out of
+  // time or of room): the file gets no description this run and is not stored,
+  // so that the next SCAN tries it again.
+  bool unpackFailed;
 };
 
 // The absolute path of name in directory (taken from the start directory when
 // it is relative). 0, or -1 (out empty) when it does not fit in size bytes.
 int MakeAreaFilePath(const char* directory, const char* name, char* out, int size);
-// Fills file->description for the file it names.
+// Fills file->description for the file it names, or sets file->unpackFailed
+// (one log line names the file and the reason).
 void DescribeFile(DescribedFile* file);
 // Leaves the first paragraph of the text file at path in out (kDescriptionBufferSize bytes).
 void ReadTextDescription(const char* path, char* out);

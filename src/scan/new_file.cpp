@@ -2,6 +2,7 @@
 // the temporary directory) and stored, alone or with the other parts of its
 // multi-volume group.
 #include "config/config.h"
+#include "core/console/command_status.h"
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
 #include "platform/files.h"
@@ -92,6 +93,7 @@ void StoreVolumeGroup(ScanWalk* walk, const ScanEntry* found, int line, int part
       StringCopy(file->extension, extension);
       StringCopy(file->longName, part.longName);
       DescribeFile(file);
+      if (file->unpackFailed) break;  // no part is stored: the next SCAN tries the group again
     }
     SetVolumeSuffix(walk->volumeSuffix, v, parts);
     if (InsertFileRecord(*walk, position, &part) == 0) ++position;
@@ -126,9 +128,12 @@ void StoreNewFile(ScanWalk* walk, const ScanEntry* entry) {
   } else {
     walk->volumeSuffix[0] = 0;
     DescribeFile(file);
-    uint32_t position = scanOrder.sorted ? 0 : OrderPosition(&scanOrder, entry->longName, entry->size);
-    InsertFileRecord(*walk, position, entry);
+    if (!file->unpackFailed) {
+      uint32_t position = scanOrder.sorted ? 0 : OrderPosition(&scanOrder, entry->longName, entry->size);
+      InsertFileRecord(*walk, position, entry);
+    }
   }
+  if (file->unpackFailed) MarkCommandFailed();
   walk->volumeSuffix[0] = 0;
   LeaveTempPath();
   ReleaseCurrentUnpack();

@@ -88,8 +88,9 @@ TEST(DescribeE2e, MissingUnpackerDoesNotHang) {
   DescribeSite site("kestran-no-such-unpacker %ARCHIVE %FILE");
   site.Zip("tool.zip", "file_id.diz", "never read");
   ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(site.DescriptionOf("tool.zip"), "Unknown");
+  // Not "Unknown" for good: the next SCAN, with the unpacker installed, tries again.
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(site.DescriptionOf("tool.zip"), "<not stored>");
   EXPECT_NE(site.dir.Read("run.log").find(FailurePrefix("kestran-no-such-unpacker")), std::string::npos)
       << site.dir.Read("run.log");
 }

@@ -4,7 +4,9 @@
 // and the next rule describes its file.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -95,19 +97,86 @@ TEST(UnpackersE2e, SeveralAtOnceGiveTheDatabaseAndLogOfOneAtATime) {
   EXPECT_FALSE(site.dir.Exists("tmp/file_id.diz"));
 }
 
-TEST(UnpackersE2e, AnUnpackerPastTheTimeLimitIsEndedAndTheNextRuleDescribes) {
+// An unpacker that does not do its job is no description: the file is left out
+// of this run's database, one line names it and why, the run exits 2, and the
+// next SCAN, with an unpacker that works, describes it from its archive. An
+// unpacker that ends normally without the file falls through to the next rule.
+struct FailingUnpacker {
+  const char* name;
+  const char* script;  // the first SCAN's unpack.sh
+  mode_t mode;
+  const char* timeLimit;
+  const char* logLine;  // "" for an ordinary fall-through
+};
+
+void PrintTo(const FailingUnpacker& row, std::ostream* out) { *out << row.name; }
+
+class FailingUnpackerE2e : public ::testing::TestWithParam<FailingUnpacker> {};
+
+TEST_P(FailingUnpackerE2e, LeavesTheFileForTheNextScan) {
+  const FailingUnpacker& row = GetParam();
   UnpackSite site("./unpack.sh");
-  site.dir.Write("unpack.sh", "#!/bin/sh\nsleep 60 & sleep 60\n");
-  site.Zip("hangs.zip", "FILE_ID.DIZ", "never unpacked\r\n");
-  ScopedEnvironment limit("KESTRAN_PROGRAM_TIME_LIMIT", "1");
+  site.Zip("tool.zip", "FILE_ID.DIZ", "The tool itself\r\n");
+  site.dir.Write("unpack.sh", row.script);
+  chmod(site.dir.File("unpack.sh").c_str(), row.mode);
+  {
+    ScopedEnvironment limit("KESTRAN_PROGRAM_TIME_LIMIT", row.timeLimit);
+    ProgramResult first = RunKestran(site.dir.path, {"SCAN"});
+    std::string log = site.dir.Read("run.log");
+    if (*row.logLine == 0) {
+      EXPECT_EQ(first.exitCode, 0) << first.output;
+      EXPECT_EQ(site.DescriptionOf("tool.zip"), "Unknown");
+      return;
+    }
+    EXPECT_EQ(first.exitCode, 2) << first.output;
+    EXPECT_EQ(site.DescriptionOf("tool.zip"), "<not stored>");
+    EXPECT_NE(log.find("tool.zip is not described this run: " + site.dir.path + "/./unpack.sh " + row.logLine +
+                       "; the next SCAN tries again\r\n"),
+              std::string::npos)
+        << log;
+  }
+  site.dir.Write("unpack.sh", kUnpacker);
+  chmod(site.dir.File("unpack.sh").c_str(), 0755);
+  ProgramResult second = RunKestran(site.dir.path, {"SCAN"});
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(site.DescriptionOf("tool.zip"), "The tool itself");
+}
+
+const FailingUnpacker kFailing[] = {
+    {"KillsItself", "#!/bin/sh\nkill -9 $$\n", 0755, "600",
+     "did not run to its end (exit status 137 (signal 9))"},
+    {"PastTheTimeLimit", "#!/bin/sh\nsleep 60 & sleep 60\n", 0755, "1",
+     "did not run to its end (exit status 137 (signal 9) (still running after 1 s: ended with its process "
+     "group))"},
+    {"CannotStart", "#!/bin/sh\nexit 0\n", 0644, "600",
+     "did not run to its end (exit status 127 (not started: Permission denied))"},
+    {"LeavesAnEmptyDizAndFails", "#!/bin/sh\n: > FILE_ID.DIZ\nexit 50\n", 0755, "600",
+     "failed with exit status 50 and left an empty description file"},
+    {"EndsWithoutTheFile", "#!/bin/sh\nexit 11\n", 0755, "600", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FailingUnpackerE2e, ::testing::ValuesIn(kFailing),
+                         [](const ::testing::TestParamInfo<FailingUnpacker>& info) { return info.param.name; });
+
+// A TempPath on a full file system: unzip writes part of a large FILE_ID.DIZ and
+// fails; the part is no description.
+TEST(UnpackersE2e, AFullTempPathIsNoDescription) {
+  if (geteuid() != 0) GTEST_SKIP() << "a tmpfs can be mounted by root only";
+  UnpackSite site("unzip -o -C -j");
+  std::string temp = site.dir.File("tmp");
+  ASSERT_EQ(RunShell("mkdir -p " + ShellQuote(temp)), 0);
+  if (mount("tmpfs", temp.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) GTEST_SKIP() << "mount is not allowed";
+  std::string big;
+  for (int i = 0; big.size() < 400000; ++i) big += "line " + std::to_string(i * 7919 % 100003) + "\r\n";
+  site.Zip("big.zip", "FILE_ID.DIZ", big);
   ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(site.DescriptionOf("hangs.zip"), "Unknown");
+  umount2(temp.c_str(), MNT_DETACH);
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  EXPECT_EQ(site.DescriptionOf("big.zip"), "<not stored>");
   std::string log = site.dir.Read("run.log");
-  EXPECT_NE(log.find("./unpack.sh failed with exit status 137 (signal 9) (still running after 1 s: "
-                     "ended with its process group)"),
-            std::string::npos)
+  EXPECT_NE(log.find("big.zip is not described this run: unzip failed with exit status "), std::string::npos)
       << log;
+  EXPECT_NE(log.find("has no room left; the next SCAN tries again\r\n"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -269,13 +269,18 @@ TEST_F(DescribeTest, RelativeAreaDirectoryIsTakenFromTheStartDirectory) {
   EXPECT_EQ(Describe("read.me.txt"), "Text: A readme file\r\n");
 }
 
+// A missing unpacker leaves the file undescribed (the next SCAN tries again);
+// one that ends with a failure and leaves nothing amiss lets the next rule try.
 TEST_F(DescribeTest, MissingOrFailingUnpackerIsLoggedAndTheNextRuleTried) {
   AddComment("ARCH", "%1S");
   AddComment("ELSE", "fixed");
   scratch.Write("area/x.zip", "PK");
   AddUnpack(".ZIP", "kestran-no-such-unpacker %ARCHIVE %FILE");
-  EXPECT_EQ(Describe("x.zip"), "fixed");
+  EXPECT_EQ(Describe("x.zip"), "");
   EXPECT_NE(Log().find(FailurePrefix("kestran-no-such-unpacker")), std::string::npos) << Log();
+  EXPECT_NE(Log().find("x.zip is not described this run: kestran-no-such-unpacker did not run to its end"),
+            std::string::npos)
+      << Log();
 
   for (char*& word : Config.unpacks.lines[0].w) FreeConfigText(word);
   Config.unpacks.count = 0;

@@ -104,6 +104,11 @@ constexpr int kLangCompileRefused = 82;        // %1S "kestran2.cfg", %2S "kestr
 constexpr int kLangConfigAreaNoPath = 83;      // %1S file, %2S physical line
 constexpr int kLangConfigAreaTagPath = 84;     // %1S file, %2S physical line, %3S tag
 constexpr int kLangRefusedConfigNotRun = 85;   // %1S command word
+// A new file left undescribed by its unpacker: %1S file, %2S program, %3S
+// exit status, %4S the unpacker's directory.
+constexpr int kLangUnpackerDidNotEnd = 86;
+constexpr int kLangUnpackerLeftEmpty = 87;
+constexpr int kLangUnpackerNoRoom = 88;
 
 struct LangFallback {
   int index;
@@ -207,6 +212,15 @@ inline constexpr LangFallback kLangFallbacks[] = {
      "%1S, line %2S: the area tag %3S looks like part of a path: write a path with blanks in braces, "
      "as in Area {/srv/Old Music/*.*} MUSIC%ENTER"},
     {kLangRefusedConfigNotRun, "%1S does not run: the configuration read from kestran2.cfg has the mistakes above%ENTER"},
+    {kLangUnpackerDidNotEnd,
+     "%1S is not described this run: %2S did not run to its end (exit status %3S); the next SCAN tries "
+     "again%ENTER"},
+    {kLangUnpackerLeftEmpty,
+     "%1S is not described this run: %2S failed with exit status %3S and left an empty description file; "
+     "the next SCAN tries again%ENTER"},
+    {kLangUnpackerNoRoom,
+     "%1S is not described this run: %2S failed with exit status %3S and %4S has no room left; the next "
+     "SCAN tries again%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
