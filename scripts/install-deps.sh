@@ -3,8 +3,9 @@
 # (./scripts/install-deps.sh --tests: the packages of the tests too).
 set -e
 PACKAGES="build-essential cmake pkg-config libgtest-dev libgmock-dev libsdl2-dev libncurses-dev zip unzip tmux clang libclang-rt-14-dev xvfb xdotool libbenchmark-dev p7zip-full arj lhasa man-db"
-# With --tests, also what only the tests need: a browser for the demo's web page.
-if [ "$1" = "--tests" ]; then PACKAGES="$PACKAGES chromium"; fi
+# With --tests, also what only the tests and CI need: a browser for the demo's
+# web page, file for cpack's dependency list of the Debian package.
+if [ "$1" = "--tests" ]; then PACKAGES="$PACKAGES chromium file"; fi
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -1,0 +1,49 @@
+#!/bin/sh
+# Builds the Debian package in a Release build, installs it with apt-get as a
+# sysop would, and checks what it installed: the file list, the manual pages,
+# --version, and the installed program run on the demo. A package that was not
+# installed before is removed again at the end. Needs root or sudo.
+set -e
+cd "$(dirname "$0")/.."
+BUILD="$(pwd)/build-deb"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO=sudo
+
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKESTRAN_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" >/dev/null
+rm -f "$BUILD"/kestran2_*.deb
+(cd "$BUILD" && cpack -G DEB >/dev/null)
+deb=$(ls "$BUILD"/kestran2_*_*.deb)
+echo "Package: $deb"
+dpkg-deb -f "$deb" Depends Suggests
+
+installed_before=no
+dpkg-query -W -f='${Status}' kestran2 2>/dev/null | grep -q "install ok installed" && installed_before=yes
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "$deb" >/dev/null
+remove() { [ "$installed_before" = yes ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y kestran2 >/dev/null; }
+trap remove EXIT
+
+fail() { echo "check-package: $*" >&2; exit 1; }
+listed=$(dpkg -L kestran2)
+for file in /usr/bin/kestran2 /usr/share/kestran2/english.lng /usr/share/kestran2/russian.lng \
+    /usr/share/kestran2/kestran2.fnt /usr/share/kestran2/kestran2.cur /usr/share/kestran2/kestran2.pak \
+    /usr/share/kestran2/desktop.bmp /usr/share/kestran2/kestran2.ico /usr/share/man/man1/kestran2.1 \
+    /usr/share/man/man5/kestran2.cfg.5 /usr/share/doc/kestran2/kestran2.cfg /usr/share/doc/kestran2/font/OFL.txt; do
+  printf '%s\n' "$listed" | grep -qx "$file" || fail "dpkg -L kestran2 does not list $file"
+done
+man -P cat kestran2 2>/dev/null | grep -q "SCAN" || fail "man kestran2 shows no page"
+man -P cat kestran2.cfg 2>/dev/null | grep -q "FileList" || fail "man kestran2.cfg shows no page"
+version=$(sed -n 's/^project(kestran2 VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+kestran2 --version | grep -q "$version" || fail "kestran2 --version does not say $version"
+
+# The installed program and data on the demo, as ./demo.sh runs it.
+work=$(mktemp -d)
+ln -s /usr/bin/kestran2 "$work/kestran2"
+ln -s /usr/share/kestran2 "$work/data"
+./examples/demo/run.sh "$work" >/dev/null
+for list in files.txt soft.zip files.utf8.txt files.html; do
+  [ -s "$work/demo/lists/$list" ] || fail "the installed program did not write the demo's $list"
+done
+grep -q "Night Train by The Demo Band" "$work/demo/lists/files.txt" || fail "the demo's list lacks a description"
+rm -rf "$work"
+echo "check-package: $deb installs and runs"
