@@ -92,8 +92,17 @@ ConfigLine BenchLine(std::initializer_list<const char*> words) {
   return line;
 }
 
+void MakeBenchTreeOnce(const std::string& directory, int files, int subdirectories) {
+  struct stat info;
+  if (stat(directory.c_str(), &info) != 0) MakeTree(directory, files, subdirectories);
+}
+
 void ConfigureBench(const char* tree, int areas, const char* prefix, const char* firstRule) {
   PrepareBenchTrees();
+  ConfigureBenchRun(tree, areas, prefix, firstRule);
+}
+
+void ConfigureBenchRun(const char* tree, int areas, const char* prefix, const char* firstRule) {
   std::string root = std::string(kBenchRoot) + "/" + tree;
   if (chdir(root.c_str()) != 0) return;
   StringCopy(startDir, root.c_str());

@@ -16,6 +16,11 @@ ConfigLine BenchLine(std::initializer_list<const char*> words);
 // one), an "ELSE" fixed-text rule (after firstRule with "%1S" when given), no
 // unpacker and a log file.
 void ConfigureBench(const char* tree, int areas, const char* prefix, const char* firstRule = nullptr);
+// The same in a tree of one's own under kBenchRoot, made with MakeBenchTreeOnce.
+void ConfigureBenchRun(const char* tree, int areas, const char* prefix, const char* firstRule = nullptr);
+// Makes directory with that many generated files, spread over subdirectories
+// (0: all in it), unless it exists already.
+void MakeBenchTreeOnce(const std::string& directory, int files, int subdirectories);
 // Peak resident memory of the process so far, in MiB.
 double PeakMiB();
 // Seconds of wall time one run of the shell command takes.

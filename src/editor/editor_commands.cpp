@@ -47,11 +47,78 @@ void OpenCommandConsole() {
   ConsoleOpen();
 }
 
+// What the user does while a command runs belongs to it: Esc, Y and N are its
+// answers, every other key and every click is dropped when it ends instead of
+// acting on the menus and dialogs afterwards.
+void DropInputOfTheRun() {
+  DisplayDropQueuedInput();
+  DropQueuedKeys();
+}
+
+bool WindowClosed() { return KeyboardCloseRequested() || DisplayQuitRequested(); }
+
+// A new key or a click (press and release) after now; a button held already
+// must be let go first. Ends too when the window is closed or, on the headless
+// display, when its input has run out.
+void WaitForKeyOrClick() {
+  constexpr int kPollMs = 16;
+  int x = 0, y = 0, buttons = 0;
+  DisplayMouse(&x, &y, &buttons);
+  bool heldBefore = (buttons & 3) != 0, pressed = false;
+  for (;;) {
+    KeyboardWait(0);
+    KeyboardInterrupt();
+    if (KeyState.lastScan != 0) return;
+    DisplayMouse(&x, &y, &buttons);
+    if ((buttons & 3) == 0) {
+      if (pressed) return;
+      heldBefore = false;
+    } else if (!heldBefore) {
+      pressed = true;
+    }
+    if (WindowClosed() || DisplayInputExhausted()) return;
+    DisplayWait(kPollMs);
+    DisplayAdvanceFrame();
+  }
+}
+
+// The console's last screen stays until it has been read: the panel or the text
+// screen gets a last line "Press any key" and waits for a key or a click.
+void KeepResultsShown() {
+  DropInputOfTheRun();
+  if (ConsoleVisual() == -1 || WindowClosed()) return;  // nothing shown to read
+  ConsoleWrite("Press any key", 15);
+  ConsoleShowNow();
+  WaitForKeyOrClick();
+  DropInputOfTheRun();
+}
+
+// A command that failed at its job (what makes a console run exit 2) says so in
+// a notice, and where to read why: the console's lines are gone with the panel.
+void NoticeFailedCommands(const std::string& failed) {
+  if (failed.empty()) return;
+  std::string text = failed + " did not do all its work: ";
+  if (logHandle != -1 && Config.logFile != nullptr && Config.logFile[0] != 0)
+    text += std::string("the log ") + Config.logFile + " says why";
+  else
+    text += "set LogFile in kestran2.cfg to keep the reason";
+  Window* notice = LogAndOpenNotice(guiTask, text.c_str());
+  // In front of the desktop area, which the menu's end brings to the front.
+  if (notice != nullptr) PostMessage(notice, MsgBringToFront);
+}
+
 void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
   OpenCommandConsole();
-  for (ConsoleCommand command : commands) RunConsoleCommand(command);
+  std::string failed;
+  for (ConsoleCommand command : commands) {
+    if (RunConsoleCommand(command)) continue;
+    if (!failed.empty()) failed += " and ";
+    failed += CommandWord(command);
+  }
+  KeepResultsShown();
   ConsoleClose();
   FullScreen();
+  NoticeFailedCommands(failed);
 }
 
 void ShowUsage() {

@@ -12,6 +12,7 @@ KeyStateRecord KeyState;
 namespace {
 
 LayoutChangeHandler layoutChangeHandler = nullptr;
+void (*eventPumpWork)() = nullptr;
 
 // The seven switching rules in their order; the first that applies acts.
 void SwitchLayout() {
@@ -79,6 +80,7 @@ void KeyboardInputPass() {
 bool KeyboardAvailable() { return PortPending() > 0 || (AttachedSource() && !SourceEnded()); }
 
 void KeyboardWait(int timeoutMs) {
+  if (eventPumpWork) eventPumpWork();
   if (PortPending() > 0 || !KeyboardAvailable()) return;
   if (AttachedSource()->anyThread) PortWait(timeoutMs);
   else SourcePump(timeoutMs);
@@ -100,6 +102,7 @@ bool EscapeRequested() {
     if (now >= nextPump) {
       nextPump = now + kPumpInterval;
       source->pumpEvents();
+      if (eventPumpWork) eventPumpWork();
       TimerHook();
     }
   }
@@ -124,6 +127,16 @@ void WaitForAnyKey() {
 }
 
 void SetLayoutChangeHandler(LayoutChangeHandler handler) { layoutChangeHandler = handler; }
+
+void SetEventPumpWork(void (*work)()) { eventPumpWork = work; }
+
+void DropQueuedKeys() {
+  PortClear();
+  for (auto& key : KeyState.keyDown) key = 0;
+  KeyState.lastChar = 0;
+  KeyState.lastScan = 0;
+  KeyState.escPressed = 0;
+}
 
 void ClearKeyState() {
   PortClear();

@@ -56,6 +56,14 @@ void TimerHook();
 // the main flow may take in is pumped here at most every 20 ms, so an Esc pressed
 // there is latched too. Returns escPressed.
 bool EscapeRequested();
+// Work the main flow does whenever it pumps the window's events in a long run
+// (EscapeRequested) and before every wait for a key (KeyboardWait): the console
+// shows there what it held back. Null removes it.
+void SetEventPumpWork(void (*work)());
+// Keys that came while the user could not see what they would do (during a
+// command the editor ran): the waiting codes are dropped and no key counts as
+// held. The layout stays.
+void DropQueuedKeys();
 // True once the user closed the window the keys come from: it counts as Esc
 // answered with Y.
 bool KeyboardCloseRequested();

@@ -132,9 +132,14 @@ int DisplayOpen(int width, int height) {
     display.backend = Backend::None;
     return -1;
   }
-  if (display.backend == Backend::None) display.mouseButtons = 0;  // nothing held in a new window
+  // Nothing is held in a new window, and nobody has closed it yet; a window
+  // held open across a mode change keeps both (a close during a text-screen
+  // command still ends the editor).
+  if (display.backend == Backend::None) {
+    display.mouseButtons = 0;
+    display.quitRequested = false;
+  }
   display.backend = wanted;
-  display.quitRequested = false;
   display.width = width;
   display.height = height;
   DisplaySetMouseRange(0, 0, width - 1, height - 1);
@@ -304,6 +309,16 @@ void DisplayRequestSave(const char* path) { display.savePath = path != nullptr ?
 void DisplaySetInputPacing(bool on) {
   if (!on) ApplyAllMouseSteps();
   pacing.on = on;
+}
+
+void DisplayDropQueuedInput() {
+  if (display.backend == Backend::Sdl) SdlDisplayWait(0);  // what the window still holds
+  while (pacing.count > 0) {
+    MouseStep step = TakeMouseStep();
+    DisplayMouseMoved(step.x, step.y);
+  }
+  display.keyHead = display.keyTail;
+  escapesQueued = 0;
 }
 
 void DisplayAdvanceFrame() {

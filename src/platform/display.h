@@ -65,6 +65,10 @@ void DisplayScriptMouse(int x, int y, int buttons);
 // transition, so a quick click is seen by one frame pressed and by a later one
 // released, whatever the frame rate. Off (the default) every event applies at once.
 void DisplaySetInputPacing(bool on);
+// Input that came while the user could not see what it would do (during a
+// command the editor ran): waiting key codes and button transitions are dropped,
+// the pointer's moves applied; the buttons stay as they are now.
+void DisplayDropQueuedInput();
 // Once per frame, before the mouse is read for the next frame: applies the next
 // button transition and, on the headless display, takes one timeline step.
 void DisplayAdvanceFrame();

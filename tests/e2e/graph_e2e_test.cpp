@@ -354,6 +354,11 @@ TEST_F(GraphWindowE2e, EscAnsweredYesStopsRunScanAndTheEditorGoesOn) {
   ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
   KeepScreen("graph-command-question.png");
   ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
+  // The panel stays with "Press any key" until a key comes.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
+  EXPECT_EQ(screen.At(96, 80), 0xFFFFFFu) << "the panel still shown";
+  ASSERT_EQ(server.Tool("xdotool key space", dir), 0);
   EXPECT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(400, 300) && ShowsWallpaperAt(96, 80); }))
       << "the panel gone, the desktop repainted";
   std::string log = dir.Read("run.log");
@@ -404,7 +409,8 @@ TEST_F(GraphWindowE2e, TheWindowResizesByItsCornerWithAnOutlineWhileTheButtonIsH
 TEST_F(GraphWindowE2e, DosShellRunsTheLineOnTheTerminalAndTheScreenComesBack) {
   if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
   // A configuration line keeps one word: the command line is a script.
-  dir.Write("shell-line", "echo ran >marker\n");
+  // Every file the test makes names its scratch directory, whatever the current one.
+  dir.Write("shell-line", "echo ran >" + ShellQuote(dir.File("marker")) + "\n");
   RunShell("chmod +x " + ShellQuote(dir.File("shell-line")));
   dir.Write("kestran2.cfg", dir.Read("kestran2.cfg") + "DOSShell ./shell-line\r\n");
   TmuxSession terminal;
@@ -453,7 +459,7 @@ TEST_F(GraphWindowE2e, DosShellWithoutALineIsAnInteractiveShell) {
     size_t last = shown.find_last_not_of(" \n");
     return last != std::string::npos && (shown[last] == '#' || shown[last] == '$');
   }, 50)) << terminal.Capture();
-  terminal.SendKeys(ShellQuote("echo typed >marker; exit 3"), true);
+  terminal.SendKeys(ShellQuote("echo typed >" + ShellQuote(dir.File("marker")) + "; exit 3"), true);
   terminal.SendKeys("Enter");
   ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return dir.Exists("marker"); }, 50)) << terminal.Capture();
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << "the window again";

@@ -13,10 +13,12 @@
 #include "editor/editor_screen.h"
 #include "graphics/video.h"
 #include "platform/display.h"
+#include "platform/display_backend.h"
 #include "scan/scan_sandbox.h"
 #include "support/gui_run.h"
 #include "widgets/button.h"
 #include "widgets/menu.h"
+#include "widgets/window.h"
 
 namespace {
 
@@ -280,21 +282,113 @@ TEST_F(EditorRunTest, ScanWithNoneWritesTheLogOnly) {
   EXPECT_EQ(Stored().areas.size(), 1u);
 }
 
-TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseIsLoggedAndTheEditorGoesOn) {
+// The failure reaches the user in the editor, not only the stdout of whoever
+// started it: a notice names the log that says why.
+TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseGivesANoticeNamingTheLog) {
   UseVisual(1);
   FreeConfigText(Config.areaInfo);
   FreeConfigText(Config.areaTemp);
   Config.areaInfo = NewConfigText("missing/areas.dat");
   Config.areaTemp = NewConfigText("missing/areas.tmp");
+  Config.logFile = NewConfigText("scan.log");  // the log the sandbox opened
+  GuiRun run = Editor();
+  std::string notice;
+  run.onFrame = [&](Task* t, int) {
+    for (Widget* child : t->children)
+      if (auto* window = dynamic_cast<Window*>(child); window && std::string(window->title) == "Notice")
+        notice = "shown";
+  };
+  // A click on the panel's "Press any key" ends it.
+  Script({kRun, {50, 24}, {400, 300}});
+  ASSERT_EQ(RunGui(run), 0);
+  ForgetEditorScreen();
+  EXPECT_EQ(notice, "shown");
+  const std::string expected = "GRAPH: SCAN did not do all its work: the log scan.log says why";
+  EXPECT_NE(Log().find(expected), std::string::npos) << Log();
+  EXPECT_FALSE(dir.Exists("missing/areas.dat"));
+}
+
+// Acts once, on the first frame the command shows: the COMMAND panel (VESA) or
+// the text screen in the window (TEXT).
+void (*duringCommand)() = nullptr;
+void ActDuringCommand(const uint32_t* pixels, int width, int height) {
+  bool panel = width == 800 && height == 600 && pixels[80 * 800 + 96] == 0xFFFFFF &&
+               pixels[300 * 800 + 400] == 0 && pixels[505 * 800 + 745] == 0;
+  if ((panel || (width == 640 && height == 400)) && duringCommand != nullptr) {
+    void (*act)() = duringCommand;
+    duringCommand = nullptr;
+    act();
+  }
+}
+
+// Clicks on Options and a key made while SCAN runs belong to the run: they are
+// dropped when it ends, and no menu opens afterwards.
+TEST_F(EditorRunTest, ClicksAndKeysDuringTheCommandAreDropped) {
+  AddComment("ELSE", "No description");  // no description to type: no key is asked for
+  UseVisual(1);
   GuiRun run = Editor();
   Seen seen;
   run.onFrame = [&](Task* t, int) { seen = Look(t); };
-  Script({kRun, {50, 24}, kHelp, {150, 40}});
+  duringCommand = [] {
+    for (int i = 0; i < 2; ++i) {  // were one to end "Press any key", the other would open Options
+      DisplayMouseButtonEvent(kOptions.x, kOptions.y, 1);
+      DisplayMouseButtonEvent(kOptions.x, kOptions.y, 0);
+    }
+    DisplayQueueScanCode(0x30);  // B
+    DisplayQueueScanCode(0xB0);
+  };
+  DisplaySetFrameObserver(ActDuringCommand);
+  Script({kRun, {50, 24}});
+  Timeline().Wait(3).Keys({0x39, 0xB9}).Wait(10);  // Space ends "Press any key"
   ASSERT_EQ(RunGui(run), 0);
+  DisplaySetFrameObserver(nullptr);
   ForgetEditorScreen();
-  EXPECT_EQ(seen.dialogs, 1) << "About opened after the failed SCAN";
-  EXPECT_NE(Log().find("SCAN did not do all its work"), std::string::npos) << Log();
-  EXPECT_FALSE(dir.Exists("missing/areas.dat"));
+  EXPECT_EQ(duringCommand, nullptr) << "the command showed its panel";
+  EXPECT_EQ(seen.openMenuLeft, -1) << "no menu opened after the run";
+  EXPECT_EQ(seen.titles, (std::vector<int>{0, 0, 0, 0}));
+  EXPECT_EQ(Stored().areas.size(), 1u);
+}
+
+// The panel keeps the command's last lines with "Press any key" until a key.
+TEST_F(EditorRunTest, ThePanelStaysUntilAKey) {
+  UseVisual(1);
+  GuiRun run = Editor();
+  DisplaySetFrameObserver(KeepFrame);
+  Timeline().Move(700, 500).Wait(1).Move(kRun.x, kRun.y).Press().Release().Wait(1)
+      .Move(50, 24).Press().Release().Wait(1).Keys({0x39, 0xB9}).Wait(2);
+  ASSERT_EQ(RunGui(run), 0);
+  DisplaySetFrameObserver(nullptr);
+  ForgetEditorScreen();
+  // The last panel frame shows the DONE row and "Press any key" below it (row 4).
+  std::vector<uint32_t> lastPanel;
+  for (const auto& frame : framesShown)
+    if (At(frame, 96, 80) == 0xFFFFFFu && At(frame, 745, 505) == 0u) lastPanel = frame;
+  ASSERT_FALSE(lastPanel.empty());
+  int ink = 0;
+  for (int y = 100 + 16 * 4; y < 116 + 16 * 4; ++y)
+    for (int x = 100; x < 100 + 8 * 13; ++x) ink += At(lastPanel, x, y) != 0;
+  EXPECT_GT(ink, 40) << "Press any key on row 4";
+  EXPECT_EQ(At(framesShown.back(), 400, 300), kDesk) << "the desk back after the key";
+}
+
+// The window's close button while SCAN runs with Visual TEXT stops it as Esc
+// answered Y does, and then ends the editor as it does when idle.
+TEST_F(EditorRunTest, CloseDuringATextModeScanStopsItAndEndsTheEditor) {
+  for (int i = 0; i < 40; ++i) MakeFile("area/more" + std::to_string(i) + ".txt", "Text.\r\n");
+  LangTable[12] = const_cast<char*>("STOPPED %1S%ENTER");
+  UseVisual(0);
+  GuiRun run = Editor();
+  int frames = 0;
+  duringCommand = [] { DisplayQuitNotice(); };
+  DisplaySetFrameObserver(ActDuringCommand);
+  Script({kRun, {50, 24}});
+  Timeline().Wait(100);
+  ASSERT_EQ(RunGui(run, &frames), 0);
+  DisplaySetFrameObserver(nullptr);
+  ForgetEditorScreen();
+  EXPECT_EQ(duringCommand, nullptr);
+  EXPECT_NE(Log().find("STOPPED MAIN"), std::string::npos) << Log();
+  EXPECT_LT(frames, 50) << "the editor ended after the stop, not at the timeline's end";
 }
 
 TEST_F(EditorRunTest, AltXWhileTheButtonIsHeldOnScanRunsNothing) {

@@ -32,19 +32,19 @@ TEST_F(TextWindowTest, CellsAreDrawnWithTheirColoursAndTheCursor) {
   TextCursorShape(14, 15);
   RenderTextScreen(cells, 2, 1, true, pixels.data());
   auto at = [&](int x, int y) { return pixels[y * kTextWindowWidth + x]; };
-  EXPECT_EQ(at(16, 16 + 3), 0xFFFF00u) << "ink of row 3";
-  EXPECT_EQ(at(20, 16 + 3), 0x000080u) << "paper right of the bar";
-  EXPECT_EQ(at(16, 16 + 4), 0x000080u);
+  EXPECT_EQ(at(16, 16 + 3), 0xFFFF55u) << "ink of row 3";
+  EXPECT_EQ(at(20, 16 + 3), 0x0000AAu) << "paper right of the bar";
+  EXPECT_EQ(at(16, 16 + 4), 0x0000AAu);
   EXPECT_EQ(at(0, 0), 0u);
-  EXPECT_EQ(at(23, 16 + 14), 0xFFFF00u) << "the cursor underlines in the cell's ink";
-  EXPECT_EQ(at(23, 16 + 13), 0x000080u);
+  EXPECT_EQ(at(23, 16 + 14), 0xFFFF55u) << "the cursor underlines in the cell's ink";
+  EXPECT_EQ(at(23, 16 + 13), 0x0000AAu);
   // The cursor covers the scan lines its shape names: 12 to 14 is the editors' shape.
   TextCursorShape(12, 14);
   RenderTextScreen(cells, 2, 1, true, pixels.data());
-  EXPECT_EQ(at(23, 16 + 11), 0x000080u);
-  EXPECT_EQ(at(23, 16 + 12), 0xFFFF00u);
-  EXPECT_EQ(at(23, 16 + 14), 0xFFFF00u);
-  EXPECT_EQ(at(23, 16 + 15), 0x000080u);
+  EXPECT_EQ(at(23, 16 + 11), 0x0000AAu);
+  EXPECT_EQ(at(23, 16 + 12), 0xFFFF55u);
+  EXPECT_EQ(at(23, 16 + 14), 0xFFFF55u);
+  EXPECT_EQ(at(23, 16 + 15), 0x0000AAu);
 }
 
 TEST_F(TextWindowTest, GraphicsFontServesWhenNoTextFontIsLoaded) {
@@ -53,13 +53,13 @@ TEST_F(TextWindowTest, GraphicsFontServesWhenNoTextFontIsLoaded) {
   uint8_t* bits = static_cast<uint8_t*>(std::calloc(16, 1));
   bits[0] = 0x80;
   Font.height = 16;
-  Font.glyphWidth['B'] = 8;
-  Font.glyphBits['B'] = bits;
+  Font.glyphWidth[uint8_t{'B'}] = 8;
+  Font.glyphBits[uint8_t{'B'}] = bits;
   cells[0] = 'B';
   cells[1] = 0x07;
   std::vector<uint32_t> pixels(kTextWindowWidth * kTextWindowHeight);
   RenderTextScreen(cells, 0, 0, false, pixels.data());
-  EXPECT_EQ(pixels[0], 0xC0C0C0u);
+  EXPECT_EQ(pixels[0], 0xAAAAAAu);
   EXPECT_EQ(pixels[1], 0u);
   ReleaseFont();
 }

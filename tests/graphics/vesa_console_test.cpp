@@ -7,7 +7,6 @@
 #include "support/console_visual.h"
 #include "config/config.h"
 #include "core/console/console.h"
-#include "core/console/console.h"
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "platform/display.h"
@@ -26,13 +25,14 @@ TEST(VesaConsoleTest, WritesAreDrawnWithTheFontAndPresented) {
   ASSERT_EQ(VideoState.currentMode, kModeConsole);
   ConsoleWrite("Hi\n\r", 14);
   ConsoleWrite("\xC4", 9);  // a pseudo-graphics line on the next row
+  ConsoleShowNow();  // lines that come close together are shown together
 
   int width = 0, height = 0;
   const uint32_t* frame = DisplayFramePixels(&width, &height);
   ASSERT_NE(frame, nullptr);
   ASSERT_EQ(width, 640);
-  const uint32_t yellow = 0xC3C300;  // (255, 255, 0) in the 8-bit palette
-  const uint32_t blue = 0x0000C3;
+  const uint32_t yellow = 0xC3C341;  // (255, 255, 85) in the 8-bit palette
+  const uint32_t blue = 0x4141C3;    // (85, 85, 255)
   int ink = 0;
   for (int cell = 0; cell < 2; ++cell)
     for (int y = 0; y < 16; ++y)

@@ -45,9 +45,18 @@ TEST_F(VideoTest, EditorModeDescribesTheScreen) {
   EXPECT_EQ(VideoState.viewTop, 0);
   EXPECT_EQ(VideoState.viewRight, 799);
   EXPECT_EQ(VideoState.viewBottom, 599);
-  EXPECT_EQ(TextColorTable[7], 0xC618u);
-  EXPECT_EQ(TextColorTable[15], 0xFFFFu);
-  EXPECT_EQ(TextColorTable[1], 0x0010u);
+  // The console's colours are the VGA text palette, packed for 5-6-5 pixels.
+  const struct {
+    int red, green, blue;
+  } kVga[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(TextColorTable[i],
+              static_cast<uint32_t>((kVga[i].red / 8) << 11 | (kVga[i].green / 4) << 5 | kVga[i].blue / 8))
+        << "colour " << i;
+  EXPECT_EQ(TextColorTable[1], 0x0015u) << "blue (0, 0, 170), legible on black";
 }
 
 TEST_F(VideoTest, ConsoleModeLoadsTheFixedPalette) {
@@ -62,8 +71,8 @@ TEST_F(VideoTest, ConsoleModeLoadsTheFixedPalette) {
   EXPECT_EQ(e[1], 16);
   EXPECT_EQ(e[2], 48);
   EXPECT_EQ(e[3], 0);
-  EXPECT_EQ(TextColorTable[7], 16u * 3 + 4 * 3 + 3);
-  EXPECT_EQ(TextColorTable[12], 48u);
+  EXPECT_EQ(TextColorTable[7], 16u * 2 + 4 * 2 + 2);  // (170, 170, 170)
+  EXPECT_EQ(TextColorTable[12], 16u * 3 + 4 * 1 + 1);  // (255, 85, 85)
 }
 
 TEST_F(VideoTest, CloseReturnsToTheModeSavedLast) {

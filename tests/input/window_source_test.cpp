@@ -12,7 +12,6 @@
 #include "support/console_visual.h"
 #include "config/config.h"
 #include "core/console/console.h"
-#include "core/console/console.h"
 #include "graphics/video.h"
 #include "input/key_source.h"
 #include "input/keyboard.h"

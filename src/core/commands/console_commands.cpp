@@ -27,17 +27,6 @@ constexpr int kTempPathSize = 1024;
 // The temporary directory this run made and emptied ("" when none was usable).
 char preparedTemp[kTempPathSize];
 
-const char* CommandWord(ConsoleCommand command) {
-  switch (command) {
-    case ConsoleCommand::Scan:
-      return "SCAN";
-    case ConsoleCommand::Build:
-      return "BUILD";
-    case ConsoleCommand::Compile:
-      return "COMPILE";
-  }
-  return "";
-}
 
 // TempPath is shared by every run with the same configuration: it is made and
 // emptied only under the run lock, so one run never empties the directories of
@@ -98,6 +87,18 @@ bool RunLocked(ConsoleCommand command) {
 }
 
 }  // namespace
+
+const char* CommandWord(ConsoleCommand command) {
+  switch (command) {
+    case ConsoleCommand::Scan:
+      return "SCAN";
+    case ConsoleCommand::Build:
+      return "BUILD";
+    case ConsoleCommand::Compile:
+      return "COMPILE";
+  }
+  return "";
+}
 
 // At start-up and at the end a run that finds the lock taken leaves TempPath
 // to the run that holds it; SCAN prepares it again under its own lock.

@@ -4,6 +4,9 @@
 
 enum class ConsoleCommand { Scan, Build, Compile };
 
+// The command's word: "SCAN", "BUILD" or "COMPILE".
+const char* CommandWord(ConsoleCommand command);
+
 // Makes and empties TempPath when it is safe to, and remembers it; again after a
 // COMPILE or an editor's save has loaded another configuration.
 void PrepareTempDirectory();

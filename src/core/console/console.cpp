@@ -272,6 +272,38 @@ void ShowVesa() {
   PresentFrame();
 }
 
+// A screen shown in a window costs a whole frame (every cell drawn, the frame
+// handed to the display), so there lines that come close together are shown
+// together: at most once per kShowInterval. What is held back is shown by the
+// next write after that, whenever the main flow pumps the window's events in
+// long work or waits for a key, and when the console closes. A terminal only
+// gets the cells that changed, and is shown at once.
+constexpr auto kShowInterval = std::chrono::milliseconds(16);
+bool showHeldBack = false;
+std::chrono::steady_clock::time_point lastShown;
+
+bool ShowsInWindow() { return visualMode == kVisualVesa || inWindow; }
+
+void ShowNow() {
+  showHeldBack = false;
+  lastShown = std::chrono::steady_clock::now();
+  if (visualMode == kVisualText) ShowText();
+  else if (visualMode == kVisualVesa) ShowVesa();
+}
+
+void Show() {
+  if (visualMode == kVisualNone) return;
+  if (ShowsInWindow() && std::chrono::steady_clock::now() - lastShown < kShowInterval) {
+    showHeldBack = true;
+    return;
+  }
+  ShowNow();
+}
+
+void ShowHeldBack() {
+  if (showHeldBack) ShowNow();
+}
+
 // The graphics screen in a window that is also the keyboard while it is open.
 void OpenGraphicsScreen(int mode) {
   if (InitGraphics(mode) == 0) TakeWindowKeyboard();
@@ -403,9 +435,10 @@ void ConsoleWrite(const char* text, uint8_t attribute) {
 
 void ConsoleShow(const char* text, uint8_t attribute) {
   if (text && visualMode != kVisualNone) PutText(text, attribute);
-  if (visualMode == kVisualText) ShowText();
-  else if (visualMode == kVisualVesa) ShowVesa();
+  Show();
 }
+
+void ConsoleShowNow() { ShowHeldBack(); }
 
 void ConsoleOpen() {
   PrepareEndLines();
@@ -422,7 +455,9 @@ void ConsoleOpen() {
   }
   if (visualMode == kVisualText) OpenTextScreen();
   else if (visualMode == kVisualVesa) OpenVesaScreen();
-  ConsoleWrite(nullptr, 0);
+  SetEventPumpWork(ShowHeldBack);
+  showHeldBack = false;
+  ShowNow();  // the empty console at once
 }
 
 void ConsoleGatherLog(bool gather) {
@@ -437,6 +472,8 @@ void ConsoleGatherLog(bool gather) {
 
 void ConsoleClose() {
   FlushLogBlock();
+  SetEventPumpWork(nullptr);
+  ShowHeldBack();
   FlushPendingRow();
   if (visualMode == kVisualText) CloseTextScreen();
   else if (visualMode == kVisualVesa) CloseVesaScreen();

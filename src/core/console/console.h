@@ -32,6 +32,9 @@ int ConsoleVisual();
 // leaves the keyboard to the editor.
 void ConsoleSetInWindow(bool owned);
 void ConsoleOpen();
+// Shows at once what the console holds back: in a window, lines that come close
+// together are shown together, at most one frame every 16 ms.
+void ConsoleShowNow();
 void ConsoleClose();
 // While gathering (SCAN, two log lines a new file), log lines wait in a block
 // of 64 KiB that goes to the file in one write when it is full, a second after

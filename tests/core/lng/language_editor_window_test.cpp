@@ -69,7 +69,7 @@ TEST_F(LanguageEditorWindowTest, WindowKeysEditAndTheScreenIsDrawnInTheWindow) {
   ASSERT_NE(frame, nullptr);
   ASSERT_EQ(width, kTextWindowWidth);
   auto at = [&](int x, int y) { return frame[y * kTextWindowWidth + x]; };
-  const uint32_t cyan = 0x008080, blue = 0x000080, lightCyan = 0x00FFFF, yellow = 0xFFFF00;
+  const uint32_t cyan = 0x00AAAA, blue = 0x0000AA, lightCyan = 0x55FFFF, yellow = 0xFFFF55;
   EXPECT_EQ(at(0, 0), cyan) << "row 0, attribute 48";
   EXPECT_EQ(at(0, 24 * 16), cyan) << "row 24";
   // "Alt-X" at column 6 of row 24 in yellow on cyan: its cells hold yellow ink.
