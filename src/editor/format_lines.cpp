@@ -17,7 +17,6 @@ bool IsColumn(int column) { return column >= 0 && column < kFormatColumns; }
 
 }  // namespace
 
-ConfigList ConfigRecord::*FormatColumnList(int column) { return kColumns[column].list; }
 const char* FormatColumnKey(int column) { return kColumns[column].key; }
 
 FormatLines CopyFormatLines() {

@@ -9,8 +9,6 @@ struct FormatLines {
   WorkingLines columns[kFormatColumns];
 };
 
-// The list of Config that column j edits.
-ConfigList ConfigRecord::*FormatColumnList(int column);
 // Its key as the configuration spells it ("BegList" ...).
 const char* FormatColumnKey(int column);
 

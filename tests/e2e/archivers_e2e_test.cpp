@@ -122,11 +122,6 @@ TEST_P(UnpackerE2e, FindsAFileIdDizInCapitals) {
 INSTANTIATE_TEST_SUITE_P(Debian, UnpackerE2e, ::testing::ValuesIn(kUnpackers),
                          [](const ::testing::TestParamInfo<Unpacker>& info) { return std::string(info.param.name); });
 
-// RAR archives are read by unrar-free, but no free tool writes one.
-TEST(UnpackerE2eRar, UnrarFreeIsNotTestedHere) {
-  GTEST_SKIP() << "no free tool makes a RAR archive: the unrar-free line is not tested";
-}
-
 struct Packer {
   const char* name;
   const char* program;

@@ -153,7 +153,8 @@ TEST_F(TerminalsE2e, ASignalEndsScanAndLeavesTheOldDatabase) {
     std::remove(dir.File("code.txt").c_str());
     TmuxSession tmux;
     // The inner shell's pid becomes the program's by exec; the outer one reports.
-    std::string program = "echo $$ >pid.txt; KESTRAN_PAUSE_MS=10 exec " + ShellQuote(KESTRAN_BINARY) + " SCAN";
+    std::string program = "echo $$ >" + ShellQuote(dir.File("pid.txt")) + "; KESTRAN_PAUSE_MS=10 exec " +
+                          ShellQuote(KESTRAN_BINARY) + " SCAN";
     // The shell survives Ctrl+C by a trap, which the program does not inherit.
     ASSERT_TRUE(tmux.Start("trap : INT; cd " + ShellQuote(dir.path) + " && sh -c " + ShellQuote(program) +
                            "; echo $? >code.txt; stty -a >stty.txt"));

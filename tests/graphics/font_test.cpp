@@ -52,9 +52,9 @@ std::string TwoGlyphFont() {
 TEST_F(FontTest, WideGlyphTakesColumnsEightOnFromTheSecondByte) {
   ASSERT_EQ(Load(TwoGlyphFont()), 0);
   EXPECT_EQ(Font.height, 2);
-  EXPECT_EQ(Font.glyphWidth['A'], 12);
-  EXPECT_EQ(Font.glyphWidth['B'], 1);
-  EXPECT_EQ(Font.glyphBits['C'], nullptr);
+  EXPECT_EQ(Font.glyphWidth[uint8_t{'A'}], 12);
+  EXPECT_EQ(Font.glyphWidth[uint8_t{'B'}], 1);
+  EXPECT_EQ(Font.glyphBits[uint8_t{'C'}], nullptr);
   DrawText(10, 20, "A", 1, 0, 1, 1);
   // Row 0: 80 90 -> column 0 and column 8 (bit 7 of byte 2) and column 11 (bit 4).
   // Row 1: 01 A0 -> column 7, column 8, column 10.
@@ -88,7 +88,7 @@ TEST_F(FontTest, MissingFileLeavesTheFontAsItWas) {
   EXPECT_TRUE(InkedPixels(40, 40).empty()) << "no font yet: nothing is drawn";
   ASSERT_EQ(Load(TwoGlyphFont()), 0);
   EXPECT_EQ(LoadFont(dir.File("none.fnt").c_str()), -1);
-  EXPECT_EQ(Font.glyphWidth['A'], 12);
+  EXPECT_EQ(Font.glyphWidth[uint8_t{'A'}], 12);
 }
 
 // A damaged file is taken not at all: the font loaded before stays, and the
@@ -119,8 +119,8 @@ TEST_F(FontTest, DamagedFilesAreRefusedWhole) {
     EXPECT_EQ(LoadFont(dir.File("bad.fnt").c_str(), &problem), -1);
     EXPECT_EQ(problem, c.problem);
     EXPECT_EQ(Font.height, 2);
-    EXPECT_EQ(Font.glyphWidth['A'], 12);
-    EXPECT_EQ(Font.glyphWidth['B'], 1);
+    EXPECT_EQ(Font.glyphWidth[uint8_t{'A'}], 12);
+    EXPECT_EQ(Font.glyphWidth[uint8_t{'B'}], 1);
   }
   std::string problem;
   EXPECT_EQ(LoadFont(dir.File("none.fnt").c_str(), &problem), -1);
@@ -142,7 +142,7 @@ TEST_F(FontTest, ShippedFontHasEveryCp866Glyph) {
   }
   EXPECT_EQ(Font.glyphBits[0xDB][0], 0xFF);
   EXPECT_EQ(Font.glyphBits[0xDB][15], 0xFF);
-  EXPECT_EQ(Font.glyphBits[' '][8], 0x00);
+  EXPECT_EQ(Font.glyphBits[uint8_t{' '}][8], 0x00);
   EXPECT_TRUE(FontFitsCells(8, 16));
 }
 
