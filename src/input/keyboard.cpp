@@ -139,11 +139,7 @@ void DropQueuedKeys() {
 }
 
 void ClearKeyState() {
-  PortClear();
-  for (auto& key : KeyState.keyDown) key = 0;
-  KeyState.lastChar = 0;
-  KeyState.lastScan = 0;
+  DropQueuedKeys();
   KeyState.layout = 0;
   KeyState.shiftLatch = 0;
-  KeyState.escPressed = 0;
 }
