@@ -335,6 +335,13 @@ int FileCreateReplacement(const char* target, char* temporary, int size) {
   return handle;
 }
 
+int FileLinkTo(const char* target, const char* linkPath) {
+  char targetHost[kMaxHostPath];
+  char linkHost[kMaxHostPath];
+  if (!HostPath(target, targetHost) || !HostPath(linkPath, linkHost)) return -1;
+  return symlink(targetHost, linkHost) == 0 ? 0 : -1;
+}
+
 void DirMake(const char* path) {
   char host[kMaxHostPath];
   if (HostPath(path, host)) mkdir(host, 0777);

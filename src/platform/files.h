@@ -96,6 +96,8 @@ int FileRename(const char* oldPath, const char* newPath);
 // Both: -1 when a name does not fit into size bytes (or the create failed).
 int ReplacementTarget(const char* path, char* target, int size);
 int FileCreateReplacement(const char* target, char* temporary, int size);
+// Makes a symbolic link at linkPath that points to target; -1 when it cannot.
+int FileLinkTo(const char* target, const char* linkPath);
 void DirMake(const char* path);
 int DirRemove(const char* path);
 void DirChange(const char* path);

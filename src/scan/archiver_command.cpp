@@ -61,6 +61,16 @@ int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, i
   return out->count;
 }
 
+bool IsPlainArgument(const char* text) {
+  if (text[0] == '-' || text[0] == '@') return false;
+  for (const char* p = text; *p; p++) {
+    for (const char* special = "*?[]{}\\!"; *special; special++) {
+      if (*p == *special) return false;
+    }
+  }
+  return true;
+}
+
 void ClearScreenForArchiver() {
   for (int cell = 0; cell < kTextColumns * kTextRows; cell++) {
     textScreen[cell * 2] = ' ';

@@ -24,6 +24,13 @@ struct ArchiverArguments {
 int BuildArchiverArguments(const ConfigLine& line, const char* const* archive, int archiveCount,
                            const char* const* file, int fileCount, ArchiverArguments* out);
 
+// True for a name that no archiver reads as anything but a name: no wildcard
+// or list characters (* ? [ ] { } \ !), not starting with "-" (an option) or
+// "@" (a list file). Archive names from an area that are not plain reach the
+// unpacker through a link under a plain name, and the ".inf" name made from
+// such a base name is not asked for at all.
+bool IsPlainArgument(const char* text);
+
 // Around an archiver run: the text screen blanked with the cursor at the top
 // left, and afterwards the cursor hidden again (the console's shape).
 void ClearScreenForArchiver();

@@ -99,11 +99,14 @@ void UnpackDescriptionFiles(DescribedFile* file) {
     static ArchiverArguments arguments;
     const char* archive[] = {archivePath};
     const char* files[] = {kDizName, infoName};
-    if (BuildArchiverArguments(line, archive, 1, files, 2, &arguments) > 0) {
+    // An information file named after a base name that is no plain name is not
+    // asked for: the unpacker would read the name as a pattern or an option.
+    int fileCount = IsPlainArgument(infoName) ? 2 : 1;
+    if (BuildArchiverArguments(line, archive, 1, files, fileCount, &arguments) > 0) {
       static CommandReport report;
       const char* directory = nullptr;
       ClearScreenForArchiver();
-      UnpackForCurrentFile(arguments, &report, StopOnEscape, &directory);
+      UnpackForCurrentFile(arguments, archivePath, i, &report, StopOnEscape, &directory);
       RestoreCursorAfterArchiver();
       // The rules read what it unpacked where it ran.
       if (directory) EnterUnpackDirectory(directory);

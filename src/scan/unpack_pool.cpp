@@ -18,6 +18,7 @@
 #include "scan/describe.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
+#include "scan/volumes.h"
 
 namespace {
 
@@ -34,9 +35,13 @@ struct Place {
   int ordinal = -1;       // the listing entry it was started for; -1 for the file at hand
   bool prepared = false;  // its directory was made and emptied in this walk
   char directory[kFullPathSize];
-  char archive[kFullPathSize];
+  char archive[kFullPathSize];  // the area file "%ARCHIVE" names
+  int line = -1;                // its Unpack line
   char infoName[kMaxHostPath + 8];
   ArchiverArguments arguments;
+  // What the unpacker gets: the arguments with the archive as its link.
+  char link[kFullPathSize];
+  const char* runArgv[kMaxArchiverArguments + 1];
   ChildRun run;
   CommandReport report;
 };
@@ -56,13 +61,18 @@ int Limit() {
   return placeLimit;
 }
 
+bool SameBytes(const char* a, const char* b) {
+  while (*a && *a == *b) {
+    a++;
+    b++;
+  }
+  return *a == *b;
+}
+
 bool SameArguments(const ArchiverArguments& a, const ArchiverArguments& b) {
   if (a.count != b.count) return false;
   for (int i = 0; i < a.count; i++) {
-    if (StringLength(a.argv[i]) != StringLength(b.argv[i])) return false;
-    for (const char *x = a.argv[i], *y = b.argv[i]; *x; x++, y++) {
-      if (*x != *y) return false;
-    }
+    if (!SameBytes(a.argv[i], b.argv[i])) return false;
   }
   return true;
 }
@@ -127,11 +137,75 @@ void FreePlace(Place* place) {
   if (current == place) current = nullptr;
 }
 
+// The extension of path from its last "." in its last component, or "".
+const char* ExtensionOf(const char* path) {
+  const char* dot = "";
+  for (const char* p = path; *p; p++) {
+    if (*p == '/') dot = "";
+    else if (*p == '.') dot = p;
+  }
+  return dot;
+}
+
+// A link in the place's directory named "archive" and the extension of target.
+int LinkAs(const Place& place, const char* target, char* link) {
+  const char* extension = ExtensionOf(target);
+  if (StringLength(place.directory) + 9 + StringLength(extension) >= kFullPathSize) return -1;
+  StringCopy(link, place.directory);
+  StringAppend(link, "/archive");
+  StringAppend(link, extension);
+  return FileLinkTo(target, link);
+}
+
+// The further volumes of the archive's group get links of the same plain base
+// name, so that an unpacker that follows the volumes finds them.
+void LinkVolumes(const Place& place) {
+  if (place.line < 0) return;
+  static char volume[kFullPathSize];
+  static char found[kFullPathSize];
+  static char link[kFullPathSize];
+  char extension[kVolumeExtensionSize];
+  int base = StringLength(place.archive) - StringLength(ExtensionOf(place.archive));
+  for (int k = 0; VolumeExtension(place.line, k, extension) == 0; k++) {
+    if (base + StringLength(extension) >= kFullPathSize) return;
+    StringCopyN(volume, place.archive, base);
+    StringAppend(volume, extension);
+    if (ResolvePathNoCase(volume, found, sizeof found) != 0 || LinkAs(place, found, link) != 0) return;
+  }
+}
+
+// The arguments the unpacker runs with. An archive whose name an unpacker
+// could read as a pattern or an option ("*.zip", "[ab].zip", "-d.zip") is
+// given as a link to it under a plain name ("archive.zip", its volumes beside
+// it); other names go as they are, so the unpacker's messages name the file.
+// Null when the archive cannot be named safely.
+const char* const* RunArguments(Place* place, bool inPlace) {
+  const char* name = place->archive;
+  for (const char* p = place->archive; *p; p++) {
+    if (*p == '/') name = p + 1;
+  }
+  if (IsPlainArgument(name)) return place->arguments.argv;
+  if (!inPlace || LinkAs(*place, place->archive, place->link) != 0) {
+    // Without a link only a leading "-" or "@" is harmless: the path is absolute.
+    return IsPlainArgument(place->archive) ? place->arguments.argv : nullptr;
+  }
+  LinkVolumes(*place);
+  int i = 0;
+  for (; i < place->arguments.count; i++) {
+    const char* word = place->arguments.argv[i];
+    place->runArgv[i] = i > 0 && SameBytes(word, place->archive) ? place->link : word;
+  }
+  place->runArgv[i] = nullptr;
+  return place->runArgv;
+}
+
 // Starts the place's unpacker; a program that cannot start leaves its report.
 void StartPlace(Place* place, int index, int ordinal) {
   bool inPlace = PreparePlace(place, index);
   place->ordinal = ordinal;
-  bool started = StartChild(place->arguments.argv, inPlace ? place->directory : nullptr, &place->run,
+  const char* const* argv = RunArguments(place, inPlace);
+  static const char* const kNothing[] = {nullptr};
+  bool started = StartChild(argv ? argv : kNothing, inPlace ? place->directory : nullptr, &place->run,
                             &place->report);
   place->state = started ? PlaceState::Running : PlaceState::Done;
 }
@@ -185,7 +259,10 @@ bool AheadArguments(const LongFindRecord& record, Place* place) {
   const ConfigLine* line = nullptr;
   for (int i = 0; i < Config.unpacks.count && !line; i++) {
     const ConfigLine& candidate = Config.unpacks.lines[i];
-    if (candidate.w[0] && CompareNoCase(candidate.w[0], name + dot) == 0) line = &candidate;
+    if (candidate.w[0] && CompareNoCase(candidate.w[0], name + dot) == 0) {
+      line = &candidate;
+      place->line = i;
+    }
   }
   if (!line) return false;
   if (MakeAreaFilePath(walkDirectory, name, place->archive, sizeof place->archive) != 0) return false;
@@ -194,7 +271,8 @@ bool AheadArguments(const LongFindRecord& record, Place* place) {
   StringAppend(place->infoName, ".inf");
   const char* archive[] = {place->archive};
   const char* files[] = {kDizName, place->infoName};
-  return BuildArchiverArguments(*line, archive, 1, files, 2, &place->arguments) > 0;
+  int fileCount = IsPlainArgument(place->infoName) ? 2 : 1;
+  return BuildArchiverArguments(*line, archive, 1, files, fileCount, &place->arguments) > 0;
 }
 
 // Starts unpackers for the new archives ahead while places are free.
@@ -281,8 +359,8 @@ void UnpackAheadReached(int ordinal) {
 
 void ServeUnpackers() { ServeAll(); }
 
-void UnpackForCurrentFile(const ArchiverArguments& arguments, CommandReport* report, CommandWatch watch,
-                          const char** directory) {
+void UnpackForCurrentFile(const ArchiverArguments& arguments, const char* archive, int line,
+                          CommandReport* report, CommandWatch watch, const char** directory) {
   ReleaseCurrentUnpack();
   aheadStarted = true;
   int limit = Limit();
@@ -297,6 +375,9 @@ void UnpackForCurrentFile(const ArchiverArguments& arguments, CommandReport* rep
     place = TakeAPlace(limit, &index);
     // The arguments' texts belong to the caller: the place keeps them as they are.
     place->arguments = arguments;
+    place->line = line;
+    place->archive[0] = 0;
+    if (StringLength(archive) < kFullPathSize) StringCopy(place->archive, archive);
     StartPlace(place, index, -1);
   }
   current = place;

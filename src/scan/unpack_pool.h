@@ -30,8 +30,10 @@ void ServeUnpackers();
 // with the same arguments, else one started now; waits until it has ended.
 // watch is asked about every 20 ms; true stops every running unpacker. Its
 // files lie in *directory afterwards (null: the current directory).
-void UnpackForCurrentFile(const ArchiverArguments& arguments, CommandReport* report,
-                          CommandWatch watch, const char** directory);
+// archive is the area path the arguments name for "%ARCHIVE" (the unpacker
+// gets a link to it under a plain name instead), line the Unpack line's index.
+void UnpackForCurrentFile(const ArchiverArguments& arguments, const char* archive, int line,
+                          CommandReport* report, CommandWatch watch, const char** directory);
 // The file is done: its unpacker's directory is emptied for another.
 void ReleaseCurrentUnpack();
 // True for the name of an unpacker's directory inside TempPath.

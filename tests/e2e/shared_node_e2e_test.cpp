@@ -248,4 +248,33 @@ TEST(SharedNodeE2e, AnUnpackerDiesWhenTheProgramIsKilled) {
   EXPECT_TRUE(gone);
 }
 
+// Archive names an unpacker could read as a pattern or an option, each beside
+// the archive the pattern would pick: every one is described by its own
+// FILE_ID.DIZ, whichever unpacker runs.
+TEST(SharedNodeE2e, NamesThatLookLikePatternsOrOptionsGetTheirOwnDescriptions) {
+  struct Unpacker {
+    const char* program;
+    const char* line;
+  } unpackers[] = {
+      {"unzip", "Unpack .ZIP {} unzip -o -C -j -qq %ARCHIVE %FILE\n"},
+      {"7z", "Unpack .ZIP {} 7z e -y -bso0 -bsp0 -ssc- -r %ARCHIVE %FILE\n"},
+  };
+  const std::vector<std::string> names = {"*.zip", "?.zip", "[ab].zip", "-d.zip", "q.zip", "a.zip", "zz.zip"};
+  for (const Unpacker& unpacker : unpackers) {
+    if (RunShell(std::string("command -v ") + unpacker.program + " >/dev/null 2>&1") != 0) continue;
+    SCOPED_TRACE(unpacker.program);
+    Node node(std::string(unpacker.line) + "Comment ARCH %1S\nComment ELSE {No description}\n");
+    for (const std::string& name : names) {
+      std::string script = "mkdir -p src && cd src && printf 'Own %s\\r\\n' " + ShellQuote(name) +
+                           " > FILE_ID.DIZ && printf 'info' > " + ShellQuote(name.substr(0, name.size() - 4) + ".inf") +
+                           " && zip -q -X ../area/" + ShellQuote(name) + " FILE_ID.DIZ " +
+                           ShellQuote("./" + name.substr(0, name.size() - 4) + ".inf") + " && rm -f ./*.inf";
+      ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.path) + " && " + script), 0) << name;
+    }
+    ProgramResult run = node.Run({"SCAN"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& name : names) EXPECT_EQ(node.DescriptionOf(name), "Own " + name) << name;
+  }
+}
+
 }  // namespace

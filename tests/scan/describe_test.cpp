@@ -240,7 +240,9 @@ TEST_F(DescribeTest, NamesThatAShellWouldReadReachTheUnpackerAsOneArgument) {
     scratch.Write("area/" + name, "not really an archive");
     EXPECT_EQ(Describe(name), "fixed");
     std::string base = name.substr(0, name.size() - 4);
-    expected += "x\n--\n" + scratch.File("area/" + name) + "\n--\nfile_id.diz\n--\n" + base + ".inf\n--\n";
+    expected += "x\n--\n" + scratch.File("area/" + name) + "\n--\nfile_id.diz\n--\n";
+    // "-rf.inf" would be an option: the information file is not asked for.
+    if (base[0] != '-') expected += base + ".inf\n--\n";
   }
   EXPECT_EQ(scratch.Read("args"), expected);
   for (const char* p : {"pwned1", "pwned2", "pwned3", "pwned4"}) {
