@@ -10,6 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
+#include "widgets/cut_text.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/scroll_bar.h"
 #include "widgets/text_keys.h"
@@ -57,7 +58,10 @@ void Edit::Move(int dLeft, int dTop, int dRight, int dBottom) {
   }
   dropRight = choices.HasScrollBar() ? right - kButton : right;
   dropBottom = choices.BoxBottom(bottom + 2);
-  visibleColumns = std::max(0, (textRight - left + 1) / kCell);
+  // Text starts 3 pixels in; a single line counts only the cells whose caret
+  // stays inside the field, so that the caret at the end of a full line shows.
+  int textWidth = MultiLine() ? textRight - left + 1 : textRight - left - 3;
+  visibleColumns = std::max(0, textWidth / kCell);
   visibleRows = std::max(0, (textBottom - top + 1) / kRow);
   PlaceInParent();
   int originX = clientLeft - left, originY = clientTop - top;
@@ -106,6 +110,10 @@ void Edit::Draw() {
 }
 
 void Edit::DrawLines() {
+  if (!MultiLine() && !lines.empty()) {
+    DrawSingleLine();
+    return;
+  }
   int count = static_cast<int>(lines.size());
   for (int line = std::max(0, firstLine); line < count && line - firstLine < visibleRows; ++line) {
     const std::string& text = lines[line];
@@ -113,6 +121,14 @@ void Edit::DrawLines() {
     std::string shown = text.substr(firstColumn, visibleColumns);
     DrawText(left + 3, top + 1 + kRow * (line - firstLine), shown.c_str(), 0, 0, 1, 1);
   }
+}
+
+// A single line too long for the field: while it is edited the part around the
+// caret, else its start and its end; either way every cut shows its mark.
+void Edit::DrawSingleLine() {
+  CutText shown = Editable() && state == 1 ? ScrolledToColumns(lines[0], firstColumn, visibleColumns, cursorColumn)
+                                           : CutToColumns(lines[0], visibleColumns, CutKeep::Middle);
+  DrawCutText(left + 3, top + 1, shown, 0);
 }
 
 // Only a caret inside the field is drawn: one scrolled out of view would land on
@@ -222,6 +238,7 @@ void Edit::HandleInput(int hit) {
   if (free && pressed && state == 0 && InTextField(hit)) {
     state = 1;
     needsRedraw = 1;
+    if (!MultiLine()) ScrollToTheCutView();
   }
   if (free && pressed && state == 1 && !InTextField(hit)) {
     state = 0;
@@ -233,6 +250,18 @@ void Edit::HandleInput(int hit) {
   if (!WidgetAlive(this, serial)) return;
   if (MultiLine() && !listOpen) HandleScrollBars(hit);
   if (Editable() && mouseCaptured == 0 && state == 1) HandleKeys();
+}
+
+// A single line shown cut in the middle turns, at the press that starts its
+// editing, into the scrolled part in which the pressed character stays in its
+// cell: the press on the start keeps the start shown, one on the end the end.
+void Edit::ScrollToTheCutView() {
+  int length = static_cast<int>(lines.empty() ? 0 : lines[0].size());
+  if (length <= visibleColumns || visibleColumns <= 0) return;
+  CutText shown = CutToColumns(lines[0], visibleColumns, CutKeep::Middle);
+  int cell = std::clamp((MouseState.mouseX - clientLeft + 1) / kCell, 0, visibleColumns - 1);
+  firstColumn = cell < shown.rightMark ? 0 : length - visibleColumns;
+  firstLine = 0;
 }
 
 void Edit::PlaceCaretByMouse() {

@@ -72,9 +72,11 @@ class Edit : public Widget {
   void NotifyParent();
   bool ConsumeIf(uint8_t scan, bool condition);
   void DrawLines();
+  void DrawSingleLine();
   void DrawCaret();
   void DrawScrollBars();
   void PlaceCaretByMouse();
+  void ScrollToTheCutView();
   void HandleDropDown(int hit);
   void HandleScrollBars(int hit);
   void HandleKeys();

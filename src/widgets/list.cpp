@@ -10,6 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
+#include "widgets/cut_text.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/text_keys.h"
 
@@ -104,20 +105,21 @@ void List::DrawScrollBar() {
   DrawScrollButton(right - 15, bottom - 15, right, bottom, ArrowDown, right - 14, bottom - 14, state == 4);
 }
 
+// Rows too long for the list show their cuts: rows that all begin alike keep
+// their ends, where they differ, others their start and end; the current item
+// while it is edited the part around the caret.
 void List::DrawItems() {
   int otherColumns = std::max(0, (textRight - left - 1) / kCell);
+  CutKeep keep = SharedStart(items) > 0 ? CutKeep::End : CutKeep::Middle;
   int count = static_cast<int>(items.size());
   for (int i = std::max(0, firstItem); i < count && i - firstItem < visibleRows; ++i) {
     const std::string& item = items[i];
-    std::string shown;
-    if (i == current) {
-      if (static_cast<int>(item.size()) > firstColumn) shown = item.substr(firstColumn, visibleColumns);
-    } else {
-      shown = item.substr(0, otherColumns);
-    }
+    bool edited = i == current && Editable() && state == 1;
+    CutText shown = edited ? ScrolledToColumns(item, firstColumn, visibleColumns, cursorColumn)
+                           : CutToColumns(item, i == current ? visibleColumns : otherColumns, keep);
     // The current item stands on the blue bar: white text there, black elsewhere.
     uint32_t ink = i == current ? White() : 0;
-    DrawText(left + 3, top + 2 + kRow * (i - firstItem), shown.c_str(), ink, 0, 1, 1);
+    DrawCutText(left + 3, top + 2 + kRow * (i - firstItem), shown, ink);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dialog_fixture.h"
+#include "support/golden_image.h"
 #include "core/process/start_dir.h"
 #include "editor/dialog_controls.h"
 #include "editor/main_dialog.h"
@@ -253,6 +254,30 @@ TEST_F(FileListDialogTest, InsertAtOneHundredAreaLinesTellsWhy) {
   EXPECT_EQ(noticesAtEnd, 0);
   EXPECT_TRUE(seen.open);
   EXPECT_EQ(Config.areaLineCount, 100);
+}
+
+// Paths too long for their lists show their cuts: the Area paths, which all
+// begin with "areas/", keep their ends (where they differ) after a mark; the
+// FileList paths keep their start and their end around one.
+TEST_F(FileListDialogTest, CutPathsShowWhereTheyDifferAndAMarkWhereTheyAreCut) {
+  std::string node = "FileList NONE lists/a.tmp lists/software-catalogue.txt ALL PLAIN\n"
+                     "FileList NONE lists/b.tmp lists/b.txt ALL PLAIN\nArea areas/utils/*.* UTILS\n";
+  for (int i = 1; i <= 12; ++i) node += "Area areas/many/" + std::to_string(100 + i) + "/*.* M" + std::to_string(i) + "\n";
+  Node(node);
+  PixelArea areas, lists;
+  Timeline().Wait(3);
+  GuiRun run;
+  run.build = [&](Task* task) {
+    OpenFileListDialog(new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey()));
+  };
+  run.onFrame = [&](Task*, int) {
+    if (!FileListDialogOpen()) return;
+    areas = BackBufferArea(kDialog.originX + 310, kDialog.originY + 22, 112, 306);
+    lists = BackBufferArea(kDialog.originX + 6, kDialog.originY + 22, 112, 114);
+  };
+  ASSERT_EQ(RunGui(run), 0);
+  ExpectMatchesGolden("editor/data/file_list_cut_areas.png", areas);
+  ExpectMatchesGolden("editor/data/file_list_cut_lists.png", lists);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "input/mouse.h"
 #include "platform/display.h"
+#include "support/golden_image.h"
 #include "support/gui_run.h"
 #include "widgets/key_script.h"
 #include "widgets/list.h"
@@ -158,7 +159,8 @@ struct KeyCase {
   int notifications;
 };
 
-// The field is 10 columns by 3 rows at (100, 100); the initial text's own
+// The field is 10 columns by 3 rows at (100, 100), of which a single line shows
+// 9 (the caret after the ninth stays inside the field); the initial text's own
 // notification is not counted.
 void RunKeyCase(const KeyCase& c, int style) {
   SCOPED_TRACE(std::string(c.initial) + " | " + c.keys);
@@ -195,9 +197,12 @@ void RunKeyCase(const KeyCase& c, int style) {
 TEST(EditKeys, SingleLineField) {
   // Typing into a field a few bytes short of its 255: only what fits arrives.
   static const std::string nearlyFull(250, 'x');
-  static const std::string full = std::string(9, 'x') + "abcde" + std::string(241, 'x');
+  static const std::string full = std::string(2, 'x') + "abcde" + std::string(248, 'x');
   const KeyCase cases[] = {
-      {nearlyFull.c_str(), 255, 9, 0, "abcdefghij", full.c_str(), 14, 0, 4, 0, 5},
+      // The long text is shown as its 4 first and 4 last characters around a mark:
+      // a click on the start edits there, one on the end scrolls to the end.
+      {nearlyFull.c_str(), 255, 2, 0, "abcdefghij", full.c_str(), 7, 0, 0, 0, 5},
+      {nearlyFull.c_str(), 255, 7, 0, "", nearlyFull.c_str(), 248, 0, 241, 0, 0},
       {"", 255, 0, 0, "abc", "abc", 3, 0, 0, 0, 3},
       {"hello", 255, 0, 0, "{End}{Left}{Left}{BS}", "helo", 2, 0, 0, 0, 1},
       {"hello", 255, 2, 0, "{Home}{Del}", "ello", 0, 0, 0, 0, 1},
@@ -206,9 +211,9 @@ TEST(EditKeys, SingleLineField) {
       {"hello", 255, 9, 0, "{Del}{Right}{End}", "hello", 5, 0, 0, 0, 0},
       {"ab", 255, 0, 0, "{Enter}", "ab", 0, 0, 0, 0, 0},
       // Typing past the right edge scrolls one column a character; Home scrolls back.
-      {"", 255, 0, 0, "abcdefghijkl", "abcdefghijkl", 12, 0, 2, 0, 12},
+      {"", 255, 0, 0, "abcdefghijkl", "abcdefghijkl", 12, 0, 3, 0, 12},
       {"", 255, 0, 0, "abcdefghijkl{Home}", "abcdefghijkl", 0, 0, 0, 0, 12},
-      {"abcdefghijkl", 255, 0, 0, "{End}", "abcdefghijkl", 12, 0, 2, 0, 0},
+      {"abcdefghijkl", 255, 0, 0, "{End}", "abcdefghijkl", 12, 0, 3, 0, 0},
       // At the field's limit further characters are dropped.
       {"abcd", 5, 4, 0, "xyz", "abcdx", 5, 0, 0, 0, 1},
       {"Ab", 255, 1, 0, "C", "ACb", 2, 0, 0, 0, 1},
@@ -459,6 +464,34 @@ TEST(EditInAWindow, MessagesByIdAndACutFieldTakesTheClickedColumn) {
   Timeline().Move(3, 100 + 20 + 10 + 8).Press().Release().Wait(1);
   ASSERT_EQ(RunGui(run), 0);
   EXPECT_EQ(cursorColumn, 6);
+}
+
+// A long path in a field: shown as its start and its end around a mark, and,
+// once End has taken the caret there, scrolled to the caret with a mark where
+// the start is cut.
+TEST(EditDraw, ALongFieldShowsItsCutsAndScrollsToItsCaret) {
+  const char* path = "/srv/fido/files/incoming/software/utils/file_id.diz";
+  PixelArea before, after;
+  int frame = 0;
+  GuiRun gui;
+  gui.build = [&](Task* task) {
+    new Edit(task, nullptr, 100, 100, 259, 115, path, kEditEditable, 7, 0, 255);
+    new Edit(task, nullptr, 100, 120, 259, 135, path, kEditEditable, 8, 0, 255);
+  };
+  Timeline().Wait(1).Move(110, 127).Press().Release();
+  TypeKeys("{End}");
+  Timeline().Wait(2);
+  gui.onFrame = [&](Task*, int) {
+    if (++frame == 1) before = BackBufferArea(100, 100, 160, 36);
+    after = BackBufferArea(100, 100, 160, 36);
+  };
+  ASSERT_EQ(RunGui(gui), 0);
+  ExpectMatchesGolden("widgets/data/edit_cut_field.png", before);
+  ExpectMatchesGolden("widgets/data/edit_scrolled_to_caret.png", after);
+  // The caret after the last character, inside the field: x 100 + 2 + 8 * 19.
+  ASSERT_EQ(after.pixels.size(), 160u * 36);
+  EXPECT_EQ(after.pixels[28 * 160 + 154], 0u);
+  EXPECT_EQ(after.pixels[28 * 160 + 155], 0xFFFFFFu);
 }
 
 }  // namespace
