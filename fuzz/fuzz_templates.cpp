@@ -1,6 +1,7 @@
 // A template text from the configuration (up to the first zero byte) expanded by
 // all five expanders. After the zero: size, date and time of the file listed
-// (8 bytes, little-endian) and its description.
+// (8 bytes, little-endian) and its description. The file lines also as for
+// an HTML list.
 #include <cstring>
 #include <string>
 
@@ -60,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExpandListHeaderText(text.c_str(), date, time);
   ExpandAreaHeaderText(text.c_str(), *areaItems[1], 2);
   ExpandFileLineText(text.c_str(), file, 7);
+  ExpandFileLineText(text.c_str(), file, 7, ListCharset::Html);
   ExpandAreaFooterText(text.c_str());
   ExpandListFooterText(text.c_str());
   return 0;

@@ -63,8 +63,10 @@ void ExpandToList(ListWriter& writer, TemplateKind kind, const char* templateTex
 }
 
 // One expansion as a text, for the expansions without a file.
-std::string ExpandToText(TemplateKind kind, const char* templateText, Expansion e) {
+std::string ExpandToText(TemplateKind kind, const char* templateText, Expansion e,
+                         ListCharset charset = ListCharset::Cp866) {
   ListWriter writer;
+  writer.charset = charset;
   ExpandOnce(writer, kind, templateText, e);
   std::string text = writer.out.used > 0 ? std::string(writer.out.data, writer.out.used) : std::string();
   ReleaseListWriter(writer);
@@ -122,10 +124,10 @@ std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& are
 }
 
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
-                               uint32_t fileNumber) {
+                               uint32_t fileNumber, ListCharset charset) {
   Expansion e;
   StartFileLine(e, file, fileNumber);
-  return ExpandToText(TemplateKind::FileLines, templateText, e);
+  return ExpandToText(TemplateKind::FileLines, templateText, e, charset);
 }
 
 std::string ExpandAreaFooterText(const char* templateText) {

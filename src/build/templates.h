@@ -49,7 +49,9 @@ std::string ExpandListHeaderText(const char* templateText, const DateRecord& dat
                                  const TimeRecord& time);
 std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& area,
                                  uint32_t areaNumber);
+// With charset HTML the names and descriptions come out as for an HTML list
+// (entities; the text stays CP866, as before the list's conversion).
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
-                               uint32_t fileNumber);
+                               uint32_t fileNumber, ListCharset charset = ListCharset::Cp866);
 std::string ExpandAreaFooterText(const char* templateText);
 std::string ExpandListFooterText(const char* templateText);

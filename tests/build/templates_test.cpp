@@ -141,7 +141,7 @@ TEST(Templates, WrappedDescriptionBreaksAtWords) {
   }
   // In an HTML list the entities are made after the cut, so words stay whole.
   TestFile f("n", "", "a<b c&d", 0);
-  EXPECT_EQ(ExpandFileLineText("%WCOMM&32&05|", f.record, 1), "a<b  |");
+  EXPECT_EQ(ExpandFileLineText("%WCOMM&32&05|", f.record, 1, ListCharset::Html), "a&lt;b  |");
 }
 
 // Where a loop goes back to, and where one that does not run goes on: just
