@@ -56,15 +56,16 @@ bool AreaIsSelected(const AreaRecord& area, const char* name, int nameLength) {
 // area and list fields count them), and the stored numbers come back after it.
 struct StoredNumbers {
   uint32_t fileCount, totalSize;
+  uint64_t totalBytes;
 };
 StoredNumbers storedNumbers[kAreaCapacity];
 bool numbersChanged[kAreaCapacity];
 
 void ShowOnlyNewFiles(int areaIndex, int days, const DateRecord& today, const TimeRecord& now) {
   AreaRecord* area = areaItems[areaIndex];
-  if (!numbersChanged[areaIndex]) storedNumbers[areaIndex] = {area->fileCount, area->totalSize};
+  if (!numbersChanged[areaIndex]) storedNumbers[areaIndex] = {area->fileCount, area->totalSize, area->totalBytes};
   numbersChanged[areaIndex] = true;
-  KeepNewFiles(days, today, now, &area->fileCount, &area->totalSize);
+  KeepNewFiles(days, today, now, &area->fileCount, &area->totalSize, &area->totalBytes);
 }
 
 void RestoreStoredNumbers() {
@@ -74,6 +75,7 @@ void RestoreStoredNumbers() {
     if (areaItems[i] == nullptr) continue;
     areaItems[i]->fileCount = storedNumbers[i].fileCount;
     areaItems[i]->totalSize = storedNumbers[i].totalSize;
+    areaItems[i]->totalBytes = storedNumbers[i].totalBytes;
   }
 }
 

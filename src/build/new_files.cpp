@@ -23,18 +23,24 @@ int64_t DayNumber(int64_t year, int64_t month, int64_t day) {
 }  // namespace
 
 bool IsNewFile(const FileRecord& file, int days, const DateRecord& today, const TimeRecord& now) {
+  int64_t nowDay = DayNumber(today.year, today.month, today.day);
+  if (file.arrivalDate != 0) {
+    // The day SCAN first saw it, whatever date the file itself carries.
+    uint16_t arrival = file.arrivalDate;
+    return nowDay - DayNumber(1980 + (arrival >> 9), (arrival >> 5) & 15, arrival & 31) < days;
+  }
   int64_t fileDay = DayNumber(1980 + (file.fileDate >> 9), (file.fileDate >> 5) & 15, file.fileDate & 31);
   int64_t fileSecond = (file.fileTime >> 11) * 3600 + ((file.fileTime >> 5) & 63) * 60 + (file.fileTime & 31) * 2;
-  int64_t nowDay = DayNumber(today.year, today.month, today.day);
   int64_t nowSecond = now.hour * 3600 + now.minute * 60 + now.second;
   int64_t age = (nowDay - fileDay) * kSecondsPerDay + (nowSecond - fileSecond);
   return age < days * kSecondsPerDay;
 }
 
 void KeepNewFiles(int days, const DateRecord& today, const TimeRecord& now, uint32_t* count,
-                  uint32_t* totalSize) {
+                  uint32_t* totalSize, uint64_t* totalBytes) {
   uint32_t kept = 0;
   uint32_t total = 0;
+  uint64_t bytes = 0;
   for (uint32_t i = 0; i < areaFilesHeld; ++i) {
     FileRecord* record = areaFiles[i];
     if (record == nullptr) continue;
@@ -44,9 +50,11 @@ void KeepNewFiles(int days, const DateRecord& today, const TimeRecord& now, uint
     }
     areaFiles[kept++] = record;
     total = AddAreaSize(total, record->size);
+    bytes += FileSize(*record);
   }
   for (uint32_t i = kept; i < areaFilesHeld; ++i) areaFiles[i] = nullptr;
   areaFilesHeld = kept;
   *count = kept;
   *totalSize = total;
+  *totalBytes = bytes;
 }

@@ -129,7 +129,7 @@ inline void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Fiel
   pos += count;
 }
 
-uint64_t Kilobytes(uint32_t bytes) { return bytes / 1024u; }
+uint64_t Kilobytes(uint64_t bytes) { return bytes / 1024u; }
 
 // A size or count of a header or footer (never cut): true with its value.
 bool AreaFieldCount(const Expansion& e, FieldValue value, uint64_t& count) {
@@ -142,7 +142,7 @@ bool AreaFieldCount(const Expansion& e, FieldValue value, uint64_t& count) {
   if (!e.area) return false;  // no current area: a padding field
   switch (value) {
     case FieldValue::Number: count = e.areaNumber; return true;
-    case FieldValue::Size: count = Kilobytes(e.area->totalSize); return true;
+    case FieldValue::Size: count = Kilobytes(e.area->totalBytes); return true;
     case FieldValue::FileCount: count = e.area->fileCount; return true;
     default: return false;
   }
@@ -244,7 +244,7 @@ uint64_t FileFieldNumber(const Expansion& e, FieldValue value) {
   const FileRecord& f = *e.file;
   switch (value) {
     case FieldValue::Number: return e.fileNumber;
-    case FieldValue::Size: return Kilobytes(f.size);
+    case FieldValue::Size: return Kilobytes(FileSize(f));
     case FieldValue::Day: return f.fileDate & 31u;
     case FieldValue::Month: return (f.fileDate >> 5) & 15u;
     case FieldValue::Year: return 1980u + (f.fileDate >> 9);

@@ -99,7 +99,7 @@ Expansion ListFooterValues() {
   for (int i = 0; i < areaItemCount; ++i) {
     const AreaRecord* a = areaItems[i];
     if (!a || a->listed != 1) continue;
-    e.sumKilobytes += a->totalSize / 1024u;
+    e.sumKilobytes += a->totalBytes / 1024u;
     e.sumFiles += a->fileCount;
   }
   return e;

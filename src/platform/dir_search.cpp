@@ -203,9 +203,11 @@ void TakeSizeAndKind(const struct stat& info, bool isDirectory, DirEntry* entry)
   if (isDirectory) entry->attributes |= kAttributeDirectory;
   entry->sizeHigh = 0;
   entry->sizeLow = 0;
+  entry->sizeLowExact = 0;
   if (!isDirectory) {
     uint64_t size = static_cast<uint64_t>(info.st_size);
     entry->sizeHigh = static_cast<uint32_t>(size >> 32);
+    entry->sizeLowExact = static_cast<uint32_t>(size);
     // Sizes are 32 bits wherever stored: 4 GiB or more reads as 4294967295,
     // the same value FileLength gives.
     entry->sizeLow = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);

@@ -13,7 +13,8 @@ struct DirEntry {
   uint16_t time = 0;      // DOS packed last-write time and date
   uint16_t date = 0;
   uint32_t sizeHigh = 0;
-  uint32_t sizeLow = 0;
+  uint32_t sizeLow = 0;       // 4294967295 for 4 GiB or more
+  uint32_t sizeLowExact = 0;  // the true low 32 bits
   std::string hostName = {};  // the name on disk, empty when it is the same bytes as name
   uint32_t position = 0;      // its place in the order the directory itself gives
 };

@@ -40,6 +40,9 @@ constexpr int kLongFindWriteTime = 20;
 constexpr int kLongFindWriteDate = 22;
 constexpr int kLongFindSizeHigh = 28;
 constexpr int kLongFindSizeLow = 32;
+// The true low 32 bits of a size of 4 GiB or more (a reserved field of the DOS
+// record), so that a caller can tell the size in 64 bits.
+constexpr int kLongFindSizeLowExact = 36;
 constexpr int kLongFindLongName = 44;
 constexpr int kLongFindShortName = 304;
 constexpr uint8_t kAttributeHidden = 0x02;     // names beginning with "."

@@ -92,6 +92,7 @@ void FillLongRecord(const DirEntry& entry, LongFindRecord* record) {
   }
   Put32(record->bytes + kLongFindSizeHigh, entry.sizeHigh);
   Put32(record->bytes + kLongFindSizeLow, entry.sizeLow);
+  Put32(record->bytes + kLongFindSizeLowExact, entry.sizeLowExact);
   CopyName(record->bytes + kLongFindLongName, entry.name, 260);
   CopyName(record->bytes + kLongFindShortName, entry.shortName, 14);
 }

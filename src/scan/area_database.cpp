@@ -12,6 +12,7 @@
 #include "core/console/messages.h"
 #include "platform/files.h"
 #include "platform/strings.h"
+#include "scan/area_extras.h"
 #include "scan/database_stream.h"
 
 AreaRecord* areaItems[kAreaCapacity];
@@ -124,6 +125,7 @@ void AttachStoredHead(const StoredHead& head) {
     if (CompareNoCase(area->paths[0] ? area->paths[0] : "", head.firstPath) != 0) continue;
     area->fileCount = head.fileCount;
     area->totalSize = head.totalSize;
+    area->totalBytes = head.totalSize;  // until the records and their true sizes are read
     area->blockOffset = head.blockOffset;
   }
 }
@@ -277,6 +279,7 @@ int LoadAreaFilesAs(int databaseHandle, int areaIndex, bool inBlock) {
   if (ReserveAreaFiles(wanted < room ? wanted : room) == -1) started = -1;
   heldInBlock = inBlock;
   uint32_t total = 0;
+  uint64_t totalBytes = 0;
   uint32_t loaded = 0;
   while (started != -1 && loaded < wanted) {
     if (loaded == areaFilesCapacity && ReserveAreaFiles(loaded + 1) == -1) break;
@@ -289,8 +292,11 @@ int LoadAreaFilesAs(int databaseHandle, int areaIndex, bool inBlock) {
   if (loaded < wanted) {
     ReportDamage(kLangAreaDatabaseDamaged);
   }
+  ApplyAreaExtras(areaIndex, loaded);
+  for (uint32_t i = 0; i < loaded; ++i) totalBytes += FileSize(*areaFiles[i]);
   area->fileCount = loaded;
   area->totalSize = total;
+  area->totalBytes = totalBytes;
   return started == -1 && wanted > 0 ? -1 : static_cast<int>(loaded);
 }
 
@@ -299,6 +305,7 @@ int LoadAreaFilesAs(int databaseHandle, int areaIndex, bool inBlock) {
 void LoadAreaDatabase() {
   BuildAreaItems();
   AttachStoredHeads();
+  LoadAreaExtras();
 }
 
 void RefreshAreaDatabase() {

@@ -9,11 +9,15 @@ constexpr int kAreaMaxStrings = 10;
 constexpr int kAreaHeadFixedSize = 14;
 constexpr int kFileRecordHeadSize = 16;
 constexpr uint16_t kReservedDate = 0x8800;  // year field 68, month 0, day 0
+// The stored size of a file of 4 GiB or more; its true size is kept beside
+// the database (scan/area_extras.h).
+constexpr uint32_t kStoredSizeLimit = 0xFFFFFFFFu;
 
 struct AreaRecord {
   uint32_t fileCount = 0;
   uint32_t totalSize = 0;
   uint32_t blockOffset = 0;
+  uint64_t totalBytes = 0;  // the files' true sizes summed in 64 bits; never stored
   uint8_t nameCount = 0;
   uint8_t pathCount = 0;
   uint8_t nameLengths[kAreaMaxStrings] = {};
@@ -39,6 +43,8 @@ struct FileRecord {
   char* longName = nullptr;
   char* shortName = nullptr;
   char* description = nullptr;
+  uint64_t bigSize = 0;       // a file of 4 GiB or more: its true size (size holds kStoredSizeLimit)
+  uint16_t arrivalDate = 0;  // DOS date SCAN first saw the file; 0 unknown
   uint8_t seen = 0;  // SCAN: found again in the directory; never stored
   uint8_t inBlock = 0;  // read by LoadAreaFilesInBlock: not an allocation of its own
 };
@@ -82,5 +88,7 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
 void FreeFileRecord(FileRecord* record);
 // The first name of an area ("" when its line has none), for messages.
 const char* AreaFirstName(int areaIndex);
+// The file's size in bytes: the true size, also of 4 GiB and more.
+inline uint64_t FileSize(const FileRecord& record) { return record.bigSize ? record.bigSize : record.size; }
 // Adds size to a 32-bit total, holding at 4294967295 instead of wrapping.
 uint32_t AddAreaSize(uint32_t total, uint32_t size);

@@ -62,6 +62,7 @@ int DescribePart(const DescribedFile& file, const ScanEntry* found, const char* 
   int handle = LongFileOpen(onDisk);
   if (handle == -1) return -1;
   part->size = FileLength(handle);
+  part->fullSize = part->size;
   FileClose(handle);
   StringCopy(part->longName, name);
   // The alias is the file's short stem and the part's extension; a file without

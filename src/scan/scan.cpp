@@ -19,12 +19,14 @@
 #include "platform/strings.h"
 #include "scan/area_database.h"
 #include "scan/area_database_writer.h"
+#include "scan/area_extras.h"
 #include "scan/database_stream.h"
 #include "scan/description_lists.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
 
 int scanAreaIndex = 0;
+uint16_t scanArrivalDate = 0;
 AreaOrder scanOrder;
 bool scanKeepUnseen = false;
 
@@ -134,6 +136,13 @@ void WalkArea(ScanWalk* walk) {
   scanKeepUnseen = true;
 }
 
+uint16_t TodayDosDate() {
+  DateRecord today;
+  GetDate(&today);
+  int year = today.year < 1980 ? 0 : today.year - 1980;
+  return static_cast<uint16_t>((year > 127 ? 127 : year) << 9 | today.month << 5 | today.day);
+}
+
 void FreeOrderRecords() {
   uint32_t count = OrderCount(&scanOrder);
   if (ReserveAreaFiles(count) == 0) {
@@ -149,7 +158,9 @@ void LoadStoredRecords(int oldHandle) {
   OrderClear(&scanOrder);
   AreaRecord* area = areaItems[scanAreaIndex];
   // The area's records, stored and new, live in blocks until the area is written.
-  if (oldHandle != -1 && area->blockOffset != 0) LoadAreaFilesInBlock(oldHandle, scanAreaIndex);
+  bool stored = oldHandle != -1 && area->blockOffset != 0;
+  if (stored) LoadAreaFilesInBlock(oldHandle, scanAreaIndex);
+  scanArrivalDate = stored ? TodayDosDate() : 0;
   for (uint32_t i = 0; i < areaFilesHeld; ++i) areaFiles[i]->seen = 0;
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
   areaFilesHeld = 0;  // the order holds them now
@@ -164,6 +175,7 @@ int StoreArea() {
   OrderClear(&scanOrder);
   uint32_t kept = 0;
   uint32_t total = 0;
+  uint64_t totalBytes = 0;
   for (uint32_t i = 0; i < count; ++i) {
     FileRecord* record = areaFiles[i];
     if (!record->seen && !scanKeepUnseen) {
@@ -172,12 +184,15 @@ int StoreArea() {
     }
     areaFiles[kept++] = record;
     total = AddAreaSize(total, record->size);
+    totalBytes += FileSize(*record);
   }
   areaFilesHeld = kept;
   area->fileCount = kept;
   area->totalSize = total;
+  area->totalBytes = totalBytes;
   area->blockOffset = newDatabase.position;
   WriteAreaRecords(&newDatabase, kept);
+  AddAreaExtras(scanAreaIndex, kept);
   ReleaseAreaFiles();
   return newDatabase.failed ? -1 : 0;
 }
@@ -258,6 +273,7 @@ void ScanAllAreas() {
   unlistableNameHook = ReportUnlistable;
   WriterStart(&newDatabase, newHandle, 0);
   WriteAreaHeads(&newDatabase);
+  StartAreaExtras();
   int failed = 0;
   for (scanAreaIndex = 0; scanAreaIndex < areaItemCount && !failed; ++scanAreaIndex) {
     ShowScanMessage(kLangScanArea, 15);
@@ -271,6 +287,7 @@ void ScanAllAreas() {
       if (oldHandle != -1) FileClose(oldHandle);
       FileClose(newHandle);
       FileDelete(Config.areaTemp);
+      DiscardAreaExtras();
       unlistableNameHook = previousHook;
       ReloadAfterInterruption();
       abortRequested = 0;
@@ -290,15 +307,20 @@ void ScanAllAreas() {
   if (failed) {
     FreeOrderRecords();
     FileDelete(Config.areaTemp);
+    DiscardAreaExtras();
     ReportFailure(kLangDatabaseNotWritten, Config.areaTemp, Config.areaInfo);
     LoadAreaDatabase();
     return;
   }
   if (ReplaceDatabase(length) == -1) {
     FileDelete(Config.areaTemp);
+    DiscardAreaExtras();
     ReportFailure(kLangDatabaseNotReplaced, Config.areaTemp, Config.areaInfo);
     LoadAreaDatabase();
+    return;
   }
+  // Without it the lists fall back to the stored sizes and the file dates.
+  if (WriteAreaExtras() == -1) ReportFailure(kLangAreaExtrasNotWritten, Config.areaInfo);
 }
 
 }  // namespace

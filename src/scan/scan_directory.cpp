@@ -87,6 +87,8 @@ void TakeEntry(const LongFindRecord& record, ScanEntry* entry) {
   int aliasLength = StringLength(alias);
   StringCopyN(entry->shortName, alias, aliasLength < 13 ? aliasLength : 13);
   entry->size = Read32(record.bytes + kLongFindSizeLow);
+  entry->fullSize = (static_cast<uint64_t>(Read32(record.bytes + kLongFindSizeHigh)) << 32) |
+                    Read32(record.bytes + kLongFindSizeLowExact);
   entry->fileTime = static_cast<uint16_t>(record.bytes[kLongFindWriteTime] | (record.bytes[kLongFindWriteTime + 1] << 8));
   entry->fileDate = static_cast<uint16_t>(record.bytes[kLongFindWriteDate] | (record.bytes[kLongFindWriteDate + 1] << 8));
 }
@@ -98,7 +100,10 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record) {
   TakeEntry(record, &entry);
   int node = OrderFind(&scanOrder, entry.longName, entry.size);
   if (node >= 0) {
-    OrderRecord(&scanOrder, node)->seen = 1;
+    FileRecord* known = OrderRecord(&scanOrder, node);
+    known->seen = 1;
+    // The true size of a big file, also when the database alone could not tell it.
+    known->bigSize = entry.size == kStoredSizeLimit && entry.fullSize > kStoredSizeLimit ? entry.fullSize : 0;
     return;
   }
   StoreNewFile(walk, &entry);
@@ -167,6 +172,8 @@ int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* e
   record->reservedTime = static_cast<uint16_t>((entry->fileDate & 31) * 2048);
   record->reservedDate = kReservedDate;
   record->size = entry->size;
+  record->bigSize = entry->size == kStoredSizeLimit && entry->fullSize > kStoredSizeLimit ? entry->fullSize : 0;
+  record->arrivalDate = scanArrivalDate;
   record->seen = 1;
   // A single file in a sorted block waits to be placed with the others.
   if (scanOrder.sorted && walk.volumeSuffix[0] == 0) {

@@ -19,6 +19,9 @@ struct ScanWalk {
 };
 
 extern int scanAreaIndex;   // the area being scanned
+// The arrival date of the records made now: today (DOS date), or 0 in an
+// area's first SCAN, whose files have been there for who knows how long.
+extern uint16_t scanArrivalDate;
 extern AreaOrder scanOrder;  // its records in block order
 // A directory of the area could not be listed: its stored records cannot be
 // told from those of files that are gone, so no record of the area is dropped.
@@ -28,7 +31,8 @@ extern bool scanKeepUnseen;
 struct ScanEntry {
   char longName[260];
   char shortName[14];
-  uint32_t size;
+  uint32_t size;      // as stored: 4294967295 for 4 GiB or more
+  uint64_t fullSize;  // the true size
   uint16_t fileTime, fileDate;
 };
 

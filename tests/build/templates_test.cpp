@@ -44,6 +44,7 @@ struct TestAreas {
       areas[i].nameLengths[0] = static_cast<uint8_t>(names[i].size());
       areas[i].fileCount = counts[i];
       areas[i].totalSize = sizes[i];
+      areas[i].totalBytes = sizes[i];
       areas[i].listed = static_cast<uint8_t>(listed[i]);
       areaItems[i] = &areas[i];
     }
@@ -211,7 +212,7 @@ TEST(Templates, AreaHeaderAndFooter) {
   area.nameCount = 1;
   area.names[0] = name.data();
   area.fileCount = 12;
-  area.totalSize = 5 * 1024 + 1023;
+  area.totalSize = area.totalBytes = 5 * 1024 + 1023;
   EXPECT_EQ(ExpandAreaHeaderText("%NUMB&48&02 %AREA&32&04|%AREA&32&14|%SIZE&32&03 %FCOL&48&04", area, 3),
             "03 LONGAREANAME|LONGAREANAME  |  5 0012");
   EXPECT_EQ(ExpandAreaHeaderText("%AREA&32&00|", area, 1), "LONGAREANAME|");

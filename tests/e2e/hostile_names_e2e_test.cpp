@@ -82,7 +82,8 @@ class HostileNamesE2e : public ::testing::Test {
   // The skipped parts of the site: what the run may write.
   std::map<std::string, TreeEntry> Snapshot() const {
     return SnapshotTree(scratch.path, {"site/tmp", "site/files.dat", "site/files.tmp", "site/lists",
-                                       "site/kestran2.log", "site/kestran2.dat", "site/files.dat.lock"});
+                                       "site/kestran2.log", "site/kestran2.dat", "site/files.dat.lock",
+                                       "site/files.dat.extra"});
   }
 
   std::vector<std::string> PwnedFiles() const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scan/scan_sandbox.h"
 #include "support/run_program.h"
 
 namespace fs = std::filesystem;
@@ -55,6 +56,65 @@ TEST(RealNodeE2e, SizesAndTotalsWiderThanTheirFieldAreWrittenWhole) {
             "movie.av 146484\r\n"
             "small.tx     2\r\n"
             "total 146487 KB in 2\r\n");
+}
+
+// A 5 GiB file: its true size in the list and the totals; the database keeps
+// its byte layout (4294967295 in the record, the 32-bit total held there).
+// Without the file beside the database the lists fall back to the stored size,
+// and the next SCAN brings the true size back.
+TEST(RealNodeE2e, FilesOfFourGibibytesAndMoreKeepTheirSize) {
+  Node node;
+  node.Configure("Area big/*.* BIG\n");
+  node.Sparse("big/disk.img", 5ull << 30);
+  node.Sparse("big/movie.avi", 150000000ull);
+  ASSERT_EQ(node.Run({"SCAN", "BUILD"}).exitCode, 0);
+  const std::string whole =
+      "BIG 2 5389364\r\n"
+      "disk.img 5242880\r\n"
+      "movie.av 146484\r\n"
+      "total 5389364 KB in 2\r\n";
+  EXPECT_EQ(node.dir.Read("list.txt"), whole);
+  StoredDatabase db = ParseDatabase(node.dir.Read("files.dat"));
+  ASSERT_TRUE(db.whole);
+  ASSERT_EQ(db.areas.size(), 1u);
+  EXPECT_EQ(db.areas[0].totalSize, 0xFFFFFFFFu);
+  ASSERT_EQ(db.areas[0].files.size(), 2u);
+  EXPECT_EQ(db.areas[0].files[0].size, 0xFFFFFFFFu);
+  EXPECT_EQ(db.areas[0].files[1].size, 150000000u);
+
+  fs::remove(node.dir.File("files.dat.extra"));
+  ASSERT_EQ(node.Run({"BUILD"}).exitCode, 0);
+  EXPECT_EQ(node.dir.Read("list.txt"),
+            "BIG 2 4340788\r\n"
+            "disk.img 4194303\r\n"
+            "movie.av 146484\r\n"
+            "total 4340788 KB in 2\r\n");
+  // A stale file (another database) is not used either.
+  node.dir.Write("files.dat.extra", "KXE1 not this one");
+  ASSERT_EQ(node.Run({"BUILD"}).exitCode, 0);
+  EXPECT_NE(node.dir.Read("list.txt").find("disk.img 4194303"), std::string::npos);
+  ASSERT_EQ(node.Run({"SCAN", "BUILD"}).exitCode, 0);
+  EXPECT_EQ(node.dir.Read("list.txt"), whole);
+}
+
+// New-files lists go by the day SCAN first saw a file: one that arrives dated
+// a month back is new; those of the area's first SCAN count by their dates.
+TEST(RealNodeE2e, NewFilesListsGoByArrival) {
+  Node node;
+  node.Configure("Area one/*.* ONE\nFileList NONE new.tmp new.txt ALL@7 N\nCntArea N {%LFILE%ENTER}\n");
+  node.dir.Write("one/old.txt", "o");
+  node.dir.Write("one/recent.txt", "r");
+  ASSERT_EQ(RunShell("touch -d '100 days ago' " + ShellQuote(node.dir.File("one/old.txt"))), 0);
+  ASSERT_EQ(node.Run({"SCAN", "BUILD"}).exitCode, 0);
+  EXPECT_EQ(node.dir.Read("new.txt"), "recent.txt\r\n");
+  node.dir.Write("one/echoed.zip", "e");
+  ASSERT_EQ(RunShell("touch -d '30 days ago' " + ShellQuote(node.dir.File("one/echoed.zip"))), 0);
+  ASSERT_EQ(node.Run({"SCAN", "BUILD"}).exitCode, 0);
+  EXPECT_EQ(node.dir.Read("new.txt"), "echoed.zip\r\nrecent.txt\r\n");
+  // Without the file beside the database, the file dates decide again.
+  fs::remove(node.dir.File("files.dat.extra"));
+  ASSERT_EQ(node.Run({"BUILD"}).exitCode, 0);
+  EXPECT_EQ(node.dir.Read("new.txt"), "recent.txt\r\n");
 }
 
 // A good node, then a mistake in kestran2.cfg: COMPILE keeps kestran2.dat, the

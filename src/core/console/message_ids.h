@@ -109,6 +109,7 @@ constexpr int kLangRefusedConfigNotRun = 85;   // %1S command word
 constexpr int kLangUnpackerDidNotEnd = 86;
 constexpr int kLangUnpackerLeftEmpty = 87;
 constexpr int kLangUnpackerNoRoom = 88;
+constexpr int kLangAreaExtrasNotWritten = 89;  // %1S AreaInfo file
 
 struct LangFallback {
   int index;
@@ -221,6 +222,8 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangUnpackerNoRoom,
      "%1S is not described this run: %2S failed with exit status %3S and %4S has no room left; the next "
      "SCAN tries again%ENTER"},
+    {kLangAreaExtrasNotWritten,
+     "%1S.extra could not be written: the lists show sizes of 4 GiB and more as stored and new files by their dates%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
