@@ -32,7 +32,11 @@ const char kUpItem[] = "...";
 constexpr int kNameLimit = 255;  // the longest name a Linux directory holds
 
 std::string currentDirectory;       // "" while the places are shown
-std::set<std::string> namesLogged;  // unlistable names and unreadable directories, once each
+std::set<std::string> namesLogged;  // names that cannot be taken and unreadable directories, once each
+// Per item of the two lists: a name without a CP866 form, shown greyed with "?"
+// in place of what CP866 lacks, which cannot be taken.
+std::vector<bool> greyedDirectories, greyedFiles;
+constexpr int kTitleColumns = 51;  // the characters the title bar holds
 
 std::string WithSlash(const std::string& path) {
   return !path.empty() && path.back() == '/' ? path : path + "/";
@@ -58,13 +62,20 @@ std::vector<std::string> Places() {
   return unique;
 }
 
+// A name of a listing: as CP866 shows it, and whether it can be taken.
+struct ListedName {
+  std::string shown;
+  bool greyed;
+};
+
 // The entries of directory: subdirectories (links to directories count as
 // such; names beginning with "." left out) or files. An unreadable directory
-// gives none; names without a CP866 form are not listed; each logged once.
-std::vector<std::string> Listing(const std::string& directory, bool directories) {
+// gives none. Names without a CP866 form follow the others, greyed, each
+// logged once.
+std::vector<ListedName> Listing(const std::string& directory, bool directories) {
   std::vector<DirEntry> entries;
   std::vector<UnlistableEntry> unlistable;
-  std::vector<std::string> names;
+  std::vector<ListedName> names;
   if (ReadDirectory(directory.c_str(), LinkRule::FollowAll, &entries, &unlistable) != 0) {
     LogOnce("directory " + directory + " cannot be read");
     return names;
@@ -72,13 +83,14 @@ std::vector<std::string> Listing(const std::string& directory, bool directories)
   for (const DirEntry& entry : entries) {
     bool isDirectory = (entry.attributes & kAttributeDirectory) != 0;
     if (isDirectory != directories || (directories && entry.name[0] == '.')) continue;
-    names.push_back(entry.name);
+    names.push_back({entry.name, false});
   }
   for (const UnlistableEntry& item : unlistable) {
-    if (item.isDirectory != directories) continue;
+    if (item.isDirectory != directories || (directories && item.hostName[0] == '.')) continue;
     char shown[1024];
     HostToCp866Shown(item.hostName.c_str(), shown, sizeof shown);
-    LogOnce(directory + shown + " is not listed: its name has no CP866 form");
+    names.push_back({shown, true});
+    LogOnce(directory + shown + " is shown greyed and cannot be chosen: its name has no CP866 form");
   }
   if (names.size() > static_cast<size_t>(kListItemCapacity))
     LogOnce(directory + " holds more " + (directories ? "directories" : "files") + " than the " +
@@ -86,15 +98,42 @@ std::vector<std::string> Listing(const std::string& directory, bool directories)
   return names;
 }
 
-void FillList(Widget* dialog, int id, const std::vector<std::string>& items, int first) {
-  for (size_t i = 0; i < items.size() && first + i < static_cast<size_t>(kListItemCapacity); i++)
-    dialog->HandleMessage(MsgListInsert, id, items[i].c_str(), first + static_cast<int>(i));
+std::vector<ListedName> Named(const std::vector<std::string>& texts) {
+  std::vector<ListedName> names;
+  for (const std::string& text : texts) names.push_back({text, false});
+  return names;
+}
+
+// Fills the list from item first on; greyed (of the same list) follows it.
+void FillList(Widget* dialog, int id, const std::vector<ListedName>& items, int first,
+              std::vector<bool>* greyed) {
+  greyed->resize(first, false);
+  for (size_t i = 0; i < items.size() && first + i < static_cast<size_t>(kListItemCapacity); i++) {
+    int at = first + static_cast<int>(i);
+    dialog->HandleMessage(MsgListInsert, id, items[i].shown.c_str(), at);
+    if (items[i].greyed) dialog->HandleMessage(MsgListGreyItem, id, nullptr, at);
+    greyed->push_back(items[i].greyed);
+  }
+}
+
+bool Greyed(const std::vector<bool>& greyed, int item) {
+  return item >= 0 && item < static_cast<int>(greyed.size()) && greyed[item];
+}
+
+// The title bar says where the dialog is: the current directory, its end when
+// it is too long, or the places.
+void ShowCurrentDirectory(Widget* dialog) {
+  std::string where = currentDirectory.empty() ? "the places to start from" : currentDirectory;
+  constexpr int kRoom = kTitleColumns - 8;  // after "Browse: "
+  if (static_cast<int>(where.size()) > kRoom) where = "..." + where.substr(where.size() - (kRoom - 3));
+  static_cast<Window*>(dialog)->SetTitle(("Browse: " + where).c_str());
 }
 
 // The directory whose files the file list shows: the selected place or
 // subdirectory, else the current directory.
 std::string SelectedDirectory(Widget* dialog) {
   int current = ListCurrent(dialog, kDirectoryList);
+  if (Greyed(greyedDirectories, current)) return currentDirectory;
   if (currentDirectory.empty()) return current >= 0 ? WithSlash(ListItem(dialog, kDirectoryList, current)) : "";
   if (current > 0) return currentDirectory + ListItem(dialog, kDirectoryList, current) + "/";
   return currentDirectory;
@@ -104,25 +143,27 @@ void RefreshFiles(Widget* dialog) {
   dialog->HandleMessage(MsgListClear, kFileList, nullptr, 0);
   dialog->HandleMessage(MsgListSetCurrent, kFileList, nullptr, -1);
   std::string directory = SelectedDirectory(dialog);
-  if (!directory.empty()) FillList(dialog, kFileList, Listing(directory, false), 0);
+  greyedFiles.clear();
+  if (!directory.empty()) FillList(dialog, kFileList, Listing(directory, false), 0, &greyedFiles);
 }
 
 void ListDirectories(Widget* dialog) {
   dialog->HandleMessage(MsgListClear, kDirectoryList, nullptr, 0);
   if (currentDirectory.empty()) {
-    FillList(dialog, kDirectoryList, Places(), 0);
+    FillList(dialog, kDirectoryList, Named(Places()), 0, &greyedDirectories);
   } else {
     dialog->HandleMessage(MsgListInsert, kDirectoryList, kUpItem, 0);
-    FillList(dialog, kDirectoryList, Listing(currentDirectory, true), 1);
+    FillList(dialog, kDirectoryList, Listing(currentDirectory, true), 1, &greyedDirectories);
   }
   dialog->HandleMessage(MsgListSetCurrent, kDirectoryList, nullptr, 0);
+  ShowCurrentDirectory(dialog);
 }
 
 // A double click on the directory list: into the place or subdirectory, or
 // up one level ("..."), from the root to the places.
 void Navigate(Widget* dialog) {
   int current = ListCurrent(dialog, kDirectoryList);
-  if (current < 0) return;
+  if (current < 0 || Greyed(greyedDirectories, current)) return;
   if (currentDirectory.empty()) {
     currentDirectory = WithSlash(ListItem(dialog, kDirectoryList, current));
   } else if (current > 0) {
@@ -139,7 +180,7 @@ void Navigate(Widget* dialog) {
 
 void TakeSelectedFile(Widget* dialog) {
   int current = ListCurrent(dialog, kFileList);
-  if (current < 0) return;
+  if (current < 0 || Greyed(greyedFiles, current)) return;
   std::string name = ListItem(dialog, kFileList, current);
   dialog->HandleMessage(MsgEditSetText, kNameField, name.c_str(), 0);
 }

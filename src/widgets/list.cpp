@@ -117,8 +117,10 @@ void List::DrawItems() {
     bool edited = i == current && Editable() && state == 1;
     CutText shown = edited ? ScrolledToColumns(item, firstColumn, visibleColumns, cursorColumn)
                            : CutToColumns(item, i == current ? visibleColumns : otherColumns, keep);
-    // The current item stands on the blue bar: white text there, black elsewhere.
-    uint32_t ink = i == current ? White() : 0;
+    // The current item stands on the blue bar: white text there, black elsewhere;
+    // a greyed item in grey.
+    uint32_t ink = i == current ? (greyed[i] ? PackColor(180, 180, 180) : White())
+                                : (greyed[i] ? PackColor(128, 128, 128) : 0);
     DrawCutText(left + 3, top + 2 + kRow * (i - firstItem), shown, ink);
   }
 }
@@ -158,6 +160,11 @@ int List::HandleMessage(int code, int targetId, const void* p1, int p2) {
     case MsgListClear: Clear(); return 0;
     case MsgListCount: return itemCount;
     case MsgListLength: return p2 >= 0 && p2 < itemCount ? static_cast<int>(items[p2].size()) : -1;
+    case MsgListGreyItem:
+      if (p2 < 0 || p2 >= itemCount) return -1;
+      greyed[p2] = true;
+      needsRedraw = 1;
+      return 0;
     default: return Widget::HandleMessage(code, targetId, p1, p2);
   }
 }
@@ -167,6 +174,7 @@ int List::Insert(const char* text, int at) {
   std::string item = CutTo(text, itemLimit);
   bool whole = !text || std::strlen(text) == item.size();
   items.insert(items.begin() + at, std::move(item));
+  greyed.insert(greyed.begin() + at, false);
   needsRedraw = 1;
   Move(0, 0, 0, 0);
   return whole ? 0 : -1;
@@ -175,6 +183,7 @@ int List::Insert(const char* text, int at) {
 int List::Delete(int at) {
   if (at < 0 || at >= itemCount) return -1;
   items.erase(items.begin() + at);
+  greyed.erase(greyed.begin() + at);
   needsRedraw = 1;
   Move(0, 0, 0, 0);
   if (current >= itemCount && current > 0) --current;
@@ -196,6 +205,7 @@ int List::Replace(const char* text, int at) {
 void List::Clear() {
   if (items.empty()) return;
   items.clear();
+  greyed.clear();
   current = firstItem = 0;
   cursorColumn = firstColumn = 0;
   needsRedraw = 1;

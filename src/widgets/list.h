@@ -30,6 +30,7 @@ constexpr int MsgListAddChoice = 17;   // p1 a drop-down choice
 constexpr int MsgListClear = 18;       // delete every item
 constexpr int MsgListCount = 19;       // result: the item count
 constexpr int MsgListLength = 20;      // result: the length of item p2
+constexpr int MsgListGreyItem = 21;    // item p2 is shown greyed (it cannot be taken)
 
 constexpr int kListItemCapacity = 100;
 
@@ -61,6 +62,7 @@ class List : public Widget {
   int32_t clickState = 0;  // 0, 1 pressed again in place, 2 released, 3 double click reported
   int32_t itemLimit;
   std::vector<std::string> items;
+  std::vector<bool> greyed;  // per item: shown greyed
   DropDownChoices choices;
 
  private:

@@ -41,7 +41,7 @@ enum WidgetMessage : int {
   MsgBringToFront = 5,
   MsgClose = 6,
   MsgRedraw = 10,
-  // 11-20: the class commands of List, Menu, Edit and Button.
+  // 11-21: the class commands of List, Menu, Edit and Button.
 };
 
 // The hit state given to HandleInput.

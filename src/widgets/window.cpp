@@ -110,6 +110,12 @@ Window::Window(Widget* parent, WidgetCallback callback, int left, int top, int r
 
 Window::~Window() { std::free(title); }
 
+void Window::SetTitle(const char* text) {
+  std::free(title);
+  title = CopyTitle(text);
+  needsRedraw = 1;
+}
+
 void Window::Draw() {
   DrawWindowFrame(left, top, right, bottom, title, colour, 1, active);
 }

@@ -42,6 +42,8 @@ class Window : public Widget {
   int ZoneAt(int mx, int my) const;
   int ShapeAt(int mx, int my) const;
   bool Resizable() const { return (style & kStyleFixedSize) == 0; }
+  // A new caption, shown at the next repaint.
+  void SetTitle(const char* text);
 
   int32_t colour;
   int32_t pressX = 0, pressY = 0;

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "dialog_fixture.h"
+#include "support/golden_image.h"
+#include "input/mouse.h"
 #include "platform/host.h"
 
 namespace {
@@ -145,9 +147,11 @@ TEST_F(BrowseDialogTest, LinksLongNamesUnlistableNamesAndADirectoryThatVanished)
   Click(DirectoryRow(0)).Wait(1);  // the files listed again
   Seen first = RunBrowse();
   EXPECT_EQ(first.directories, (std::vector<std::string>{"...", "gone", "link-one", "one"}));
-  EXPECT_EQ(first.files, (std::vector<std::string>{"editor.log", "kestran2.cfg", "kestran2.dat", longName}));
+  EXPECT_EQ(first.files,
+            (std::vector<std::string>{"editor.log", "kestran2.cfg", "kestran2.dat", longName, "?.txt"}));
   std::string log = LogText();
-  std::string unlistable = "GRAPH: " + dir.path + "/?.txt is not listed: its name has no CP866 form";
+  std::string unlistable =
+      "GRAPH: " + dir.path + "/?.txt is shown greyed and cannot be chosen: its name has no CP866 form";
   ASSERT_NE(log.find(unlistable), std::string::npos) << log;
   EXPECT_EQ(log.find(unlistable, log.find(unlistable) + 1), std::string::npos) << "logged once";
   OpenLog();
@@ -204,6 +208,46 @@ TEST_F(BrowseDialogTest, ADirectoryWithoutReadPermissionShowsOnlyTheWayUp) {
   EXPECT_EQ(seen.directories, std::vector<std::string>{"..."});
   EXPECT_EQ(seen.files, std::vector<std::string>{});
   EXPECT_NE(LogText().find("GRAPH: directory " + dir.path + "/locked/ cannot be read"), std::string::npos);
+}
+
+// Browse on a directory whose file and subdirectory have names without a CP866
+// form: the title says where it is, the two are listed greyed with "?" for
+// what CP866 lacks, and neither can be taken: a click leaves the Name field, a
+// double click stays, OK returns the directory itself.
+TEST_F(BrowseDialogTest, NamesWithoutACp866FormAreGreyedAndTheTitleSaysWhereItIs) {
+  dir.Write("a.txt", "x");
+  dir.Write("\xE5\x90\x8D.txt", "x");
+  dir.Write("\xE5\x90\x8D-dir/inside.txt", "x");
+  dir.Write("sub/x.txt", "x");
+  OpenLog();
+  Timeline().Wait(3);
+  Click(FileRow(4)).Wait(1);             // ?.txt, after the four names listed
+  DoubleClick(DirectoryRow(2)).Wait(2);  // ?-dir
+  PixelArea shown;
+  std::string title, name;
+  GuiRun run;
+  run.build = [](Task* task) { OpenBrowseDialog(task); };
+  run.onFrame = [&](Task* task, int) {
+    Window* browse = FindWindow(task, "Browse");
+    if (browse == nullptr) return;
+    title = browse->title;
+    name = FieldText(browse, 3);
+    // Below the title bar, whose path changes from run to run; not while OK is held.
+    if (MouseState.mouseButtons == 0) shown = BackBufferArea(187, 121, 427, 249);
+  };
+  Click(kBrowseOk).Wait(2);
+  ASSERT_EQ(RunGui(run), 0);
+  ExpectMatchesGolden("editor/data/browse_greyed_names.png", shown);
+  EXPECT_EQ(title, "Browse: " + dir.path + "/");
+  EXPECT_EQ(name, "");
+  EXPECT_EQ(browseResult, dir.path + "/");
+  std::string log = LogText();
+  for (const char* shownName : {"?.txt", "?-dir"}) {
+    std::string line = "GRAPH: " + dir.path + "/" + shownName +
+                       " is shown greyed and cannot be chosen: its name has no CP866 form";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << "logged once: " << line;
+  }
 }
 
 }  // namespace

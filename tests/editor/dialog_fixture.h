@@ -108,10 +108,14 @@ inline std::vector<std::string> ListItems(Widget* window, int id) {
 }
 
 // The window titled title among the Task's children, null when none.
+// The window of that title, or of a title that goes on after a colon ("Browse:
+// /srv/"), on the Task.
 inline Window* FindWindow(Task* task, const std::string& title) {
   for (Widget* child : task->children) {
     auto* window = dynamic_cast<Window*>(child);
-    if (window != nullptr && window->title != nullptr && title == window->title) return window;
+    if (window == nullptr || window->title == nullptr) continue;
+    std::string shown = window->title;
+    if (shown == title || shown.rfind(title + ":", 0) == 0) return window;
   }
   return nullptr;
 }
