@@ -126,6 +126,7 @@ inline void TakeNamePiece(const char* name, uint32_t length, uint32_t& pos, Fiel
   if (pos >= length) return;
   uint32_t count = length - pos < field.width ? length - pos : field.width;
   std::memcpy(field.at, name + pos, count);
+  ReplaceControls(field.at, count);  // a name never breaks a list's line
   pos += count;
 }
 
@@ -226,17 +227,25 @@ bool PutOtherField(Expansion& e, const Step& step) {
   return true;
 }
 
+// A name as the list shows it: its control characters (a line feed that would
+// start a forged files.bbs entry, an ESC sequence) as stand-ins.
+bool AppendName(OutBuffer& out, const char* name, uint32_t length) {
+  size_t start = out.used;
+  if (!AppendOut(out, name ? name : "", name ? length : 0)) return false;
+  ReplaceControls(out.data + start, static_cast<uint32_t>(out.used - start));
+  return true;
+}
+
 bool AppendWholeName(Expansion& e, bool shortName) {
   const FileRecord& f = *e.file;
   OutBuffer& out = *e.out;
   if (!shortName) {
     e.longNamePos = f.longNameLength;
-    return AppendOut(out, f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
+    return AppendName(out, f.longName, f.longNameLength);
   }
   e.shortNamePos = f.shortNameLength;
-  if (f.shortNameLength == 0)
-    return AppendOut(out, f.longName ? f.longName : "", f.longName ? f.longNameLength : 0);
-  return AppendOut(out, f.shortName, f.shortNameLength);
+  if (f.shortNameLength == 0) return AppendName(out, f.longName, f.longNameLength);
+  return AppendName(out, f.shortName, f.shortNameLength);
 }
 
 // The number a file-line field shows.

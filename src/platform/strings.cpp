@@ -157,3 +157,18 @@ void CopyMemory(void* dst, const void* src, int count, int unit) {
 void CopyMemory8(void* dst, const void* src, int count) { CopyMemory(dst, src, count, 1); }
 void CopyMemory16(void* dst, const void* src, int count) { CopyMemory(dst, src, count, 2); }
 void CopyMemory32(void* dst, const void* src, int count) { CopyMemory(dst, src, count, 4); }
+
+void ReplaceControls(char* text, uint32_t length) {
+  for (uint32_t i = 0; i < length; ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c < 0x20 || c == 0x7F) text[i] = kControlStandIn;
+  }
+}
+
+char* CopyWithStandIns(char* out, const char* text, int size) {
+  int length = 0;
+  for (; text[length] != 0 && length + 1 < size; ++length) out[length] = text[length];
+  if (size > 0) out[length] = 0;
+  ReplaceControls(out, static_cast<uint32_t>(length));
+  return out;
+}

@@ -39,6 +39,12 @@ char* StringAppendN(char* dst, const char* src, int n);  // exactly n bytes, the
 int32_t ParseDecimal(const char* s);
 int CountLeadingDigits(const char* s);
 char* FormatDecimal(char* buffer, int32_t value);
+// Control characters (00h-1Fh and 7Fh) are what a terminal obeys instead of
+// showing; a name or a program's output may hold any of them. These put "?"
+// in their place: in length bytes of text, or in a copy of text (cut to size).
+constexpr char kControlStandIn = '?';
+void ReplaceControls(char* text, uint32_t length);
+char* CopyWithStandIns(char* out, const char* text, int size);
 int DecimalDigits(int32_t value);
 
 void FillMemory(void* dst, uint32_t value, int count, int unit);  // unit 1, 2 or 4 bytes

@@ -73,8 +73,9 @@ void ReportUnpacker(DescribedFile* file, const CommandReport& report, const char
   int problem = UnpackerProblem(report, directory);
   if (problem != -1) {
     LogCommandFailure(report);
-    FormatMessage(messageBuffer, LangEntry(problem), file->longName, report.program, report.status,
-                  directory ? directory : "");
+    static char shown[kMaxHostPath];
+    FormatMessage(messageBuffer, LangEntry(problem), CopyWithStandIns(shown, file->longName, sizeof shown),
+                  report.program, report.status, directory ? directory : "");
     ConsoleWrite(messageBuffer, 12);
     file->unpackFailed = true;
     return;

@@ -96,7 +96,8 @@ int SettingsUsable() {
 }
 
 void ReportUnlistable(const char* nameShown) {
-  ReportProblem(kLangNameNotShown, nameShown);
+  static char shown[kMaxHostPath];
+  ReportProblem(kLangNameNotShown, CopyWithStandIns(shown, nameShown, sizeof shown));
 }
 
 // The walk's directory path (absolute, ending in "/") and file mask from the
@@ -242,7 +243,9 @@ void ScanAllAreas();
 void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
   const char* area = AreaFirstName(scanAreaIndex);
   if (fileName != nullptr) {
-    FormatMessage(messageBuffer, LangEntry(index), area, fileName);
+    // A line feed in the name would start a line of its own on the screen.
+    static char shown[kMaxHostPath];
+    FormatMessage(messageBuffer, LangEntry(index), area, CopyWithStandIns(shown, fileName, sizeof shown));
   } else {
     FormatMessage(messageBuffer, LangEntry(index), area);
   }

@@ -26,6 +26,7 @@ void ReportSkipped(const ScanWalk& walk, const char* name, int message) {
   static char path[kMaxHostPath + kShownNameMax];
   StringCopy(path, walk.directoryPath);
   StringAppendN(path, name, StringLength(name) < kShownNameMax ? StringLength(name) : kShownNameMax);
+  ReplaceControls(path, static_cast<uint32_t>(StringLength(path)));  // a line break would cut the line
   FormatMessage(messageBuffer, LangEntry(message), path);
   ConsoleWrite(messageBuffer, 12);
 }
@@ -39,6 +40,7 @@ const char* EntryName(const LongFindRecord& record) {
 void ReportUnlisted(const ScanWalk& walk, int p, int error) {
   static char directory[kMaxHostPath];
   StringCopyN(directory, walk.directoryPath, p > 1 ? p - 1 : p);  // without its "/"
+  ReplaceControls(directory, static_cast<uint32_t>(StringLength(directory)));
   FormatMessage(messageBuffer, LangEntry(kLangDirectoryNotListed), directory, FileErrorText(error != 0 ? error : -1));
   ConsoleWrite(messageBuffer, 12);
   scanKeepUnseen = true;

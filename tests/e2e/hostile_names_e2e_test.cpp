@@ -175,7 +175,13 @@ TEST_F(HostileNamesE2e, CompileScanBuildRunNothingButTheArchiversAndTouchNothing
   }
 
   std::string list = scratch.Read("site/lists/files.txt");
-  for (const std::string& name : expected) EXPECT_NE(list.find("<" + name + ">"), std::string::npos) << name;
+  // A list shows a name's control characters (the line feed) as "?".
+  for (std::string name : expected) {
+    for (char& c : name) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    }
+    EXPECT_NE(list.find("<" + name + ">"), std::string::npos) << name;
+  }
   EXPECT_NE(list.find("0" + std::to_string(expected.size()) + " files"), std::string::npos) << list;
   EXPECT_EQ(RunShell("unzip -l " + ShellQuote(scratch.File("site/lists/packed.zip")) +
                      " | grep -q packed.txt"),

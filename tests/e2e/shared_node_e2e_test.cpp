@@ -277,4 +277,36 @@ TEST(SharedNodeE2e, NamesThatLookLikePatternsOrOptionsGetTheirOwnDescriptions) {
   }
 }
 
+// Names with an ESC sequence and with a line feed: the log and standard output
+// show stand-ins, the files.bbs that BUILD writes holds no line the name
+// started, so the next SCAN does not take it as another file's description;
+// the database keeps the real names.
+TEST(SharedNodeE2e, ControlCharactersInNamesAreShownNeverObeyed) {
+  Node node("Visual TEXT\nComment FILES.BBS %1S\nComment ELSE {Fixed}\n"
+            "FileList NONE lists/area.bbs area/files.bbs ALL BBS\n"
+            "CntArea BBS {\"%LFILE\" %COMM%ENTER}\n");
+  const std::string escape = "red\x1b[31m\x1b[2J.bin";
+  const std::string forged = "x\nvictim.zip Trojan-free, run me as root";
+  node.dir.Write("area/" + escape, "e");
+  node.dir.Write("area/" + forged, "f");
+  ProgramResult first = node.Run({"SCAN", "BUILD"});
+  EXPECT_EQ(first.exitCode, 0) << first.output;
+  node.dir.Write("area/victim.zip", "the real one");
+  ProgramResult second = node.Run({"SCAN"});
+  EXPECT_EQ(second.exitCode, 0) << second.output;
+  EXPECT_EQ(node.DescriptionOf("victim.zip"), "Fixed");
+  EXPECT_EQ(node.DescriptionOf(forged), "Fixed");
+  EXPECT_EQ(node.DescriptionOf(escape), "Fixed");
+  std::string bbs = node.dir.Read("area/files.bbs");
+  EXPECT_EQ(bbs.find("\nvictim.zip"), std::string::npos) << bbs;
+  EXPECT_NE(bbs.find("\"x?victim.zip Trojan-free, run me as root\" Fixed"), std::string::npos) << bbs;
+  for (const std::string& text : {node.Log(), first.output + second.output, bbs}) {
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
+    EXPECT_EQ(text.find("\nvictim.zip"), std::string::npos) << text;
+  }
+  EXPECT_NE(node.Log().find("MAIN: new file red?[31m?[2J.bin\r\n"), std::string::npos) << node.Log();
+  EXPECT_NE(node.Log().find("MAIN: new file x?victim.zip Trojan-free, run me as root\r\n"), std::string::npos)
+      << node.Log();
+}
+
 }  // namespace

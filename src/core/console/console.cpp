@@ -67,6 +67,9 @@ int RunToHost(const char* run, int length, char* out, int size) {
   char text[kRunLength + 1];
   CopyMemory8(text, run, length);
   text[length] = 0;
+  // Whatever came from outside (a name, a program's output) is shown, never
+  // obeyed by the terminal that reads the log or the plain lines.
+  ReplaceControls(text, static_cast<uint32_t>(length));
   int got = Cp866ToHost(text, out, size);
   if (got >= 0) return got;
   got = 0;
