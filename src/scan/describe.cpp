@@ -19,6 +19,7 @@
 #include "scan/archiver_command.h"
 #include "scan/describe_sources.h"
 #include "scan/description_lists.h"
+#include "scan/own_files_bbs.h"
 #include "scan/temp_directory.h"
 #include "scan/unpack_pool.h"
 
@@ -201,6 +202,9 @@ void RuleTextFile(DescribedFile* file, const char* format) {
 void RuleListedDescription(DescribedFile* file, ListFormat list, const char* format) {
   if (FindListedDescription(list, file->directory, file->longName, file->work, kDescriptionBufferSize)) {
     FormatMessage(file->description, format, file->work);
+    if (list == ListFormat::kFilesBbs &&
+        !ListedEntryUsable(file->directory, file->longName, file->work, file->description))
+      file->description[0] = 0;  // the next rule is tried
   }
 }
 

@@ -22,6 +22,7 @@
 #include "scan/area_extras.h"
 #include "scan/database_stream.h"
 #include "scan/description_lists.h"
+#include "scan/own_files_bbs.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
 
@@ -161,6 +162,7 @@ void LoadStoredRecords(int oldHandle) {
   // The area's records, stored and new, live in blocks until the area is written.
   bool stored = oldHandle != -1 && area->blockOffset != 0;
   if (stored) LoadAreaFilesInBlock(oldHandle, scanAreaIndex);
+  RememberStoredRecords(areaFilesHeld);
   scanArrivalDate = stored ? TodayDosDate() : 0;
   for (uint32_t i = 0; i < areaFilesHeld; ++i) areaFiles[i]->seen = 0;
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
@@ -194,6 +196,7 @@ int StoreArea() {
   area->blockOffset = newDatabase.position;
   WriteAreaRecords(&newDatabase, kept);
   AddAreaExtras(scanAreaIndex, kept);
+  ForgetStoredRecords();
   ReleaseAreaFiles();
   return newDatabase.failed ? -1 : 0;
 }
@@ -254,7 +257,9 @@ void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
 
 void ScanAreas() {
   ConsoleGatherLog(true);
+  StartOwnFilesBbs();
   ScanAllAreas();
+  ForgetStoredRecords();
   ConsoleGatherLog(false);
   ForgetListedDescriptions();
 }

@@ -8,6 +8,7 @@
 #include "platform/strings.h"
 #include "scan/area_database.h"
 #include "scan/database_stream.h"
+#include "scan/own_files_bbs.h"
 #include "scan/scan.h"
 #include "scan/scan_walk.h"
 #include "scan/unpack_pool.h"
@@ -106,6 +107,7 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record) {
     known->seen = 1;
     // The true size of a big file, also when the database alone could not tell it.
     known->bigSize = entry.size == kStoredSizeLimit && entry.fullSize > kStoredSizeLimit ? entry.fullSize : 0;
+    TakeOwnFilesBbsEdit(walk->directoryPath, known);
     return;
   }
   StoreNewFile(walk, &entry);

@@ -65,4 +65,59 @@ TEST(FilesBbsRoundTripE2e, AListWrittenAsFilesBbsScansBackToTheSameDescriptions)
   EXPECT_EQ(after["tool.zip"], "Tool of three lines\r\n| starts with a bar\r\n[12] with a bracket");
 }
 
+// The round trip on a working node: the sysop edits an entry in the files.bbs
+// BUILD wrote, and the edit is the file's description from the next SCAN on;
+// a re-uploaded archive takes its new FILE_ID.DIZ, not its old entry; the
+// ELSE text written for a file without a description is never read back.
+TEST(FilesBbsRoundTripE2e, EditsOfTheWrittenFilesBbsAreKept) {
+  ScratchDir dir;
+  dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+  auto zip = [&](const std::string& archive, const std::string& diz) {
+    dir.Write("pack/file_id.diz", diz);
+    std::remove(dir.File(archive).c_str());
+    return RunShell("cd " + ShellQuote(dir.File("pack")) + " && zip -q " + ShellQuote(dir.File(archive)) +
+                    " file_id.diz");
+  };
+  dir.Write("area/notes.txt", "");  // no description anywhere: the ELSE text
+  ASSERT_EQ(zip("area/tool.zip", "Tool version 1\r\n"), 0);
+  dir.Write("area/edited.bin", "e");
+  dir.Write("area/files.bbs", "edited.bin Written by an older program\r\n");
+  dir.Write("kestran2.cfg", std::string(kCommon) + kWriteFilesBbs +
+                                "Unpack .ZIP ? unzip -o -qq %ARCHIVE %FILE\n"
+                                "Comment FILES.BBS %1S\nComment ARCH %1S\nComment .TXT %1S\n"
+                                "Comment ELSE {No description}\n");
+  RunShell("mkdir -p " + ShellQuote(dir.File("lists")));
+  ASSERT_EQ(RunKestran(dir.path, {"SCAN", "BUILD"}).exitCode, 0);
+  std::string written = dir.Read("area/files.bbs");
+  ASSERT_EQ(written,
+            "\"edited.bin\" Written by an older program\r\n"
+            "\"notes.txt\" No description\r\n"
+            "\"tool.zip\" Tool version 1\r\n");
+
+  // The sysop's edit, a re-upload with a new FILE_ID.DIZ, a renamed note.
+  std::string edited = written;
+  edited.replace(edited.find("Written by an older program"), 27, "Edited by the sysop\r\n  | second line");
+  dir.Write("area/files.bbs", edited);
+  ASSERT_EQ(zip("area/tool.zip", "Tool version 2, a longer archive\r\n" + std::string(200, 'x') + "\r\n"), 0);
+  std::remove(dir.File("area/notes.txt").c_str());
+  dir.Write("area/readme.txt", "Read me first\r\n");
+  dir.Write("area/files.bbs", dir.Read("area/files.bbs") + "readme.txt No description\r\n");
+  ProgramResult run = RunKestran(dir.path, {"SCAN", "BUILD"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::map<std::string, std::string> stored = Descriptions(dir.Read("areas.dat"));
+  EXPECT_EQ(stored["edited.bin"], "Edited by the sysop\r\nsecond line");
+  EXPECT_EQ(stored["tool.zip"].rfind("Tool version 2, a longer archive\r\n", 0), 0u) << stored["tool.zip"];
+  EXPECT_EQ(stored["readme.txt"], "Read me first\r\n");
+  EXPECT_NE(dir.Read("kestran2.log").find("MAIN: the description of edited.bin was edited in files.bbs"),
+            std::string::npos)
+      << dir.Read("kestran2.log");
+  // The next files.bbs holds the edit, and a SCAN after it changes nothing.
+  EXPECT_NE(dir.Read("area/files.bbs").find("\"edited.bin\" Edited by the sysop\r\n             | second line\r\n"),
+            std::string::npos)
+      << dir.Read("area/files.bbs");
+  std::string database = dir.Read("areas.dat");
+  ASSERT_EQ(RunKestran(dir.path, {"SCAN"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("areas.dat"), database);
+}
+
 }  // namespace

@@ -110,6 +110,7 @@ constexpr int kLangUnpackerDidNotEnd = 86;
 constexpr int kLangUnpackerLeftEmpty = 87;
 constexpr int kLangUnpackerNoRoom = 88;
 constexpr int kLangAreaExtrasNotWritten = 89;  // %1S AreaInfo file
+constexpr int kLangScanDescriptionEdited = 90; // %1S area, %2S file
 
 struct LangFallback {
   int index;
@@ -224,6 +225,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
      "SCAN tries again%ENTER"},
     {kLangAreaExtrasNotWritten,
      "%1S.extra could not be written: the lists show sizes of 4 GiB and more as stored and new files by their dates%ENTER"},
+    {kLangScanDescriptionEdited, "%1S: the description of %2S was edited in files.bbs: the edit is kept%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
