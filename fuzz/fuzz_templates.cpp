@@ -1,6 +1,7 @@
 // A template text from the configuration (up to the first zero byte) expanded by
 // all five expanders. After the zero: size, date and time of the file listed
-// (8 bytes, little-endian) and its description. The file lines also as for
+// (8 bytes, little-endian), then its long name and its 8.3 name, each up to a
+// zero byte, and its description. The file lines also as for
 // an HTML list.
 #include <cstring>
 #include <string>
@@ -47,7 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.size = Take(data + rest, 4);
     file.fileDate = static_cast<uint16_t>(Take(data + rest + 4, 2));
     file.fileTime = static_cast<uint16_t>(Take(data + rest + 6, 2));
-    description.assign(reinterpret_cast<const char*>(data) + rest + 8, size - rest - 8);
+    std::string names(reinterpret_cast<const char*>(data) + rest + 8, size - rest - 8);
+    size_t longEnd = names.find('\0');
+    size_t shortEnd = longEnd == std::string::npos ? std::string::npos : names.find('\0', longEnd + 1);
+    if (shortEnd != std::string::npos) {
+      longName = names.substr(0, longEnd < 255 ? longEnd : 255);
+      shortName = names.substr(longEnd + 1, shortEnd - longEnd - 1 < 12 ? shortEnd - longEnd - 1 : 12);
+      description = names.substr(shortEnd + 1);
+    } else {
+      description = names;
+    }
     if (description.size() > 65535) description.resize(65535);
   }
   file.longName = longName.data();

@@ -21,6 +21,7 @@
 namespace {
 
 constexpr int kEscapeWaitMs = 50;  // a lone Esc vs the start of a sequence
+constexpr size_t kLongestSequence = 128;
 
 // Raw mode: the terminal's settings before it, put back by TerminalRestore too
 // (also from signal handlers, so only tcsetattr and write are used there).
@@ -41,6 +42,10 @@ std::vector<KeySequence> keySequences;
 // Bytes read from stdin but not decoded yet.
 uint8_t pending[256];
 int pendingStart = 0, pendingEnd = 0;
+
+// Bytes given to TerminalDecodeBytes, read instead of stdin while it decodes.
+const uint8_t* givenBytes = nullptr;
+int givenLength = 0, givenAt = 0;
 
 void AddSequence(const char* bytes, TerminalKey key, bool shift = false) {
   if (!bytes || !*bytes) return;
@@ -132,6 +137,7 @@ int WaitForInput(int timeoutMs, short* events) {
 // The next input byte, waiting up to timeoutMs; -1 when none came, -2 when the
 // terminal is gone.
 int ReadByte(int timeoutMs) {
+  if (givenBytes != nullptr) return givenAt < givenLength ? givenBytes[givenAt++] : -1;
   if (pendingStart == pendingEnd) {
     pendingStart = pendingEnd = 0;
     short events = 0;
@@ -146,6 +152,10 @@ int ReadByte(int timeoutMs) {
 }
 
 void UnreadByte() {
+  if (givenBytes != nullptr) {
+    if (givenAt > 0) --givenAt;
+    return;
+  }
   if (pendingStart > 0) --pendingStart;
 }
 
@@ -264,8 +274,10 @@ bool DecodeEscape(TerminalKeyEvent* event) {
       int letter = ReadByte(kEscapeWaitMs);
       if (letter >= 0) bytes += static_cast<char>(letter);
     } else if (next == '[') {
-      // Parameters and intermediates up to the final byte 40h-7Eh.
-      while (c >= 0x20 && c < 0x40 && bytes.size() < 32) {
+      // Parameters and intermediates up to the final byte 40h-7Eh. A sequence
+      // no key sends (a long report) is taken whole, up to kLongestSequence
+      // bytes, so that its rest is not typed as characters.
+      while (c >= 0x20 && c < 0x40 && bytes.size() < kLongestSequence) {
         c = ReadByte(kEscapeWaitMs);
         if (c < 0) break;
         bytes += static_cast<char>(c);
@@ -282,7 +294,26 @@ bool DecodeEscape(TerminalKeyEvent* event) {
   return false;
 }
 
+// One key from its first byte (and the bytes after it that belong to it).
+bool DecodeKey(int byte, TerminalKeyEvent* event) {
+  return byte == 0x1B ? DecodeEscape(event) : DecodeControl(byte, event) || DecodeCharacter(byte, event);
+}
+
 }  // namespace
+
+int TerminalDecodeBytes(const uint8_t* bytes, int length, TerminalKeyEvent* events, int capacity) {
+  BuildKeyTable();
+  givenBytes = bytes;
+  givenLength = bytes != nullptr && length > 0 ? length : 0;
+  givenAt = 0;
+  int count = 0;
+  while (count < capacity && givenAt < givenLength) {
+    TerminalKeyEvent event;
+    if (DecodeKey(ReadByte(0), &event)) events[count++] = event;
+  }
+  givenBytes = nullptr;
+  return count;
+}
 
 bool TerminalHasKeyboard() { return isatty(STDIN_FILENO) != 0; }
 
@@ -326,9 +357,7 @@ int TerminalPollKey(TerminalKeyEvent* event, int timeoutMs) {
     int byte = ReadByte(wait);
     if (byte == -2) return -1;
     if (byte < 0) return 0;
-    bool decoded = byte == 0x1B ? DecodeEscape(event)
-                                : DecodeControl(byte, event) || DecodeCharacter(byte, event);
-    if (decoded) return 1;
+    if (DecodeKey(byte, event)) return 1;
     // Something undecodable: look at what else has arrived, without waiting again.
     wait = 0;
   }

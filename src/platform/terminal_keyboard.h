@@ -22,3 +22,7 @@ void TerminalKeyboardOn();
 void TerminalKeyboardOff();
 // Waits up to timeoutMs for a key: 1 with *event filled, 0 none, -1 no terminal.
 int TerminalPollKey(TerminalKeyEvent* event, int timeoutMs);
+// Decodes length bytes as they would come from the terminal, no more arriving
+// after them (a lone Esc at the end is Esc); up to capacity events, returns how
+// many. Bytes that make no key are passed over, as TerminalPollKey does.
+int TerminalDecodeBytes(const uint8_t* bytes, int length, TerminalKeyEvent* events, int capacity);

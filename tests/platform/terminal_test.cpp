@@ -30,6 +30,16 @@ const char* KeyName(TerminalKey key) {
   return names[static_cast<int>(key)];
 }
 
+// "Right ctrl", "Character 120 alt": the key, its character and its modifiers.
+std::string Described(const TerminalKeyEvent& event) {
+  std::string text = KeyName(event.key);
+  if (event.key == TerminalKey::Character) text += " " + std::to_string(event.character);
+  if (event.alt) text += " alt";
+  if (event.ctrl) text += " ctrl";
+  if (event.shift) text += " shift";
+  return text;
+}
+
 void PutCells(int column, int row, const char* text, uint8_t attribute) {
   TextWrite(column, row, text, static_cast<int>(std::strlen(text)), attribute);
 }
@@ -61,12 +71,7 @@ int WriteDecodedKeys(const char* file) {
     int got = TerminalPollKey(&event, 100);
     if (got < 0) break;
     if (got == 0) continue;
-    out << KeyName(event.key);
-    if (event.key == TerminalKey::Character) out << " " << static_cast<int>(event.character);
-    if (event.alt) out << " alt";
-    if (event.ctrl) out << " ctrl";
-    if (event.shift) out << " shift";
-    out << std::endl;
+    out << Described(event) << std::endl;
     if (event.key == TerminalKey::Character && event.character == 'q' && !event.alt) break;
   }
   TerminalKeyboardOff();
@@ -138,6 +143,36 @@ TEST(Terminal, AnInterruptGivesTheTerminalBackInItsOwnMode) {
   EXPECT_NE(after.find("status 130"), std::string::npos) << after;  // ended by SIGINT itself
   EXPECT_EQ(after.find("-icanon"), std::string::npos) << after;
   EXPECT_EQ(after.find("-echo "), std::string::npos) << after;
+}
+
+// The decoder on the bytes of each key, nothing arriving after them.
+TEST(TerminalKeys, DecodesTheBytesOfEachKey) {
+  const struct {
+    const char* bytes;
+    const char* keys;  // the events, "|" between them
+  } cases[] = {
+      {"\033[A", "Up"},
+      {"\033[1;5C", "Right ctrl"},
+      {"\033[3;3~", "Delete alt"},
+      {"\033OP", "F1"},
+      {"\033[[A", "F1"},
+      {"\033[Z", "Tab shift"},
+      {"\033", "Escape"},
+      {"\033\033", "Escape|Escape"},
+      {"\033x", "Character 120 alt"},
+      {"\033[", "Character 91 alt"},
+      {"\r\t\x7F", "Enter|Tab|Backspace"},
+      {"\x01", "Character 97 ctrl"},
+      {"\033[99;99;99;99;99;99;99;99;99;99;99;99;99;99;99q", ""},  // no key: passed over
+  };
+  for (const auto& c : cases) {
+    TerminalKeyEvent events[8];
+    int count = TerminalDecodeBytes(reinterpret_cast<const uint8_t*>(c.bytes),
+                                    static_cast<int>(std::strlen(c.bytes)), events, 8);
+    std::string keys;
+    for (int i = 0; i < count; ++i) keys += (i > 0 ? "|" : "") + Described(events[i]);
+    EXPECT_EQ(keys, c.keys) << c.bytes + 1;
+  }
 }
 
 TEST(Terminal, NoTerminalMeansNoKeyboardAndNoScreen) {
