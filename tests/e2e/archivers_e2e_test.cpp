@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,8 @@ struct Unpacker {
   const char* archive;   // its file name
   const char* unpackLine;
 };
+// Shown by its name where GoogleTest lists the parameter.
+void PrintTo(const Unpacker& row, std::ostream* out) { *out << row.name; }
 
 const Unpacker kUnpackers[] = {
     {"unzip", "unzip", "zip -q -X archive.zip FILE_ID.DIZ tool.exe", "tool.zip",
@@ -129,6 +132,8 @@ struct Packer {
   const char* archive;
   const char* lister;  // prints the member soft.txt to stdout; %A is the archive
 };
+// Shown by its name where GoogleTest lists the parameter.
+void PrintTo(const Packer& row, std::ostream* out) { *out << row.name; }
 
 const Packer kPackers[] = {
     {"zip", "zip", "Pack ZIP .Z?? zip -j -q %ARCHIVE %FILE", "soft.zip", "unzip -p %A soft.txt"},

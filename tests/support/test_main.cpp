@@ -187,6 +187,50 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
   Environment environment;
 };
 
+// What a test and the programs it starts write on stdout and stderr goes to a
+// file while it runs and is shown only when the test fails or is skipped: the
+// console lines and expected error lines of a passing test are no noise in the
+// result. KESTRAN_TEST_OUTPUT=show lets everything through as it comes.
+class OutputCapture : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override {
+    if (file == nullptr) file = std::tmpfile();
+    if (file == nullptr) return;
+    FlushAll();
+    int fd = fileno(file);
+    if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return;
+    savedOut = dup(STDOUT_FILENO);
+    savedErr = dup(STDERR_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    dup2(fd, STDERR_FILENO);
+  }
+
+  void OnTestEnd(const ::testing::TestInfo& test) override {
+    if (savedOut < 0) return;
+    FlushAll();
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    savedOut = savedErr = -1;
+    if (!test.result()->Failed() && !test.result()->Skipped()) return;
+    int fd = fileno(file);
+    if (lseek(fd, 0, SEEK_SET) != 0) return;
+    char block[4096];
+    ssize_t got;
+    while ((got = read(fd, block, sizeof block)) > 0) std::fwrite(block, 1, static_cast<size_t>(got), stdout);
+    std::fflush(stdout);
+  }
+
+ private:
+  static void FlushAll() {
+    std::fflush(stdout);
+    std::fflush(stderr);
+  }
+  std::FILE* file = nullptr;
+  int savedOut = -1, savedErr = -1;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,6 +239,10 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   auto* guard = new ProcessStateGuard;
   ::testing::UnitTest::GetInstance()->listeners().Append(guard);  // gtest owns it
+  // Appended last, so that it gives the output back before the others' test ends.
+  const char* output = std::getenv("KESTRAN_TEST_OUTPUT");
+  if (output == nullptr || std::string(output) != "show")
+    ::testing::UnitTest::GetInstance()->listeners().Append(new OutputCapture);
   int result = RUN_ALL_TESTS();
   if (guard->leaks > 0) {
     std::printf("%d test(s) left process-wide records changed (see LEAKED above)\n", guard->leaks);
