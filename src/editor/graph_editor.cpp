@@ -14,6 +14,7 @@
 #include "input/mouse.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "widgets/clipboard.h"
 #include "widgets/task.h"
 
 namespace {
@@ -88,8 +89,11 @@ int RunGraphicalEditor() {
   }
   InputTrace trace;
   trace.Start();
+  // A paste of characters code page 866 lacks is logged.
+  SetClipboardNoteHandler([](const char* text) { LogLine((std::string("GRAPH: ") + text).c_str()); });
   int status = RunTask(DesktopEvent, Name(Config.paperFile), Name(Config.fontFile),
                        Name(Config.cursorFile), Name(Config.pakFile), &editorTask, kDesktopColour);
+  SetClipboardNoteHandler(nullptr);
   trace.Stop();
   ForgetEditorScreen();
   DisplayClose();

@@ -37,7 +37,7 @@ TemplateEditor editor;
 void CreateControls() {
   Window* w = editor.window;
   uint32_t white = ControlWhite(), grey = ControlGrey();
-  new List(w, nullptr, 645, 22, 730, 151, kListEditable | kListNotify, Macros, white, kShortTextLimit);
+  new List(w, nullptr, 645, 22, 730, 151, kListNotify, Macros, white, kShortTextLimit);
   new Edit(w, nullptr, 6, 5, 635, 326, "", kEditEditable | kEditMultiLine | kEditNotify, Text, white,
            kLongTextLimit);
   new Edit(w, nullptr, 645, 178, 730, 193, "", kEditEditable | kEditNotify, Code, white, kShortTextLimit);

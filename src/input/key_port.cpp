@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -10,7 +11,8 @@
 
 namespace {
 
-constexpr int kPortCapacity = 256;
+// Room for a burst of fast typing (a key is two to six bytes) taken from the window at once.
+constexpr int kPortCapacity = 4096;
 constexpr int kTickMs = 20;
 constexpr int kReadChunk = 32;
 
@@ -32,9 +34,14 @@ std::thread keyboardThread;
 std::atomic<bool> stopThread{false};
 bool exitHandlerSet = false;
 
+// A source the main flow reads is asked only for what the port has room for, so
+// that nothing taken from it is dropped.
 void ReadInto(const KeySource* source, int timeoutMs) {
   KeyInput chunk[kReadChunk];
-  int n = source->read(chunk, kReadChunk, timeoutMs);
+  int room = kReadChunk;
+  if (!source->anyThread) room = std::min(kReadChunk, kPortCapacity - PortPending());
+  if (room <= 0) return;
+  int n = source->read(chunk, room, timeoutMs);
   if (n < 0) {
     ended = true;
     PortWake();
@@ -183,6 +190,10 @@ bool SourceCloseRequested() {
 bool SourceEscapeWaiting() {
   bool (*escapeWaiting)() = attachedEscape;
   return escapeWaiting != nullptr && escapeWaiting();
+}
+
+bool SourceBytesWaiting() {
+  return attached != nullptr && !attached->anyThread && attached->bytesWaiting != nullptr && attached->bytesWaiting();
 }
 
 void SourcePump(int timeoutMs) {

@@ -31,6 +31,8 @@ bool SourceEnded();
 bool SourceEscapeWaiting();
 // Safe on any thread: the user closed the window the attached source reads.
 bool SourceCloseRequested();
+// True when the attached source, read by the main flow, holds bytes not read yet.
+bool SourceBytesWaiting();
 // Reads the attached source from the main flow when it is not threaded (no-op for
 // a threaded one, whose thread reads it). While the timer ticks, its work is done
 // on what came at once, so an Esc among the bytes drops the presses typed before

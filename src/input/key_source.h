@@ -6,10 +6,12 @@
 
 // One byte from a source. typed is 0, or the character the host made of a make
 // code when no key of the active layout gives it (a Cyrillic letter typed in a
-// terminal while the Latin layout is active).
+// terminal while the Latin layout is active). text is 0, or the character the
+// desktop's own keyboard layout made of the key (the window's text input).
 struct KeyInput {
   uint8_t code;
   uint8_t typed;
+  uint8_t text = 0;
 };
 
 struct KeySource {
@@ -33,6 +35,8 @@ struct KeySource {
   // Safe on any thread: true once the user closed the window the keys come from.
   // May be null.
   bool (*closeRequested)() = nullptr;
+  // Main flow only: true while bytes wait in the source, not read yet. May be null.
+  bool (*bytesWaiting)() = nullptr;
 };
 
 // Replaces the source chosen by default (the terminal when stdin is one in the

@@ -45,7 +45,7 @@ void SwitchLayout() {
 
 }  // namespace
 
-void KeyboardHandleCode(uint8_t code, uint8_t typed) {
+void KeyboardHandleCode(uint8_t code, uint8_t typed, uint8_t text) {
   uint8_t before = KeyState.layout;
   if (before >= kLayoutCount) before = KeyState.layout = 0;
   bool release = (code & 0x80) != 0;
@@ -53,7 +53,9 @@ void KeyboardHandleCode(uint8_t code, uint8_t typed) {
   KeyState.keyDown[code & 0x7F] = release ? 0 : 1;
   uint8_t scan = release ? 0 : code;
   KeyState.lastScan = scan;
-  KeyState.lastChar = scan && typed ? typed : LayoutTables[before][scan];
+  uint8_t table = LayoutTables[before][scan];
+  bool latinTables = before % 3 == 0;
+  KeyState.lastChar = !scan ? 0 : typed ? typed : text && (latinTables || table == 0) ? text : table;
   SwitchLayout();
   uint8_t after = KeyState.layout;
   if (after != before && layoutChangeHandler) layoutChangeHandler(after);
@@ -62,7 +64,7 @@ void KeyboardHandleCode(uint8_t code, uint8_t typed) {
 void KeyboardInterrupt() {
   KeyInput input;
   if (PortPending() == 0) SourcePump(0);
-  if (PortPop(&input)) KeyboardHandleCode(input.code, input.typed);
+  if (PortPop(&input)) KeyboardHandleCode(input.code, input.typed, input.text);
 }
 
 void KeyboardInputPass() {
@@ -72,10 +74,13 @@ void KeyboardInputPass() {
     bool prefixed = first.code == 0xE0;
     if (prefixed && !PortPeek(1, &second)) return;  // the rest of the key has not come yet
     bool make = ((prefixed ? second.code : first.code) & 0x80) == 0;
-    for (int i = prefixed ? 2 : 1; i > 0 && PortPop(&first); --i) KeyboardHandleCode(first.code, first.typed);
+    for (int i = prefixed ? 2 : 1; i > 0 && PortPop(&first); --i)
+      KeyboardHandleCode(first.code, first.typed, first.text);
     if (make) return;
   }
 }
+
+bool KeyboardBytesWaiting() { return PortPending() > 0 || SourceBytesWaiting(); }
 
 bool KeyboardAvailable() { return PortPending() > 0 || (AttachedSource() && !SourceEnded()); }
 

@@ -25,8 +25,15 @@ inline std::atomic<uint8_t>& escPressed = KeyState.escPressed;
 // The handler's work for one byte from the keyboard: key table, lastScan, lastChar
 // (from the layout active before the byte) and the layout switching rules. typed,
 // when not 0, is the character the host already made of this make code (a
-// character that no key of the active layout gives); it becomes lastChar.
-void KeyboardHandleCode(uint8_t code, uint8_t typed = 0);
+// character that no key of the active layout gives); it becomes lastChar. text,
+// when not 0, is the character the desktop's layout made of the key: it is
+// lastChar while the Latin tables are active (the desktop decides what its keys
+// type), and for keys the active Russian or pseudo-graphics table has no
+// character for; otherwise that table's character is.
+void KeyboardHandleCode(uint8_t code, uint8_t typed = 0, uint8_t text = 0);
+// True while bytes wait for KeyboardInterrupt (in the port or, unread, in the
+// window the keys come from).
+bool KeyboardBytesWaiting();
 // Handles the next byte the keyboard has delivered, if there is one; never waits.
 // Poll loops call it once per pass (each make and break code is one call).
 void KeyboardInterrupt();

@@ -64,6 +64,7 @@ void MouseUpdate(int mode) {
   MouseState.prevMouseY = MouseState.mouseY;
   MouseState.prevMouseButtons = MouseState.mouseButtons;
   ReadMouse();
+  if (mode == -1) MouseState.wheel = static_cast<int16_t>(DisplayTakeWheel());
   if (mode == 0 && MouseState.mouseX == MouseState.prevMouseX &&
       MouseState.mouseY == MouseState.prevMouseY)
     return;

@@ -17,6 +17,7 @@ struct MouseStateRecord {
   uint8_t cursorShape;       // index into cursorShapes of the shape to draw
   ImageBlock* cursorUnder;   // what the drawn cursor covers, null when none is drawn
   int16_t underX, underY;    // where cursorUnder was taken, to put it back there
+  int16_t wheel;             // wheel notches for the next input passes (+ up); the widget using them clears it
 };
 extern MouseStateRecord MouseState;  // zero at program start
 
@@ -26,5 +27,6 @@ void MouseInit();
 void MouseSetPosition(int x, int y);
 void MouseSetRange(int left, int top, int right, int bottom);
 // Reads the mouse, then mode 1 shows the cursor, -1 takes it off, and 0 moves it
-// when the mouse has moved.
+// when the mouse has moved. The reading of mode -1 (the one the next frame's
+// input sees) also takes the wheel's notches.
 void MouseUpdate(int mode);

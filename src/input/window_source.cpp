@@ -10,16 +10,31 @@
 // asked. A close request of the window is latched the same way and answers the
 // question with Y.
 #include "input/key_source.h"
+#include "input/keyboard.h"
+#include "input/terminal_keys.h"
 #include "platform/display.h"
 
 namespace {
 
+// The codes of a character that the desktop typed without a key of its own: the
+// key that gives it in the active layout, as a terminal types it.
+constexpr int kTextKeyBytes = 16;
+
 int TakeCodes(KeyInput* out, int capacity) {
   int count = 0;
   while (count < capacity) {
-    int code = DisplayReadScanCode();
+    if (capacity - count < kTextKeyBytes && count > 0) break;
+    uint8_t text = 0;
+    int code = DisplayReadKey(&text);
     if (code < 0) break;
-    out[count++] = KeyInput{static_cast<uint8_t>(code), 0};
+    if (code == 0) {
+      TerminalKeyEvent event{};
+      event.key = TerminalKey::Character;
+      event.character = text;
+      count += TerminalKeyCodes(event, KeyState.layout, out + count, capacity - count);
+      continue;
+    }
+    out[count++] = KeyInput{static_cast<uint8_t>(code), 0, text};
   }
   return count;
 }
@@ -48,8 +63,9 @@ int ReadWindow(KeyInput* out, int capacity, int timeoutMs) {
 
 void PumpWindowEvents() { DisplayWait(0); }
 
-constexpr KeySource kWindowSource = {"window", ReadWindow, nullptr, nullptr, false,
-                                     DisplayEscapeWaiting, PumpWindowEvents, DisplayQuitRequested};
+constexpr KeySource kWindowSource = {"window",           ReadWindow,           nullptr, nullptr, false,
+                                     DisplayEscapeWaiting, PumpWindowEvents, DisplayQuitRequested,
+                                     DisplayKeysWaiting};
 
 }  // namespace
 

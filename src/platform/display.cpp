@@ -2,12 +2,14 @@
 // codes and the mouse, and forwards to the SDL or the headless backend.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/display_backend.h"
 
 namespace {
@@ -16,6 +18,13 @@ DisplayFrameObserver frameObserver = nullptr;
 
 enum class Backend { None, Sdl, Headless };
 
+// A queued code with the character the desktop's layout typed with it.
+struct KeyEntry {
+  uint8_t code, text;
+};
+// Room for fast typing: 120 characters in a burst are some 500 codes.
+constexpr int kKeyCapacity = 4096;
+
 struct DisplayRecord {
   Backend backend = Backend::None;
   bool holdWindow = false;
@@ -23,9 +32,14 @@ struct DisplayRecord {
   int width = 0, height = 0;
   uint32_t* frame = nullptr;  // width * height, null until the first frame
   int frameWidth = 0, frameHeight = 0;
-  uint8_t keys[256] = {};
+  KeyEntry keys[kKeyCapacity] = {};
   int keyHead = 0, keyTail = 0;  // ring buffer of set-1 codes
+  bool lastMakeTextFree = false;  // the newest entry is a key's make code without text yet
+  bool desktopCyrillic = false;
+  std::string title = "KESTRAN 2";
+  std::string clipboard;  // the headless display's clipboard (UTF-8)
   int mouseX = 0, mouseY = 0, mouseButtons = 0;
+  int wheel = 0;  // notches not taken yet
   int rangeLeft = 0, rangeTop = 0, rangeRight = 0, rangeBottom = 0;
   char error[300] = "";
   bool keyHeld[0x200] = {};  // keys pressed in the window and not released, by code
@@ -156,6 +170,8 @@ void DisplayClose() {
   ApplyAllMouseSteps();
   std::memset(display.keyHeld, 0, sizeof display.keyHeld);
   display.savePath.clear();
+  display.desktopCyrillic = false;  // a new window learns the desktop's layout afresh
+  display.clipboard.clear();
 }
 
 bool DisplayIsOpen() { return display.backend != Backend::None; }
@@ -214,12 +230,69 @@ int DisplayWait(int timeoutMs) {
 }
 
 int DisplayReadScanCode() {
+  uint8_t text = 0;
+  return DisplayReadKey(&text);
+}
+
+int DisplayReadKey(uint8_t* text) {
   if (display.backend == Backend::Sdl) SdlDisplayWait(0);
+  *text = 0;
   if (display.keyHead == display.keyTail) return -1;
-  uint8_t code = display.keys[display.keyHead];
-  display.keyHead = (display.keyHead + 1) % 256;
-  if (code == 0x01) --escapesQueued;
-  return code;
+  KeyEntry entry = display.keys[display.keyHead];
+  display.keyHead = (display.keyHead + 1) % kKeyCapacity;
+  if (display.keyHead == display.keyTail) display.lastMakeTextFree = false;
+  if (entry.code == 0x01) --escapesQueued;
+  *text = entry.text;
+  return entry.code;
+}
+
+bool DisplayKeysWaiting() { return display.keyHead != display.keyTail; }
+
+bool DisplayDesktopTypesCyrillic() { return display.desktopCyrillic; }
+
+void DisplaySetTitle(const char* title) {
+  if (title == nullptr || display.title == title) return;
+  display.title = title;
+  if (display.backend == Backend::Sdl) SdlDisplaySetTitle(title);
+}
+
+const char* DisplayTitle() { return display.title.c_str(); }
+
+std::string DisplayClipboardUtf8() {
+  std::string text;
+  if (display.backend == Backend::Sdl) return SdlGetClipboard(&text) ? text : "";
+  return display.clipboard;
+}
+
+void DisplaySetClipboardUtf8(const std::string& utf8) {
+  if (display.backend == Backend::Sdl) SdlSetClipboard(utf8.c_str());
+  else display.clipboard = utf8;
+}
+
+int DisplaySetClipboard(const std::string& cp866) {
+  std::string utf8(cp866.size() * 3 + 1, '\0');
+  int length = Cp866ToUtf8(cp866.c_str(), utf8.data(), static_cast<int>(utf8.size()));
+  if (length < 0) return -1;
+  utf8.resize(static_cast<size_t>(length));
+  if (display.backend == Backend::Sdl) return SdlSetClipboard(utf8.c_str());
+  display.clipboard = utf8;
+  return 0;
+}
+
+int DisplayGetClipboard(std::string* cp866) {
+  std::string utf8;
+  if (display.backend == Backend::Sdl) {
+    if (!SdlGetClipboard(&utf8)) return -1;
+  } else {
+    if (display.clipboard.empty()) return -1;
+    utf8 = display.clipboard;
+  }
+  cp866->assign(utf8.size() + 1, '\0');
+  int length = Utf8BytesToCp866(utf8.data(), static_cast<int>(utf8.size()), cp866->data());
+  cp866->resize(static_cast<size_t>(length));
+  // What became "?" beyond the question marks the text held.
+  auto marks = [](const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '?')); };
+  return marks(*cp866) - marks(utf8);
 }
 
 bool DisplayQuitRequested() { return display.quitRequested; }
@@ -233,6 +306,14 @@ void DisplayMouse(int* x, int* y, int* buttons) {
   if (y != nullptr) *y = display.mouseY;
   if (buttons != nullptr) *buttons = display.mouseButtons;
 }
+
+int DisplayTakeWheel() {
+  int notches = display.wheel;
+  display.wheel = 0;
+  return notches;
+}
+
+void DisplayScriptWheel(int notches) { display.wheel += notches; }
 
 void DisplaySetMousePosition(int x, int y) {
   DisplayMouseMoved(x, y);
@@ -253,22 +334,57 @@ void DisplayShowSystemPointer(bool shown) {
 
 void DisplayScriptScanCode(uint8_t code) { DisplayQueueScanCode(code); }
 
+void DisplayScriptText(const char* utf8) { DisplayQueueText(utf8); }
+
 void DisplayScriptMouse(int x, int y, int buttons) {
   DisplayMouseMoved(x, y);
   DisplayMouseButtons(buttons);
 }
 
-void DisplayQueueScanCode(uint8_t code) {
-  int next = (display.keyTail + 1) % 256;
-  if (next == display.keyHead) return;  // a full queue drops the newest code
-  display.keys[display.keyTail] = code;
+namespace {
+
+bool QueueEntry(uint8_t code, uint8_t text) {
+  int next = (display.keyTail + 1) % kKeyCapacity;
+  if (next == display.keyHead) return false;  // a full queue drops the newest code
+  display.keys[display.keyTail] = KeyEntry{code, text};
   display.keyTail = next;
   if (code == 0x01) ++escapesQueued;
+  return true;
+}
+
+bool IsCyrillicLetter(uint8_t c) { return (c >= 0x80 && c <= 0xAF) || (c >= 0xE0 && c <= 0xF1); }
+bool IsLatinLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+void DisplayQueueScanCode(uint8_t code) {
+  bool make = code != 0 && code != 0xE0 && (code & 0x80) == 0;
+  if (QueueEntry(code, 0)) display.lastMakeTextFree = make;
+}
+
+void DisplayQueueText(const char* utf8) {
+  if (utf8 == nullptr) return;
+  int length = static_cast<int>(std::strlen(utf8));
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  int count = Utf8BytesToCp866(utf8, length, text.data());
+  for (int i = 0; i < count; ++i) {
+    uint8_t c = static_cast<uint8_t>(text[i]);
+    if (c < 0x20) continue;  // the keys that type control characters are read as keys
+    if (IsCyrillicLetter(c)) display.desktopCyrillic = true;
+    if (IsLatinLetter(c)) display.desktopCyrillic = false;
+    int newest = (display.keyTail + kKeyCapacity - 1) % kKeyCapacity;
+    if (display.lastMakeTextFree && display.keyHead != display.keyTail) {
+      display.keys[newest].text = c;
+      display.lastMakeTextFree = false;
+    } else {
+      QueueEntry(0, c);
+    }
+  }
 }
 
 void DisplayQueueKey(int code, bool press, bool repeat) {
   constexpr int kRepeatLimit = 64;
-  int waiting = (display.keyTail - display.keyHead + 256) % 256;
+  int waiting = (display.keyTail - display.keyHead + kKeyCapacity) % kKeyCapacity;
   if (code <= 0 || code >= 0x200 || (repeat && waiting >= kRepeatLimit)) return;
   display.keyHeld[code] = press;
   if (code & 0x100) DisplayQueueScanCode(0xE0);

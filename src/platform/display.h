@@ -4,6 +4,7 @@
 // key codes and of the mouse position. Only display_sdl.cpp includes SDL.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Opens the display for a width x height screen. The backend is headless when the
 // environment variable KESTRAN_DISPLAY is "headless", else an SDL window.
@@ -41,6 +42,28 @@ int WritePngFile(const char* path, const uint32_t* pixels, int width, int height
 int DisplayWait(int timeoutMs);
 // The next PC set-1 code from the window (make, break, E0h prefixes), -1 when none.
 int DisplayReadScanCode();
+// The same with the CP866 character the desktop's keyboard layout made of a make
+// code (its text input) in *text, 0 when none or when it is no CP866 character.
+// A code of 0 with a character is text that came without a key of its own.
+int DisplayReadKey(uint8_t* text);
+// True while key codes wait to be read.
+bool DisplayKeysWaiting();
+// True when the last letter the desktop's layout typed was Cyrillic.
+bool DisplayDesktopTypesCyrillic();
+
+// The desktop's clipboard (SDL's; on the headless display a text of its own).
+// Texts are CP866 here, UTF-8 on the clipboard. Set returns 0, or -1 when the
+// clipboard would not take it. Get returns -1 when the clipboard holds no text,
+// else how many characters CP866 cannot hold (each became "?").
+int DisplaySetClipboard(const std::string& cp866);
+int DisplayGetClipboard(std::string* cp866);
+// The clipboard's UTF-8 text as it stands, and setting it so (for tests).
+std::string DisplayClipboardUtf8();
+void DisplaySetClipboardUtf8(const std::string& utf8);
+
+// The window's title (the program's name, and what the keyboard state adds).
+void DisplaySetTitle(const char* title);
+const char* DisplayTitle();
 // True once the user has closed the window. Safe on any thread.
 bool DisplayQuitRequested();
 // True while an Esc make code waits in the queue, not read yet. Safe on any
@@ -49,6 +72,9 @@ bool DisplayEscapeWaiting();
 
 // Mouse: position in screen pixels, buttons bit 0 left, bit 1 right, bit 2 middle.
 void DisplayMouse(int* x, int* y, int* buttons);
+// The wheel's notches since the last call (positive away from the user, as to
+// scroll up); 0 when it was not turned.
+int DisplayTakeWheel();
 void DisplaySetMousePosition(int x, int y);
 void DisplaySetMouseRange(int left, int top, int right, int bottom);
 // The system's own pointer over the window: hidden while the program draws its
@@ -57,7 +83,12 @@ void DisplayShowSystemPointer(bool shown);
 
 // Scripted input for the headless backend (also accepted with a window), applied at once.
 void DisplayScriptScanCode(uint8_t code);
+// What the desktop's layout typed (UTF-8), as the window's text input reports it:
+// the first character belongs to the make code queued just before, if that key
+// has none yet; the others come as text without a key.
+void DisplayScriptText(const char* utf8);
 void DisplayScriptMouse(int x, int y, int buttons);
+void DisplayScriptWheel(int notches);
 
 // Input pacing for a frame loop. While it is on, every mouse-button transition
 // of the window waits with its position in arrival order, and each
@@ -86,7 +117,12 @@ bool DisplaySaveWanted();
 // a save writes the frame shown in the frame that takes it as a PNG file.
 void DisplayTimelineMove(int x, int y);
 void DisplayTimelineButtons(int buttons);
+void DisplayTimelineWheel(int notches);
 void DisplayTimelineKeys(const uint8_t* codes, int count);
+// A key typed with the desktop's layout in one step: the make code of scan (none
+// when 0: text that has no key, as a character typed through a key the desktop
+// mapped for it), the text, the break code.
+void DisplayTimelineTypedKey(uint8_t scan, const char* utf8);
 void DisplayTimelineWait(int frames);
 void DisplayTimelineSave(const char* path);
 void DisplayTimelineClear();

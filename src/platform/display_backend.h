@@ -2,6 +2,7 @@
 // what the backends report back while they handle window events.
 #pragma once
 #include <cstdint>
+#include <string>
 
 int SdlDisplayOpen(int width, int height, char* error, int errorSize);
 void SdlDisplayClose();
@@ -18,6 +19,10 @@ void HeadlessTimelineClear();
 
 // Called by the backends for each event.
 void DisplayQueueScanCode(uint8_t code);
+void DisplayQueueText(const char* utf8);  // the window's text input
+void SdlDisplaySetTitle(const char* title);
+int SdlSetClipboard(const char* utf8);
+bool SdlGetClipboard(std::string* utf8);  // false when it holds no text
 // A key event as the keyboard controller sends it: E0h first for an extended key
 // (code has 0x100 added), the make code on press and repeat, make + 80h on release.
 // A repeat is dropped while many codes wait unread (a key held during a long run),

@@ -11,7 +11,7 @@
 
 namespace {
 
-enum class StepKind { Move, Buttons, Keys, Wait, Save };
+enum class StepKind { Move, Buttons, Wheel, Keys, TypedKey, Wait, Save };
 
 struct TimelineStep {
   StepKind kind;
@@ -54,8 +54,16 @@ bool HeadlessTakeStep() {
     case StepKind::Buttons:
       DisplayMouseButtons(step.x);
       break;
+    case StepKind::Wheel:
+      DisplayScriptWheel(step.x);
+      break;
     case StepKind::Keys:
       for (uint8_t code : step.codes) DisplayQueueScanCode(code);
+      break;
+    case StepKind::TypedKey:
+      if (step.x != 0) DisplayQueueScanCode(static_cast<uint8_t>(step.x));
+      DisplayQueueText(step.path.c_str());
+      if (step.x != 0) DisplayQueueScanCode(static_cast<uint8_t>(step.x | 0x80));
       break;
     case StepKind::Wait:
       timeline.waitLeft = step.x - 1;
@@ -78,9 +86,13 @@ void HeadlessTimelineClear() {
 
 void DisplayTimelineMove(int x, int y) { Add({StepKind::Move, x, y, {}, {}}); }
 void DisplayTimelineButtons(int buttons) { Add({StepKind::Buttons, buttons, 0, {}, {}}); }
+void DisplayTimelineWheel(int notches) { Add({StepKind::Wheel, notches, 0, {}, {}}); }
 void DisplayTimelineKeys(const uint8_t* codes, int count) {
   if (codes == nullptr || count <= 0) return;
   Add({StepKind::Keys, 0, 0, std::vector<uint8_t>(codes, codes + count), {}});
+}
+void DisplayTimelineTypedKey(uint8_t scan, const char* utf8) {
+  Add({StepKind::TypedKey, scan & 0x7F, 0, {}, utf8 != nullptr ? utf8 : ""});
 }
 void DisplayTimelineWait(int frames) {
   if (frames > 0) Add({StepKind::Wait, frames, 0, {}, {}});

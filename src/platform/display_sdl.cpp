@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "platform/display.h"
 #include "platform/display_backend.h"
 #include "platform/display_scale.h"
 
@@ -89,6 +90,12 @@ void HandleEvent(const SDL_Event& event) {
     case SDL_KEYUP:
       QueueKey(event.key);
       break;
+    case SDL_TEXTINPUT:
+      DisplayQueueText(event.text.text);
+      break;
+    case SDL_MOUSEWHEEL:
+      DisplayScriptWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+      break;
     case SDL_MOUSEMOTION: {
       int x = 0, y = 0;
       ToScreen(event.motion.x, event.motion.y, &x, &y);
@@ -158,8 +165,26 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
   sdl.width = width;
   sdl.height = height;
   sdl.buttons = 0;
+  SDL_SetWindowTitle(sdl.window, DisplayTitle());
+  // What the desktop's keyboard layout types arrives as text input events.
+  SDL_StartTextInput();
   Redraw();
   return 0;
+}
+
+int SdlSetClipboard(const char* utf8) { return SDL_SetClipboardText(utf8) == 0 ? 0 : -1; }
+
+bool SdlGetClipboard(std::string* utf8) {
+  if (sdl.window == nullptr || !SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return false;
+  *utf8 = text;
+  SDL_free(text);
+  return !utf8->empty();
+}
+
+void SdlDisplaySetTitle(const char* title) {
+  if (sdl.window != nullptr) SDL_SetWindowTitle(sdl.window, title);
 }
 
 void SdlDisplayClose() {

@@ -8,7 +8,9 @@
 #include "graphics/font.h"
 #include "graphics/images.h"
 #include "widgets/frame_drawing.h"
+#include "widgets/menu_keys.h"
 #include "widgets/text_copy.h"
+#include "widgets/text_keys.h"
 
 namespace {
 
@@ -43,6 +45,29 @@ void Button::Draw() {
   if (style & kButtonBmp) PutImage(left, top, picture);
   else if (style & kButtonIcon) PutImageKeyed(left, top, picture, White());
   else if (text != nullptr) DrawText(textX, textY, text, 0, 0, 1, 1);
+  if (focused) DrawFocusMark(left + 2, top + 2, right - 2, bottom - 2);
+}
+
+void Button::SetFocus(bool on) {
+  if (focused == on) return;
+  focused = on;
+  needsRedraw = 1;
+}
+
+void Button::TrackFocus(int hit) {
+  if (TakesFocus() && MousePressed()) SetFocus(hit == HitSelf);
+}
+
+void Button::Click() {
+  uint64_t serial = WidgetSerial(this);
+  Notify(EvButtonDown);
+  if (!WidgetAlive(this, serial)) return;
+  if (Latching()) state = kButtonStateLatched;
+  needsRedraw = 1;
+  MenuTitleClicking(this);
+  Notify(EvButtonUp);
+  if (WidgetAlive(this, serial) && (style & kButtonNotify) && parent != nullptr) parent->Notify(EvNotify + id);
+  MenuTitleClicking(nullptr);
 }
 
 void Button::SetState(int newState) {
@@ -55,6 +80,18 @@ void Button::HandleInput(int hit) {
   if (mouseCaptured != 0) return;
   ResetCursorShape(hit);
   BringToFrontOnPress(hit);
+  TrackFocus(hit);
+  if (Latching()) {
+    if (state == kButtonStateUp && MenuTitleKeys(this)) {
+      Click();
+      return;
+    }
+  } else if (focused && KeysReach(this) && state == kButtonStateUp && KeyHeld(kScanSpace)) {
+    ConsumeKey(kScanSpace);
+    ConsumeChar();
+    Click();
+    return;
+  }
   bool pressed = MousePressed(), released = MouseReleased();
   if (hit == HitSelf && pressed && state == kButtonStateUp) {
     SetState(kButtonStateHeld);
@@ -66,8 +103,10 @@ void Button::HandleInput(int hit) {
   if (hit == HitSelf && released && state == kButtonStateHeld) {
     if (style & kButtonLatching) state = kButtonStateLatched;
     else SetState(kButtonStateUp);
+    MenuTitleClicking(this);
     Notify(EvButtonUp);
     if ((style & kButtonNotify) && parent != nullptr) parent->Notify(EvNotify + id);
+    MenuTitleClicking(nullptr);
   }
 }
 

@@ -39,6 +39,15 @@ class Button : public Widget {
   int HandleMessage(int code, int targetId = 0, const void* p1 = nullptr, int p2 = 0) override;
 
   bool ShowsPicture() const { return (style & (kButtonBmp | kButtonIcon)) != 0; }
+  bool Latching() const { return (style & kButtonLatching) != 0; }
+  // A push button takes the focus (a menu title does not): a press on it gives
+  // it, a press elsewhere takes it away, Tab moves it; it shows as a dotted
+  // rectangle, and Space clicks the focused button.
+  bool TakesFocus() const override { return !Latching(); }
+  bool HasFocus() const override { return focused; }
+  void SetFocus(bool on) override;
+  // A click from the keyboard: the events of a click with the mouse, in order.
+  void Click();
 
   uint32_t colour;
   int32_t textX = 0, textY = 0;
@@ -47,4 +56,7 @@ class Button : public Widget {
 
  private:
   void SetState(int newState);
+  void TrackFocus(int hit);
+
+  bool focused = false;
 };

@@ -7,6 +7,7 @@
 #include "input/mouse.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/scroll_bar.h"
+#include "widgets/text_keys.h"
 #include "widgets/widget.h"
 
 namespace {
@@ -80,7 +81,46 @@ void DropDownChoices::Draw(const ChoiceBox& box, int relativeState) const {
                    box.top + kBarButtonsGap + 1, relativeState == ChoiceDownHeld);
 }
 
+uint8_t TakeDropDownOpenKey(bool spaceOpens) {
+  uint8_t key = KeyHeld(kScanF4) ? kScanF4 : AltHeld() && KeyHeld(kScanDown) ? kScanDown
+              : spaceOpens && KeyHeld(kScanSpace) ? kScanSpace : 0;
+  if (key == 0) return 0;
+  ConsumeKey(key);
+  if (key == kScanSpace) ConsumeChar();
+  return key;
+}
+
+void DropDownChoices::Open() {
+  choiceHighlight = 0;
+  pointerX = MouseState.mouseX;
+  pointerY = MouseState.mouseY;
+}
+
+ChoiceOutcome DropDownChoices::HandleKeys(bool* changed) {
+  if (KeyHeld(kScanEsc)) {
+    ConsumeKey(kScanEsc);
+    return ChoiceClosedOutside;
+  }
+  if (KeyHeld(kScanEnter)) {
+    ConsumeKey(kScanEnter);
+    return choiceHighlight > 0 ? ChoiceChosen : ChoiceClosedOutside;
+  }
+  int step = KeyHeld(kScanDown) ? 1 : KeyHeld(kScanUp) ? -1 : 0;
+  if (step == 0 || Count() == 0) return ChoiceStaysOpen;
+  ConsumeKey(step > 0 ? kScanDown : kScanUp);
+  choiceHighlight = std::clamp(choiceHighlight + step, 1, Count());
+  firstChoice = std::clamp(firstChoice, choiceHighlight - kChoiceRowsShown, choiceHighlight - 1);
+  firstChoice = std::clamp(firstChoice, 0, std::max(0, Count() - kChoiceRowsShown));
+  *changed = true;
+  return ChoiceStaysOpen;
+}
+
+// A pointer that has not moved since the list opened (or since the keys moved
+// the highlight) leaves the highlight alone.
 void DropDownChoices::TrackHighlight(const ChoiceBox& box, bool* changed) {
+  if (MouseState.mouseX == pointerX && MouseState.mouseY == pointerY) return;
+  pointerX = MouseState.mouseX;
+  pointerY = MouseState.mouseY;
   int highlight = 0;
   if (MouseInside(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1)) {
     highlight = (MouseState.mouseY - box.top + 15) / kRowHeight + firstChoice;

@@ -3,6 +3,7 @@
 // owns the mouse: the rows highlight under the pointer, a press on a row chooses
 // it, a press outside or on the owner's button closes it.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ bool AwaitCloseRelease(int* state, int closedState, bool* holdUntilRelease);
 // does not also press whatever lies under the list.
 bool SettleClosedList(ChoiceOutcome outcome, int* state, int closedState, bool* holdUntilRelease);
 
+// The key that opens a focused drop-down, consumed: F4, Alt+Down, or Space where
+// spaceOpens (a field that takes no typing); 0 when none is held.
+uint8_t TakeDropDownOpenKey(bool spaceOpens);
+
 class DropDownChoices {
  public:
   // A copy of text (null is empty) as the last choice; false at capacity.
@@ -47,7 +52,11 @@ class DropDownChoices {
   // row per choice.
   int BoxBottom(int top) const;
   // Called when the list opens: no highlight yet.
-  void Open() { choiceHighlight = 0; }
+  void Open();
+  // The keys with the list open: Up and Down move the highlight (scrolled into
+  // view), Enter chooses the highlighted choice, Esc closes. ChoiceStaysOpen,
+  // ChoiceChosen or ChoiceClosedOutside (Esc); changed as for HandleOpen.
+  ChoiceOutcome HandleKeys(bool* changed);
   // The chosen text (the highlighted choice).
   const std::string& Highlighted() const { return texts[choiceHighlight - 1]; }
 
@@ -63,6 +72,7 @@ class DropDownChoices {
   int choiceHighlight = 0;  // 1-based, 0 = none
   int firstChoice = 0;
   int dragStartY = 0, dragStartFirst = 0;
+  int pointerX = -1, pointerY = -1;  // the highlight follows the mouse once it moves
 
  private:
   int ThumbTop(const ChoiceBox& box) const;

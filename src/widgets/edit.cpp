@@ -10,6 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
+#include "widgets/clipboard.h"
 #include "widgets/cut_text.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/scroll_bar.h"
@@ -99,6 +100,7 @@ void Edit::Draw() {
   DrawBevelBox(left, top, textRight, textBottom, 0, 0, nullptr, 0, White(), kSunken);
   DrawLines();
   DrawCaret();
+  if (!Editable() && state == 1) DrawFocusMark(left + 1, top + 1, textRight - 1, textBottom - 1);
   if (style & kEditDropDown) {
     DrawScrollButton(right - 15, top, right, top + 15, ArrowDown, right - 14, top + 1,
                      state == ChoiceOpen || ListOpen());
@@ -117,6 +119,7 @@ void Edit::DrawLines() {
   int count = static_cast<int>(lines.size());
   for (int line = std::max(0, firstLine); line < count && line - firstLine < visibleRows; ++line) {
     const std::string& text = lines[line];
+    DrawSelection(line, line - firstLine);
     if (static_cast<int>(text.size()) <= firstColumn) continue;
     std::string shown = text.substr(firstColumn, visibleColumns);
     DrawText(left + 3, top + 1 + kRow * (line - firstLine), shown.c_str(), 0, 0, 1, 1);
@@ -128,6 +131,7 @@ void Edit::DrawLines() {
 void Edit::DrawSingleLine() {
   CutText shown = Editable() && state == 1 ? ScrolledToColumns(lines[0], firstColumn, visibleColumns, cursorColumn)
                                            : CutToColumns(lines[0], visibleColumns, CutKeep::Middle);
+  DrawSelection(0, 0);
   DrawCutText(left + 3, top + 1, shown, 0);
 }
 
@@ -189,6 +193,7 @@ int Edit::HandleMessage(int code, int targetId, const void* p1, int p2) {
 }
 
 int Edit::SetText(const char* text) {
+  selecting = false;
   bool whole = SplitText(text, MultiLine() ? kEditLineCapacity : 1, limit, &lines);
   needsRedraw = 1;
   Move(0, 0, 0, 0);
@@ -216,6 +221,15 @@ void Edit::KeepCaretInText() {
   if (lines.empty()) lines.emplace_back();
   cursorLine = std::clamp(cursorLine, 0, static_cast<int>(lines.size()) - 1);
   cursorColumn = std::clamp(cursorColumn, 0, static_cast<int>(lines[cursorLine].size()));
+  anchorLine = std::clamp(anchorLine, 0, static_cast<int>(lines.size()) - 1);
+  anchorColumn = std::clamp(anchorColumn, 0, static_cast<int>(lines[anchorLine].size()));
+}
+
+void Edit::SetFocus(bool on) {
+  if (on && state == 0) state = 1;
+  else if (!on && state == 1) state = 0;
+  else return;
+  needsRedraw = 1;
 }
 
 void Edit::NotifyParent() {
@@ -245,11 +259,59 @@ void Edit::HandleInput(int hit) {
     needsRedraw = 1;
   }
   if (free && pressed && state == 1 && InTextField(hit)) PlaceCaretByMouse();
+  if (free) TrackDragSelection(pressed && state == 1 && InTextField(hit));
   uint64_t serial = WidgetSerial(this);
   if (style & kEditDropDown) HandleDropDown(hit);
   if (!WidgetAlive(this, serial)) return;
   if (MultiLine() && !listOpen) HandleScrollBars(hit);
-  if (Editable() && mouseCaptured == 0 && state == 1) HandleKeys();
+  HandleWheel(hit);
+  if (mouseCaptured == 0 && state == 1 && KeysReach(this) && !OpenListByKey() && Editable()) HandleKeys();
+}
+
+bool Edit::OpenListByKey() {
+  if (!(style & kEditDropDown) || TakeDropDownOpenKey(!Editable()) == 0) return false;
+  CaptureMouse(this);
+  listOpen = true;
+  choices.Open();
+  state = ChoiceOpen;
+  needsRedraw = 1;
+  return true;
+}
+
+// The list closed from the keyboard: the field keeps the focus, and a choice
+// replaces the text as a choice with the mouse does.
+void Edit::CloseListByKey(ChoiceOutcome outcome) {
+  listOpen = false;
+  ReleaseMouse();
+  state = 1;
+  RepaintScreen(this);
+  if (outcome != ChoiceChosen) return;
+  uint64_t serial = WidgetSerial(this);
+  std::string chosen = choices.Highlighted();
+  SetText(chosen.c_str());
+  if (WidgetAlive(this, serial)) NotifyParent();
+}
+
+// The wheel scrolls a multi-line field under the pointer by three lines a notch.
+void Edit::HandleWheel(int hit) {
+  constexpr int kLinesPerNotch = 3;
+  if (!MultiLine() || hit != HitSelf || mouseCaptured != 0 || MouseState.wheel == 0) return;
+  int first = std::clamp(firstLine - kLinesPerNotch * MouseState.wheel, 0, std::max(0, lineCount - visibleRows));
+  MouseState.wheel = 0;
+  if (first == firstLine) return;
+  firstLine = first;
+  needsRedraw = 1;
+}
+
+// The caret to (line, column) within the text, the view following it.
+void Edit::MoveCaretToLine(int line, int column) {
+  cursorLine = std::clamp(line, 0, static_cast<int>(lines.size()) - 1);
+  cursorColumn = std::clamp(column, 0, static_cast<int>(lines[cursorLine].size()));
+  if (cursorLine < firstLine) firstLine = cursorLine;
+  if (cursorLine - firstLine > visibleRows - 1) firstLine = cursorLine - std::max(0, visibleRows - 1);
+  if (cursorColumn < firstColumn) firstColumn = cursorColumn;
+  if (cursorColumn - firstColumn > visibleColumns) firstColumn = cursorColumn - visibleColumns;
+  needsRedraw = 1;
 }
 
 // A single line shown cut in the middle turns, at the press that starts its
@@ -280,8 +342,14 @@ void Edit::HandleDropDown(int hit) {
   bool pressed = MousePressed(), released = MouseReleased();
   if (AwaitCloseRelease(&state, kClosedState, &holdUntilRelease)) return;
   if (ListOpen()) {
-    bool onOwnButton = hit == HitSelf && MouseState.mouseX >= clientRight - 15;
     bool changed = false;
+    ChoiceOutcome byKey = KeysReach(this) ? choices.HandleKeys(&changed) : ChoiceStaysOpen;
+    if (changed) needsRedraw = 1;
+    if (byKey != ChoiceStaysOpen) {
+      CloseListByKey(byKey);
+      return;
+    }
+    bool onOwnButton = hit == HitSelf && MouseState.mouseX >= clientRight - 15;
     ChoiceOutcome outcome = choices.HandleOpen(ScreenChoiceBox(), &state, 0, onOwnButton, &changed);
     if (changed) needsRedraw = 1;
     if (outcome == ChoiceStaysOpen) return;
@@ -385,8 +453,144 @@ bool Edit::ConsumeIf(uint8_t scan, bool condition) {
 
 void Edit::HandleKeys() {
   KeepCaretInText();
+  if (!ClipboardKeys()) return;
+  SelectionKeys();
   CaretKeys();
   EditingKeys();
+}
+
+// ---- Selection and clipboard ------------------------------------------------
+
+bool Edit::HasSelection() const {
+  return selecting && (anchorLine != cursorLine || anchorColumn != cursorColumn);
+}
+
+void Edit::SelectionBounds(int* fromLine, int* fromColumn, int* toLine, int* toColumn) const {
+  bool anchorFirst = anchorLine < cursorLine || (anchorLine == cursorLine && anchorColumn < cursorColumn);
+  *fromLine = anchorFirst ? anchorLine : cursorLine;
+  *fromColumn = anchorFirst ? anchorColumn : cursorColumn;
+  *toLine = anchorFirst ? cursorLine : anchorLine;
+  *toColumn = anchorFirst ? cursorColumn : anchorColumn;
+}
+
+// The selected text with its line breaks as the desktop writes them (LF).
+std::string Edit::SelectedText() const {
+  int l0, c0, l1, c1;
+  SelectionBounds(&l0, &c0, &l1, &c1);
+  if (l0 == l1) return lines[l0].substr(c0, c1 - c0);
+  std::string text = lines[l0].substr(c0);
+  for (int line = l0 + 1; line < l1; ++line) text += "\n" + lines[line];
+  return text + "\n" + lines[l1].substr(0, c1);
+}
+
+void Edit::DeleteSelection() {
+  int l0, c0, l1, c1;
+  SelectionBounds(&l0, &c0, &l1, &c1);
+  lines[l0] = lines[l0].substr(0, c0) + lines[l1].substr(c1);
+  lines.erase(lines.begin() + l0 + 1, lines.begin() + l1 + 1);
+  selecting = false;
+  Move(0, 0, 0, 0);
+  MoveCaretToLine(l0, c0);
+  ScrollBack();
+}
+
+// Inserts text (lines joined with CR LF) at the caret, as much of it as the
+// field's byte limit and line capacity take; the view follows the caret.
+void Edit::InsertAtCaret(const std::string& text) {
+  std::vector<std::string> pieces;
+  for (size_t start = 0;;) {
+    size_t at = text.find("\r\n", start);
+    pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) break;
+    start = at + 2;
+  }
+  int room = limit - JoinedLength(lines);
+  std::string tail = lines[cursorLine].substr(cursorColumn);
+  lines[cursorLine].resize(cursorColumn);
+  int line = cursorLine, column = cursorColumn;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) {
+      if (room < kLineBreakBytes || static_cast<int>(lines.size()) >= kEditLineCapacity) break;
+      room -= kLineBreakBytes;
+      lines.insert(lines.begin() + line + 1, std::string());
+      ++line;
+      column = 0;
+    }
+    std::string piece = pieces[i].substr(0, static_cast<size_t>(std::max(0, room)));
+    room -= static_cast<int>(piece.size());
+    lines[line] += piece;
+    column += static_cast<int>(piece.size());
+    if (piece.size() < pieces[i].size()) break;
+  }
+  lines[line] += tail;
+  selecting = false;
+  Move(0, 0, 0, 0);
+  MoveCaretToLine(line, column);
+}
+
+// Copy, cut and paste; false when the widget is gone (a notified parent may close it).
+bool Edit::ClipboardKeys() {
+  ClipboardKey key = TakeClipboardKey();
+  if (key == ClipboardKey::None) return true;
+  if (key != ClipboardKey::Paste) {
+    if (!HasSelection()) return true;
+    CopyToClipboard(SelectedText());
+    if (key == ClipboardKey::Copy) return true;
+    DeleteSelection();
+  } else {
+    std::string text = ClipboardText(MultiLine());
+    if (text.empty()) return true;
+    if (HasSelection()) DeleteSelection();
+    InsertAtCaret(text);
+  }
+  needsRedraw = 1;
+  uint64_t serial = WidgetSerial(this);
+  NotifyParent();
+  return WidgetAlive(this, serial);
+}
+
+// Shift with a caret key starts or extends the selection, a caret key alone ends it.
+void Edit::SelectionKeys() {
+  bool moving = false;
+  for (uint8_t scan : {kScanLeft, kScanRight, kScanUp, kScanDown, kScanHome, kScanEnd, kScanPageUp, kScanPageDown})
+    moving = moving || KeyHeld(scan);
+  if (!moving) return;
+  if (!ShiftHeld()) {
+    if (selecting) needsRedraw = 1;
+    selecting = false;
+  } else if (!selecting) {
+    selecting = true;
+    anchorLine = cursorLine;
+    anchorColumn = cursorColumn;
+  }
+}
+
+// A press on the text starts a selection at the caret (Shift keeps the one there
+// is); the caret follows the held button, and the selection with it.
+void Edit::TrackDragSelection(bool pressedOnText) {
+  bool pressStart = pressedOnText && !wasPressed;
+  wasPressed = MousePressed();
+  if (!pressStart || (ShiftHeld() && selecting)) return;
+  if (selecting) needsRedraw = 1;
+  selecting = true;
+  anchorLine = cursorLine;
+  anchorColumn = cursorColumn;
+}
+
+// The selected part of line (shown in row) on a light blue ground, under the text.
+void Edit::DrawSelection(int line, int row) {
+  if (state != 1 || !HasSelection()) return;
+  int l0, c0, l1, c1;
+  SelectionBounds(&l0, &c0, &l1, &c1);
+  if (line < l0 || line > l1) return;
+  int from = line == l0 ? c0 : 0;
+  int to = line == l1 ? c1 : static_cast<int>(lines[line].size());
+  from = std::max(from, firstColumn) - firstColumn;
+  to = std::min(to, firstColumn + visibleColumns) - firstColumn;
+  if (to <= from) return;
+  int y = top + 1 + kRow * row;
+  FillRect(left + 3 + kCell * from, y, left + 2 + kCell * to, std::min(y + kRow - 1, textBottom - 1),
+           PackColor(160, 200, 255));
 }
 
 // The keys that move the caret; they change no text.
@@ -396,6 +600,13 @@ void Edit::CaretKeys() {
     cursorColumn = std::min(cursorColumn, lineLength());
     if (cursorColumn < firstColumn) firstColumn = cursorColumn;
   };
+  // Ctrl+Home and Ctrl+End to the text's start and end; PgUp and PgDn a page of lines.
+  int last = static_cast<int>(lines.size()) - 1;
+  int page = std::max(1, visibleRows);
+  if (CtrlHeld() && ConsumeIf(kScanHome, true)) MoveCaretToLine(0, 0);
+  if (CtrlHeld() && ConsumeIf(kScanEnd, true)) MoveCaretToLine(last, static_cast<int>(lines[last].size()));
+  if (MultiLine() && ConsumeIf(kScanPageUp, true)) MoveCaretToLine(cursorLine - page, cursorColumn);
+  if (MultiLine() && ConsumeIf(kScanPageDown, true)) MoveCaretToLine(cursorLine + page, cursorColumn);
   if (ConsumeIf(kScanLeft, cursorColumn > 0)) {
     --cursorColumn;
     if (cursorColumn < firstColumn) --firstColumn;
@@ -431,9 +642,17 @@ void Edit::ScrollBack() {
 bool Edit::EditingKeys() {
   uint64_t serial = WidgetSerial(this);
   auto changed = [this, serial] {
+    selecting = false;
     NotifyParent();
     return WidgetAlive(this, serial);
   };
+  // Backspace and Delete take a selection away; typing and Enter replace it.
+  if (HasSelection() && (ConsumeIf(kScanBackspace, true) || ConsumeIf(kScanDelete, true))) {
+    DeleteSelection();
+    return changed();
+  }
+  if (HasSelection() && (TypedChar() != 0 || (MultiLine() && !CtrlHeld() && KeyHeld(kScanEnter))))
+    DeleteSelection();
   std::string* line = &lines[cursorLine];
   int length = static_cast<int>(line->size());
   if (ConsumeIf(kScanBackspace, cursorColumn > 0)) {
@@ -473,7 +692,10 @@ bool Edit::EditingKeys() {
   // Enter splits only while a line and its break fit.
   bool roomForLine =
       static_cast<int>(lines.size()) < kEditLineCapacity && JoinedLength(lines) + kLineBreakBytes <= limit;
-  if (ConsumeIf(kScanEnter, MultiLine() && roomForLine)) {
+  // Enter is a new line in a multi-line field (one that has room for it); with
+  // Ctrl it presses the dialog's default button.
+  if (MultiLine() && !CtrlHeld() && !roomForLine) ConsumeIf(kScanEnter, true);
+  if (ConsumeIf(kScanEnter, MultiLine() && !CtrlHeld() && roomForLine)) {
     std::string tail = lines[cursorLine].substr(cursorColumn);
     lines[cursorLine].resize(cursorColumn);
     lines.insert(lines.begin() + cursorLine + 1, tail);

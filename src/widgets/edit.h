@@ -4,7 +4,11 @@
 // parent as 100 + id. Characters are single CP866 bytes in 8 x 16 cells.
 //
 // Every field has a byte limit set by its creator: the text it gives back (lines
-// joined with CR LF) never exceeds it, whether typed, inserted or set.
+// joined with CR LF) never exceeds it, whether typed, inserted, pasted or set.
+//
+// A selection is made with Shift and the caret keys or by dragging over the text;
+// typing, Backspace and Delete replace it, and the clipboard keys (widgets/
+// clipboard.h) copy, cut and paste.
 #pragma once
 #include <cstdint>
 
@@ -37,6 +41,12 @@ class Edit : public Widget {
   void Move(int dLeft, int dTop, int dRight, int dBottom) override;
   void HandleInput(int hit) override;
   int HandleMessage(int code, int targetId = 0, const void* p1 = nullptr, int p2 = 0) override;
+  // An editable field or a drop-down takes the focus (state 1): the caret, or a
+  // dotted rectangle in a field without one. A focused drop-down opens with F4,
+  // Alt+Down or Space; Up, Down, Enter and Esc work in the open list.
+  bool TakesFocus() const override { return Editable() || (style & kEditDropDown) != 0; }
+  bool HasFocus() const override { return state == 1; }
+  void SetFocus(bool on) override;
 
   int32_t textRight = 0, textBottom = 0;  // the text field without button and bars
   int32_t dropRight = 0, dropBottom = 0;  // the drop-down box; it starts at bottom + 2
@@ -78,13 +88,29 @@ class Edit : public Widget {
   void PlaceCaretByMouse();
   void ScrollToTheCutView();
   void HandleDropDown(int hit);
+  bool OpenListByKey();
+  void CloseListByKey(ChoiceOutcome outcome);
   void HandleScrollBars(int hit);
   void HandleKeys();
   void CaretKeys();
+  bool HasSelection() const;
+  void SelectionBounds(int* fromLine, int* fromColumn, int* toLine, int* toColumn) const;
+  std::string SelectedText() const;
+  void DeleteSelection();
+  void InsertAtCaret(const std::string& text);
+  bool ClipboardKeys();
+  void SelectionKeys();
+  void TrackDragSelection(bool pressed);
+  void DrawSelection(int line, int row);
+  void HandleWheel(int hit);
+  void MoveCaretToLine(int line, int column);
   bool EditingKeys();
   void ScrollBack();
 
   bool listOpen = false;
   bool holdUntilRelease = false;  // a choice's press keeps the mouse until released
+  bool selecting = false;         // the selection runs from the anchor to the caret
+  int32_t anchorLine = 0, anchorColumn = 0;
+  bool wasPressed = false;  // the button was down in the last input pass
   Drag drag = DragNone;
 };

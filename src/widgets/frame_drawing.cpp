@@ -116,3 +116,15 @@ void DrawLabel(int left, int top, int right, int bottom, const char* text) {
   int len = static_cast<int>(std::strlen(text));
   DrawText1(CentredTextX(left, right, len), CentredTextY(top, bottom), text, 0);
 }
+
+void DrawFocusMark(int left, int top, int right, int bottom) {
+  if (right < left || bottom < top) return;
+  for (int x = left; x <= right; x += 2) {
+    PutPixel(x, top, 0);
+    PutPixel(x, bottom, 0);
+  }
+  for (int y = top; y <= bottom; y += 2) {
+    PutPixel(left, y, 0);
+    PutPixel(right, y, 0);
+  }
+}

@@ -24,6 +24,8 @@ void DrawEtchedBox(int left, int top, int right, int bottom, const char* text);
 // A label: the text centred in black as in an etched box, without the outline,
 // so that it does not look like a button.
 void DrawLabel(int left, int top, int right, int bottom, const char* text);
+// The keyboard focus: a dotted black rectangle, every other pixel.
+void DrawFocusMark(int left, int top, int right, int bottom);
 // Where text of len characters is centred between two edges: 8 pixels a
 // character across, 15 pixels high.
 int CentredTextX(int left, int right, int len);

@@ -10,6 +10,7 @@
 #include "graphics/font.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
+#include "widgets/clipboard.h"
 #include "widgets/cut_text.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/text_keys.h"
@@ -94,6 +95,14 @@ void List::Draw() {
     DrawLine(x, rowTop + 3, x, rowTop + 13, White());
   }
   if ((style & kListDropDown) && CurrentInView()) DrawRowButton();
+  if (state == 1) DrawFocusMark(left + 1, top + 1, textRight - 1, bottom - 1);
+}
+
+void List::SetFocus(bool on) {
+  if (on && state == 0) state = 1;
+  else if (!on && state == 1) state = 0;
+  else return;
+  needsRedraw = 1;
 }
 
 void List::DrawScrollBar() {
@@ -262,7 +271,78 @@ void List::HandleInput(int hit) {
   if (style & kListDropDown) HandleDropDown(hit);
   if (!WidgetAlive(this, serial)) return;
   HandleScrollBar(hit);
-  if (mouseCaptured == 0 && state == 1 && itemCount > 0) HandleKeys();
+  HandleWheel(hit);
+  if (mouseCaptured == 0 && state == 1 && itemCount > 0 && KeysReach(this) && !OpenChoicesByKey()) HandleKeys();
+}
+
+// The wheel scrolls the list under the pointer by three rows a notch.
+void List::HandleWheel(int hit) {
+  constexpr int kRowsPerNotch = 3;
+  if (hit != HitSelf || mouseCaptured != 0 || MouseState.wheel == 0) return;
+  int first = std::clamp(firstItem - kRowsPerNotch * MouseState.wheel, 0, std::max(0, itemCount - visibleRows));
+  MouseState.wheel = 0;
+  if (first == firstItem) return;
+  firstItem = first;
+  Move(0, 0, 0, 0);
+  needsRedraw = 1;
+}
+
+// The current item made item by a key, scrolled into view; the parent hears of it.
+void List::SelectByKey(int item) {
+  current = item;
+  cursorColumn = firstColumn = 0;
+  if (current < firstItem) firstItem = current;
+  if (current - firstItem > visibleRows - 1) firstItem = current - std::max(0, visibleRows - 1);
+  needsRedraw = 1;
+  Notify100();
+}
+
+// PgUp and PgDn by a page, Ctrl+Home and Ctrl+End (in a read-only list Home
+// and End too) to the first and last item. True when one acted.
+bool List::PageKeys() {
+  int page = std::max(1, visibleRows);
+  bool toEnds = CtrlHeld() || !Editable();
+  struct {
+    uint8_t scan;
+    bool allowed;
+    int item;
+  } keys[] = {
+      {kScanPageUp, true, std::max(0, current - page)},
+      {kScanPageDown, true, std::min(itemCount - 1, std::max(0, current + page))},
+      {kScanHome, toEnds, 0},
+      {kScanEnd, toEnds, itemCount - 1},
+  };
+  for (const auto& key : keys) {
+    if (!key.allowed || !KeyHeld(key.scan)) continue;
+    ConsumeKey(key.scan);
+    if (key.item != current) SelectByKey(key.item);
+    return true;
+  }
+  return false;
+}
+
+bool List::OpenChoicesByKey() {
+  if (!(style & kListDropDown) || !CurrentInView() || TakeDropDownOpenKey(false) == 0) return false;
+  CaptureMouse(this);
+  listOpen = true;
+  choices.Open();
+  state = kRowButtonHeld;
+  needsRedraw = 1;
+  return true;
+}
+
+// The choices closed from the keyboard: the list keeps the focus, and a choice
+// replaces the current item as a choice with the mouse does.
+void List::CloseChoicesByKey(ChoiceOutcome outcome) {
+  listOpen = false;
+  ReleaseMouse();
+  state = 1;
+  if (task) static_cast<Widget*>(task)->HandleMessage(MsgRedraw);
+  if (outcome != ChoiceChosen) return;
+  uint64_t serial = WidgetSerial(this);
+  std::string chosen = choices.Highlighted();
+  Replace(chosen.c_str(), current);
+  if (WidgetAlive(this, serial)) Changed();
 }
 
 // A press on the item area selects the row under it; the same pixel pressed again
@@ -299,8 +379,14 @@ void List::HandleDropDown(int hit) {
   bool pressed = MousePressed(), released = MouseReleased();
   if (AwaitCloseRelease(&state, kClosedState, &holdUntilRelease)) return;
   if (ListOpen()) {
-    bool onOwnButton = hit == HitSelf && OnRowButton();
     bool changed = false;
+    ChoiceOutcome byKey = KeysReach(this) ? choices.HandleKeys(&changed) : ChoiceStaysOpen;
+    if (changed) needsRedraw = 1;
+    if (byKey != ChoiceStaysOpen) {
+      CloseChoicesByKey(byKey);
+      return;
+    }
+    bool onOwnButton = hit == HitSelf && OnRowButton();
     ChoiceOutcome outcome = choices.HandleOpen(ScreenChoiceBox(), &state, kChoiceBase, onOwnButton, &changed);
     if (changed) needsRedraw = 1;
     if (outcome == ChoiceStaysOpen) return;
@@ -384,7 +470,31 @@ bool List::ConsumeIf(uint8_t scan, bool condition) {
   return true;
 }
 
+// Copy, cut and paste on the current item; false when the list is gone.
+bool List::ClipboardKeys() {
+  ClipboardKey key = TakeClipboardKey();
+  if (key == ClipboardKey::None || !HasCurrent()) return true;
+  if (key != ClipboardKey::Paste) CopyToClipboard(items[current]);
+  if (key == ClipboardKey::Copy || !Editable()) return true;
+  if (key == ClipboardKey::Cut) {
+    items[current].clear();
+    cursorColumn = firstColumn = 0;
+  } else {
+    std::string text = ClipboardText(false);
+    text.resize(std::min(text.size(), static_cast<size_t>(std::max(0, itemLimit - static_cast<int>(items[current].size())))));
+    if (text.empty()) return true;
+    KeepCaretInItem();
+    items[current].insert(cursorColumn, text);
+    cursorColumn += static_cast<int>(text.size());
+    if (cursorColumn - firstColumn > visibleColumns) firstColumn = cursorColumn - visibleColumns;
+  }
+  needsRedraw = 1;
+  return Changed();
+}
+
 void List::HandleKeys() {
+  uint64_t serial = WidgetSerial(this);
+  if (!ClipboardKeys() || PageKeys() || !WidgetAlive(this, serial)) return;
   if (ConsumeIf(kScanUp, current > 0 && current < itemCount)) {
     --current;
     cursorColumn = firstColumn = 0;

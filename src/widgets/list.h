@@ -4,7 +4,9 @@
 // to the parent as 200 + id. Editable lists edit the current item in place; a
 // drop-down list offers preset choices for it from a button on its row.
 //
-// Every index a caller gives is checked: a bad one changes nothing.
+// Every index a caller gives is checked: a bad one changes nothing. The clipboard
+// keys copy the current item whole; in an editable list cut empties it and
+// paste inserts the clipboard's first line at the caret.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,6 +46,11 @@ class List : public Widget {
   void Move(int dLeft, int dTop, int dRight, int dBottom) override;
   void HandleInput(int hit) override;
   int HandleMessage(int code, int targetId = 0, const void* p1 = nullptr, int p2 = 0) override;
+  // Every list takes the focus (state 1), shown as a dotted rectangle inside it.
+  // A focused drop-down list opens its choices with F4 or Alt+Down.
+  bool TakesFocus() const override { return true; }
+  bool HasFocus() const override { return state == 1; }
+  void SetFocus(bool on) override;
 
   int32_t textRight = 0, screenTextRight = 0;  // right edge of the item area
   int32_t rowTop = 0, screenRowTop = 0;        // top of the current item's row
@@ -87,8 +94,14 @@ class List : public Widget {
   void DrawRowButton();
   bool HandleItemPress(int hit);
   void HandleDropDown(int hit);
+  bool OpenChoicesByKey();
+  void CloseChoicesByKey(ChoiceOutcome outcome);
   void HandleScrollBar(int hit);
   void HandleKeys();
+  bool PageKeys();
+  bool ClipboardKeys();
+  void HandleWheel(int hit);
+  void SelectByKey(int item);
   bool ConsumeIf(uint8_t scan, bool condition);
 
   bool listOpen = false;

@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "input/mouse.h"
+#include "widgets/button.h"
 #include "widgets/frame_drawing.h"
+#include "widgets/menu_keys.h"
 #include "widgets/text_copy.h"
+#include "widgets/text_keys.h"
 
 namespace {
 
@@ -16,6 +19,11 @@ constexpr int kRaised = 0, kSunken = 1;
 Menu::Menu(Widget* parent, WidgetCallback callback, int left, int top, int right, int bottom,
            int style, uint32_t colour)
     : Widget(callback, left, top, right, bottom, style, 0), colour(colour) {
+  title = MenuTitleOpening();
+  if (title != nullptr) titleSerial = WidgetSerial(title);
+  openedByKey = MenuOpeningByKey();
+  pointerX = MouseState.mouseX;
+  pointerY = MouseState.mouseY;
   AddChild(parent, this);
 }
 
@@ -45,15 +53,19 @@ void Menu::HandleInput(int hit) {
   SendCreatedOnce();
   ResetCursorShape(hit);
   bool pressed = MousePressed(), released = MouseReleased();
+  if (openedByKey && state == 0 && itemCount > 0) Highlight(1);
+  openedByKey = false;
   // The highlight follows the pressed mouse whatever holds the capture; the row
   // is repainted in every frame the button is held over it.
   int row = RowAtMouse();
   if (pressed && row >= 0) {
     state = row + 1;
+    armed = true;
     needsRedraw = 1;
   }
   if (mouseCaptured != 0) return;
-  if (released && state > 0 && !chosen &&
+  FollowPointer();
+  if (released && state > 0 && !chosen && armed &&
       MouseInside(left, top + kMenuRowHeight * (state - 1), right, top + kMenuRowHeight * state - 1)) {
     chosen = true;
     PostMessage(this, MsgClose);
@@ -64,7 +76,74 @@ void Menu::HandleInput(int hit) {
     state = 0;
     chosen = false;
     PostMessage(this, MsgClose);
+    return;
   }
+  if (!chosen) HandleKeys();
+}
+
+void Menu::Highlight(int row) {
+  if (state == row) return;
+  state = row;
+  needsRedraw = 1;
+}
+
+// The row under the pointer is highlighted once the pointer moves over it; a
+// pointer that stays leaves a highlight the keys moved alone.
+void Menu::FollowPointer() {
+  int x = MouseState.mouseX, y = MouseState.mouseY;
+  if (x == pointerX && y == pointerY) return;
+  pointerX = x;
+  pointerY = y;
+  int row = RowAtMouse();
+  if (row >= 0) Highlight(row + 1);
+}
+
+void Menu::HandleKeys() {
+  if (KeyHeld(kScanDown)) {
+    ConsumeKey(kScanDown);
+    if (itemCount > 0) Highlight(state >= itemCount ? 1 : state + 1);
+  }
+  if (KeyHeld(kScanUp)) {
+    ConsumeKey(kScanUp);
+    if (itemCount > 0) Highlight(state <= 1 ? itemCount : state - 1);
+  }
+  if (KeyHeld(kScanEnter)) {
+    ConsumeKey(kScanEnter);
+    if (state > 0) {
+      chosen = true;
+      PostMessage(this, MsgClose);
+      return;
+    }
+  }
+  Button* owner = WidgetAlive(title, titleSerial) ? title : nullptr;
+  for (uint8_t scan : {kScanEsc, kScanF10}) {
+    if (!KeyHeld(scan)) continue;
+    ConsumeKey(scan);
+    CloseToTitle(nullptr);
+    return;
+  }
+  for (uint8_t scan : {kScanLeft, kScanRight}) {
+    if (!KeyHeld(scan)) continue;
+    ConsumeKey(scan);
+    if (owner != nullptr) CloseToTitle(NeighbourTitle(owner, scan == kScanLeft ? -1 : 1));
+    return;
+  }
+  if (owner == nullptr || !AltHeld()) return;
+  for (int scan = 1; scan < 128; ++scan) {
+    Button* other = KeyHeld(static_cast<uint8_t>(scan)) ? TitleOfKey(owner->parent, static_cast<uint8_t>(scan)) : nullptr;
+    if (other == nullptr) continue;
+    ConsumeKey(static_cast<uint8_t>(scan));
+    CloseToTitle(other == owner ? nullptr : other);
+    return;
+  }
+}
+
+// Closes without a choice; other, when given, opens its menu in the next frame.
+void Menu::CloseToTitle(Button* other) {
+  state = 0;
+  chosen = false;
+  PostMessage(this, MsgClose);
+  RequestMenuTitle(other);
 }
 
 void Menu::Insert(const char* text, int at) {

@@ -1,13 +1,17 @@
 // Menu: the pull-down column of commands under a menu-bar title. Its rows are
-// 16 pixels high; the row under the pressed mouse is highlighted, a release over
-// the highlighted row chooses it and closes the menu, a press outside closes it
-// without a choice. The choice reaches the callback as 100 + row (1-based) when
+// 16 pixels high; the row under the mouse is highlighted, a release over the
+// highlighted row after a press in the menu chooses it and closes the menu, a
+// press outside closes it without a choice. From the keyboard: Up and Down move
+// the highlight, Enter chooses, Esc and F10 close, Left and Right (and Alt with
+// a title's letter) go to another title's menu. The choice reaches the callback as 100 + row (1-based) when
 // the menu is destroyed, after its EvClosing. A menu compares the mouse with its
 // own rectangle, so it lives directly on the Task (client origin (0, 0)).
 #pragma once
 #include <cstdint>
 
 #include "widgets/widget.h"
+
+class Button;
 
 // Messages.
 constexpr int MsgMenuInsert = 11;  // a copy of text p1 becomes row p2 (p2 = row count appends)
@@ -39,8 +43,18 @@ class Menu : public Widget {
   // reports nothing.
   bool chosen = false;
   bool closingByChoice = false;
+  Button* title = nullptr;  // the menu-bar title that opened the menu, null when none
+  uint64_t titleSerial = 0;
+  bool openedByKey = false;  // the first row starts highlighted
 
  private:
   void Insert(const char* text, int at);
   void Delete(int at);
+  void Highlight(int row);
+  void FollowPointer();
+  void HandleKeys();
+  void CloseToTitle(Button* other);
+
+  bool armed = false;  // a press in the menu: the release over a row chooses it
+  int pointerX = -1, pointerY = -1;
 };

@@ -24,12 +24,16 @@ constexpr int kFrameMs = 16;  // about 60 frames a second
 // Input and message passes alternate within a frame until the messages run dry;
 // a widget that posts on every pass cannot hold the frame forever.
 constexpr int kMaxPassesPerFrame = 100;
+// Keys typed faster than the frames come are all taken in the frame they wait
+// in, one make code per input pass, up to this many passes.
+constexpr int kMaxKeyPassesPerFrame = 256;
 constexpr const char* kArrowNames[4] = {"up.bmp", "down.bmp", "left.bmp", "right.bmp"};
 constexpr int kCellWidth = 8, kCellHeight = 16;
 constexpr int kCursorShapesUsed = 6;
 
 FrameHook frameHook;
 bool screenChanged = false;
+int currentFrame = 0;
 
 char* CopyText(const char* text) {
   if (text == nullptr) text = "";
@@ -87,12 +91,35 @@ void SetRootValues(Task* task) {
   task->Move(0, 0, 0, 0);  // insets 0, client and visible rectangles the rectangle
 }
 
-void RunPasses(Task* task) {
-  int passes = 0;
-  do {
+bool AltXHeld() { return KeyState.keyDown[kScanAlt] && KeyState.keyDown[kScanX]; }
+
+// The input and message passes of a frame; true when Alt+X was held after one.
+bool RunPasses(Task* task) {
+  int passes = 0, keyPasses = 0;
+  bool altX = false;
+  for (;;) {
     KeyboardInputPass();
     DispatchInput(task, 1);
-  } while (ProcessMessages(task) == 1 && ++passes < kMaxPassesPerFrame);
+    altX = altX || AltXHeld();
+    bool messages = ProcessMessages(task) == 1;
+    if (task->childCount == 0) break;
+    if (messages && ++passes < kMaxPassesPerFrame) continue;
+    if (!messages && KeyboardBytesWaiting() && ++keyPasses < kMaxKeyPassesPerFrame) continue;
+    break;
+  }
+  return altX;
+}
+
+// The window's title names the layout the keyboard's own switch (Ctrl+Shift)
+// has chosen while its table types instead of the desktop's layout.
+void ShowKeyboardLayout() {
+  int tables = KeyState.layout % 3;
+  const char* title = "KESTRAN 2";
+  if (tables == 1 && !DisplayDesktopTypesCyrillic())
+    title = "KESTRAN 2 - keyboard: Russian (Ctrl+Left Shift for the desktop's)";
+  else if (tables == 2)
+    title = "KESTRAN 2 - keyboard: pseudo-graphics (Ctrl+Right Shift for the desktop's)";
+  DisplaySetTitle(title);
 }
 
 // Where and which cursor the screen shows; a frame that changed nothing and
@@ -118,12 +145,10 @@ void Present(ShownCursor* shown) {
   screenChanged = false;
 }
 
-bool AltXHeld() { return KeyState.keyDown[kScanAlt] && KeyState.keyDown[kScanX]; }
-
 // The run ends as with Alt+X when the window is closed, or when a headless run
 // has taken every scripted step and no key is left to handle.
-bool EndRequested() {
-  if (AltXHeld() || DisplayQuitRequested()) return true;
+bool EndRequested(bool altX) {
+  if (altX || AltXHeld() || DisplayQuitRequested()) return true;
   return DisplayInputExhausted() && !KeyboardAvailable();
 }
 
@@ -139,14 +164,16 @@ void RunFrames(Task* task) {
   ShownCursor shown;
   screenChanged = true;
   for (int frame = 1; task->childCount != 0; ++frame) {
+    currentFrame = frame;
     auto frameStart = std::chrono::steady_clock::now();
-    RunPasses(task);
+    bool altX = RunPasses(task);
+    ShowKeyboardLayout();
     RedrawTree(task);
     if (RedrawTreePainted()) screenChanged = true;
     DisplayAdvanceFrame();
     Present(&shown);
     if (frameHook && task->childCount > 0) frameHook(task, frame);
-    if (EndRequested()) PostMessage(task, MsgClose);
+    if (EndRequested(altX)) PostMessage(task, MsgClose);
     WaitForNextFrame(frameStart);
   }
 }
@@ -218,6 +245,7 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
   task->Move(0, 0, 0, 0);
   task->needsRedraw = 1;
   RunFrames(task);
+  currentFrame = 0;
   while (task->childCount > 0) RemoveChild(task, task->childCount - 1);
   delete task;
   if (taskRef != nullptr) *taskRef = nullptr;
@@ -227,6 +255,7 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
   DisplayShowSystemPointer(true);
   DisplaySetInputPacing(false);
   RemoveKeyboard();
+  DisplaySetTitle("KESTRAN 2");
   CloseGraphics();
   GiveBackWindowKeyboard();
   return 0;
@@ -235,3 +264,5 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
 void SetFrameHook(FrameHook hook) { frameHook = std::move(hook); }
 
 void MarkScreenChanged() { screenChanged = true; }
+
+int CurrentFrame() { return currentFrame; }

@@ -62,6 +62,9 @@ int RunTask(WidgetCallback callback, const char* paperFile, const char* fontFile
 using FrameHook = std::function<void(Task* task, int frame)>;
 void SetFrameHook(FrameHook hook);
 
+// The number of the frame the loop is in (counting from 1), 0 outside a run.
+int CurrentFrame();
+
 // Widgets that draw outside the repaint pass (a window's drag outline) say so, so
 // that the frame loop presents the frame.
 void MarkScreenChanged();

@@ -8,10 +8,16 @@
 #include "input/keyboard.h"
 
 constexpr uint8_t kScanHome = 0x47, kScanUp = 0x48, kScanLeft = 0x4B, kScanRight = 0x4D, kScanEnd = 0x4F,
-                  kScanDown = 0x50, kScanDelete = 0x53;
+                  kScanDown = 0x50, kScanDelete = 0x53, kScanTab = 0x0F, kScanSpace = 0x39,
+                  kScanPageUp = 0x49, kScanPageDown = 0x51, kScanInsert = 0x52, kScanF4 = 0x3E,
+                  kScanF10 = 0x44;
 
 inline bool KeyHeld(uint8_t scan) { return KeyState.keyDown[scan] != 0; }
 inline void ConsumeKey(uint8_t scan) { KeyState.keyDown[scan] = 0; }
-// The character of the key last pressed, 0 when none waits.
-inline uint8_t TypedChar() { return KeyState.lastChar; }
+inline bool CtrlHeld() { return KeyHeld(kScanCtrl); }
+inline bool AltHeld() { return KeyHeld(kScanAlt); }
+inline bool ShiftHeld() { return KeyHeld(kScanLeftShift) || KeyHeld(kScanRightShift); }
+// The character of the key last pressed, 0 when none waits. A key pressed with
+// Ctrl or Alt held is a command, never a character.
+inline uint8_t TypedChar() { return CtrlHeld() || AltHeld() ? 0 : KeyState.lastChar.load(); }
 inline void ConsumeChar() { KeyState.lastChar = 0; }

@@ -122,6 +122,8 @@ bool MouseInside(int left, int top, int right, int bottom) {
   return x >= left && x <= right && y >= top && y <= bottom;
 }
 
+bool KeysReach(const Widget* widget) { return widget->parent == nullptr || widget->parent->active != 0; }
+
 // ---- Widget ---------------------------------------------------------------
 
 Widget::Widget(WidgetCallback callback, int left, int top, int right, int bottom, int style,

@@ -86,6 +86,12 @@ class Widget {
   // p1 is usually a text or a buffer, p2 an index. The result is per message, 0 when none.
   virtual int HandleMessage(int code, int targetId = 0, const void* p1 = nullptr, int p2 = 0);
 
+  // Keyboard focus, beyond the mouse rules of the classes: whether the widget
+  // can hold it (Tab stops at it), holds it, and taking or leaving it.
+  virtual bool TakesFocus() const { return false; }
+  virtual bool HasFocus() const { return false; }
+  virtual void SetFocus(bool) {}
+
   // Sends the event to the callback, if there is one.
   void Notify(int event);
   // The inner area in screen coordinates: children are clamped to it and drawn clipped to it.
@@ -133,6 +139,10 @@ class Widget {
   friend uint64_t WidgetSerial(const Widget* widget);
   uint64_t serial;  // tells a live widget from a later one at the same address
 };
+
+// Keys reach a control only while the window holding it is on the active chain
+// (the front dialog; not while a menu or a modal window is in front of it).
+bool KeysReach(const Widget* widget);
 
 // Tree operations.
 void AddChild(Widget* parent, Widget* child);

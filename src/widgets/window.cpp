@@ -9,6 +9,7 @@
 #include "graphics/primitives.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
+#include "widgets/dialog_keys.h"
 #include "widgets/frame_drawing.h"
 #include "widgets/task.h"
 
@@ -272,6 +273,7 @@ void Window::HandleInput(int hit) {
   } else if (mouseCaptured == 1 && MousePressed() && state > 0) {
     ShowOutline(mx, my);
   }
+  if (mouseCaptured == 0) HandleDialogKeys(this);
 }
 
 int Window::HandleMessage(int code, int targetId, const void* p1, int p2) {

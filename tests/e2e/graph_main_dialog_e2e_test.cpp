@@ -55,6 +55,18 @@ class GraphMainDialogE2e : public ::testing::Test {
   }
 
   int Tool(const std::string& command) { return server.Tool("xdotool " + command, dir); }
+
+  // GRAPH started, Options > Main clicked; the screens kept under the names given ("" for none).
+  void OpenMain(const std::string& menuScreen, const std::string& mainScreen) {
+    StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+    ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+    ASSERT_EQ(Click(98, 8), 0);  // Options
+    ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
+    if (!menuScreen.empty()) KeepScreen(menuScreen);
+    ASSERT_EQ(Click(98, 56), 0);  // Main
+    ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
+    if (!mainScreen.empty()) KeepScreen(mainScreen);
+  }
   int Click(int x, int y) { return Tool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
 
   // The Main dialog's blue title bar at (200, 216)-(651, 481) on the screen.
@@ -70,14 +82,7 @@ class GraphMainDialogE2e : public ::testing::Test {
 };
 
 TEST_F(GraphMainDialogE2e, ALogFileTypedAndOkIsWhatCompileMakes) {
-  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
-  ASSERT_EQ(Click(98, 8), 0);  // Options
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
-  KeepScreen("graph-options-menu.png");
-  ASSERT_EQ(Click(98, 56), 0);  // Main
-  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
-  KeepScreen("graph-main.png");
+  ASSERT_NO_FATAL_FAILURE(OpenMain("graph-options-menu.png", "graph-main.png"));
   ASSERT_EQ(Click(455, 388), 0);  // the LogFile field, after its text
   ASSERT_EQ(Tool("key --delay 20 --repeat 10 BackSpace"), 0);
   ASSERT_EQ(Tool("type --delay 60 new.log"), 0);
@@ -100,16 +105,32 @@ TEST_F(GraphMainDialogE2e, ALogFileTypedAndOkIsWhatCompileMakes) {
   EXPECT_NE(dir.Read("kestran2.dat"), "");
 }
 
+// Cyrillic typed with the desktop's keyboard (xdotool types each letter through
+// a key it maps to it), then Tab and Enter: OK stores the name in CP866.
+TEST_F(GraphMainDialogE2e, CyrillicTypedWithTheDesktopsLayoutIsStoredInCp866) {
+  ASSERT_NO_FATAL_FAILURE(OpenMain("", ""));
+  ASSERT_EQ(Click(455, 388), 0);  // the LogFile field, after its text
+  ASSERT_EQ(Tool("key --delay 20 --repeat 10 BackSpace"), 0);
+  ASSERT_EQ(server.Tool("env LC_ALL=C.UTF-8 xdotool type --delay 60 'журнал.log'", dir), 0);
+  ASSERT_EQ(Tool("key --delay 60 Tab Return"), 0);
+  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "Enter pressed OK";
+  KeepScreen("graph-main-cyrillic-stored.png");
+  Tool("key alt+x");
+  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+
+  ScratchDir compiled;
+  std::string config = kConfig;
+  config.replace(config.find("run.log"), 7, "\xA6\xE3\xE0\xAD\xA0\xAB.log");  // журнал.log in CP866
+  WriteSite(compiled, config);
+  ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
+}
+
 // Browse for LogFile in the real window: a double click into a directory, a
 // file clicked, OK; the field shows the path and OK of Main stores it.
 TEST_F(GraphMainDialogE2e, ABrowsedLogFileIsStored) {
   dir.Write("logs/a.log", "");
-  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
-  ASSERT_EQ(Click(98, 8), 0);
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; }));
-  ASSERT_EQ(Click(98, 56), 0);
-  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); }));
+  ASSERT_NO_FATAL_FAILURE(OpenMain("", ""));
   ASSERT_EQ(Click(490, 388), 0);  // Browse for LogFile
   // The Browse dialog at (187, 100)-(613, 369): its blue title bar.
   ASSERT_TRUE(WaitForScreen([&] { return (screen.At(400, 110) & 0xFF) > (screen.At(400, 110) >> 16) + 64; }));

@@ -5,6 +5,7 @@
 // button is held on a row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "scan/scan_sandbox.h"
 #include "support/gui_run.h"
 #include "widgets/button.h"
+#include "widgets/key_script.h"
 #include "widgets/menu.h"
 #include "widgets/window.h"
 
@@ -81,6 +83,26 @@ struct MenuCase {
   std::vector<int> frontDialog = {};  // its screen rectangle
 };
 
+// Runs the editor with what script puts on the timeline; the last frame shows c.
+void ExpectMenuCase(const MenuCase& c, const std::function<void()>& script) {
+  SCOPED_TRACE(c.what);
+  GuiRun run = Editor();
+  Seen seen;
+  run.onFrame = [&](Task* t, int) { seen = Look(t); };
+  script();
+  ASSERT_EQ(RunGui(run), 0);
+  ForgetEditorScreen();
+  EXPECT_EQ(seen.openMenuLeft, c.openMenuLeft);
+  EXPECT_EQ(seen.titles, c.titles);
+  EXPECT_EQ(seen.dialogs, c.dialogs);
+  if (!c.frontDialog.empty()) {
+    EXPECT_EQ(seen.dialogRect, c.frontDialog);
+    // The menu's end brought the desktop area back to the front: the dialog
+    // its command opened is active.
+    EXPECT_TRUE(seen.frontActive);
+  }
+}
+
 TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
   const MenuCase cases[] = {
       {"nothing clicked: four titles up", {}, -1, {0, 0, 0, 0}, 0},
@@ -107,23 +129,42 @@ TEST(EditorMenus, TitlesAndRowsAgainstTheClicks) {
        {250, 216, 550, 406}},
       {"About's OK closes it", {kHelp, {150, 40}, {400, 383}}, -1, {0, 0, 0, 0}, 0},
   };
-  for (const MenuCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    GuiRun run = Editor();
-    Seen seen;
-    run.onFrame = [&](Task* t, int) { seen = Look(t); };
-    Script(c.clicks);
-    ASSERT_EQ(RunGui(run), 0);
-    ForgetEditorScreen();
-    EXPECT_EQ(seen.openMenuLeft, c.openMenuLeft);
-    EXPECT_EQ(seen.titles, c.titles);
-    EXPECT_EQ(seen.dialogs, c.dialogs);
-    if (!c.frontDialog.empty()) {
-      EXPECT_EQ(seen.dialogRect, c.frontDialog);
-      // The menu's end brought the desktop area back to the front: the dialog
-      // its command opened is active.
-      EXPECT_TRUE(seen.frontActive);
-    }
+  for (const MenuCase& c : cases) ExpectMenuCase(c, [&] { Script(c.clicks); });
+}
+
+// The same menus from the keyboard: F10, Alt with a title's letter, the arrows
+// between rows and titles, Enter and Esc.
+TEST(EditorMenus, TitlesAndRowsFromTheKeyboard) {
+  struct KeyCase {
+    const char* keys;
+    MenuCase seen;
+  };
+  const KeyCase cases[] = {
+      {"{F10}", {"F10 opens the first menu", {}, 0, {2, 0, 0, 0}, 0}},
+      {"{Alt+h}", {"Alt+H opens Help's", {}, 106, {0, 0, 0, 2}, 0}},
+      {"{F10}{Right}", {"Right goes to the next title's menu", {}, 10, {0, 2, 0, 0}, 0}},
+      {"{F10}{Left}", {"Left from the first wraps to the last", {}, 106, {0, 0, 0, 2}, 0}},
+      {"{F10}{Alt+o}", {"Alt with another title's letter in an open menu goes there", {}, 60, {0, 0, 2, 0}, 0}},
+      {"{Alt+o}{Esc}", {"Esc closes the menu", {}, -1, {0, 0, 0, 0}, 0}},
+      {"{F10}{F10}", {"F10 in an open menu closes it", {}, -1, {0, 0, 0, 0}, 0}},
+      {"{Alt+o}{Down}{Down}{Enter}",
+       {"Down twice and Enter on Options: the third row, Main", {}, -1, {0, 0, 0, 0}, 1, {200, 216, 651, 481}}},
+      {"{Alt+o}{Up}{Enter}",
+       {"Up from the first row wraps to the last: Format", {}, -1, {0, 0, 0, 0}, 1, {200, 216, 602, 497}}},
+      {"{Alt+o}{Down}{Down}{Enter}{Esc}", {"Esc on the dialog the menu opened is Cancel", {}, -1, {0, 0, 0, 0}, 0}},
+  };
+  for (const KeyCase& c : cases) {
+    ExpectMenuCase(c.seen, [&] {
+      Timeline().Move(700, 500).Wait(1);
+      // One key a few frames apart: a menu another one's key asks for opens in the next frame.
+      std::string keys = c.keys;
+      for (size_t at = 0; at < keys.size();) {
+        size_t end = keys.find('}', at) + 1;
+        TypeKeys(keys.substr(at, end - at));
+        Timeline().Wait(3);
+        at = end;
+      }
+    });
   }
 }
 
@@ -155,6 +196,21 @@ TEST(EditorMenus, DialogsOpenedInARowLieAStepApart) {
     ForgetEditorScreen();
     EXPECT_EQ(rects, c.rects);
   }
+}
+
+// The row under the pointer is highlighted without a press.
+TEST(EditorMenus, TheRowUnderThePointerIsHighlighted) {
+  GuiRun run = Editor();
+  int highlighted = -1;
+  run.onFrame = [&](Task* t, int) {
+    for (Widget* child : t->children)
+      if (auto* menu = dynamic_cast<Menu*>(child)) highlighted = menu->state;
+  };
+  Script({kOptions});
+  Timeline().Move(100, 72).Wait(2);
+  ASSERT_EQ(RunGui(run), 0);
+  ForgetEditorScreen();
+  EXPECT_EQ(highlighted, 4);  // Comment
 }
 
 TEST(EditorMenus, FileExitEndsTheRun) {

@@ -80,6 +80,23 @@ TEST_F(EditorRun, InsertPutsTheMacroAtTheCaret) {
   }
 }
 
+// The macro list is read-only: typing on "%2S" changes nothing Insert puts in,
+// and Enter there presses OK.
+TEST_F(EditorRun, TheMacroListTakesNoTyping) {
+  Timeline().Wait(2);
+  ClickText();
+  Type("{End}");
+  SelectMacro(2);
+  Type("ZZ{BS}{Del}");
+  ClickInsert();
+  kEditor.ClickRow(645, 22, 2);
+  Type("{Enter}");
+  Timeline().Wait(2);
+  Edit(TemplateKind::Comment, "x");
+  EXPECT_EQ(handed, std::vector<std::string>{"x%2S"});
+  EXPECT_EQ(windowsLeft, 0);
+}
+
 TEST_F(EditorRun, UnchangedTextsComeBackByteForByte) {
   const std::string texts[] = {
       "%ENTER\n%FOR(COMM||LFILE){%COMM}\n",  // lone LF, as brace groups keep them

@@ -31,6 +31,10 @@ Timeline& Timeline::Buttons(int buttons) {
   DisplayTimelineButtons(buttons);
   return *this;
 }
+Timeline& Timeline::Wheel(int notches) {
+  DisplayTimelineWheel(notches);
+  return *this;
+}
 Timeline& Timeline::Keys(std::initializer_list<uint8_t> codes) {
   std::vector<uint8_t> bytes(codes);
   DisplayTimelineKeys(bytes.data(), static_cast<int>(bytes.size()));

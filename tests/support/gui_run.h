@@ -20,6 +20,7 @@ struct Timeline {
   Timeline& Buttons(int buttons);  // the button word: 1 left, 2 right, 3 both
   Timeline& Press() { return Buttons(1); }
   Timeline& Release() { return Buttons(0); }
+  Timeline& Wheel(int notches);  // the wheel turned: + away from the user (up), - towards
   Timeline& Keys(std::initializer_list<uint8_t> codes);  // make and break bytes, one step
   Timeline& Wait(int frames);
   Timeline& Save(const std::string& path);  // the frame presented in the frame taking it

@@ -2,6 +2,7 @@
 // real frame loop, the drop-down choices, the scroll bars, and the limits.
 #include "config/text_limits.h"
 #include "widgets/edit.h"
+#include "widgets/edit_text.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,6 @@ namespace {
 constexpr int kMultiEditable = kEditEditable | kEditMultiLine | kEditNotify;  // 261
 constexpr int kLineEditable = kEditEditable | kEditNotify;                    // 257
 
-std::string TextOf(Edit* edit) {
-  std::string text(edit->HandleMessage(MsgEditLength) + 1, '\0');
-  edit->HandleMessage(MsgEditGetText, 0, text.data());
-  text.resize(text.size() - 1);
-  return text;
-}
 
 // Fields made on the desktop of a Task run that takes no input: the checks run
 // while the Task is created.
@@ -75,7 +70,7 @@ TEST(EditText, SplitsAtEveryKindOfBreakAndJoinsWithCrLf) {
       Edit* edit = box.Make(c.text, kMultiEditable);
       EXPECT_EQ(edit->lines, c.lines);
       EXPECT_EQ(edit->lineCount, static_cast<int>(c.lines.size()));
-      EXPECT_EQ(TextOf(edit), c.joined);
+      EXPECT_EQ(EditTextOf(edit), c.joined);
       EXPECT_EQ(edit->HandleMessage(MsgEditLength), static_cast<int>(std::strlen(c.joined)));
     }
   });
@@ -85,7 +80,7 @@ TEST(EditText, SingleLineFieldKeepsTheTextAsOneLine) {
   WithFields([&](Standalone& box) {
     Edit* edit = box.Make("a\nb", kLineEditable);
     EXPECT_EQ(edit->lines, std::vector<std::string>{"a\nb"});
-    EXPECT_EQ(TextOf(edit), "a\nb");
+    EXPECT_EQ(EditTextOf(edit), "a\nb");
     EXPECT_EQ(box.Make(nullptr, kLineEditable)->lines, std::vector<std::string>{""});
   });
 }
@@ -102,7 +97,7 @@ TEST(EditText, LimitsAreNeverExceeded) {
     std::string expected;
     for (int i = 0; i < 99; ++i) expected += "line" + std::to_string(i) + "\r\n";
     expected += many.substr(many.find("line99"));
-    EXPECT_EQ(TextOf(edit), expected);
+    EXPECT_EQ(EditTextOf(edit), expected);
 
     // 70,000 bytes into a 65535 field, and bare breaks that grow when joined.
     std::string big(70000, 'x');
@@ -118,9 +113,9 @@ TEST(EditText, LimitsAreNeverExceeded) {
     // Message 13 inserts all or nothing.
     Edit* line = box.Make("abc", kLineEditable, 5);
     EXPECT_EQ(line->HandleMessage(MsgEditInsert, 0, "xyz"), -1);
-    EXPECT_EQ(TextOf(line), "abc");
+    EXPECT_EQ(EditTextOf(line), "abc");
     EXPECT_EQ(line->HandleMessage(MsgEditInsert, 0, "xy"), 0);
-    EXPECT_EQ(TextOf(line), "xyabc");
+    EXPECT_EQ(EditTextOf(line), "xyabc");
     EXPECT_EQ(line->cursorColumn, 2);
 
     // The 101st choice is refused.
@@ -181,7 +176,7 @@ void RunKeyCase(const KeyCase& c, int style) {
   };
   run.onFrame = [&](Task*, int) {
     if (edit == nullptr) return;
-    seen = {TextOf(edit), edit->cursorColumn, edit->cursorLine, edit->firstColumn, edit->firstLine};
+    seen = {EditTextOf(edit), edit->cursorColumn, edit->cursorLine, edit->firstColumn, edit->firstLine};
   };
   Timeline().Move(100 + 8 * c.clickColumn + 3, 100 + 16 * c.clickLine + 8).Press().Release();
   TypeKeys(c.keys);
@@ -239,6 +234,13 @@ TEST(EditKeys, MultiLineField) {
        0, 0, 0},
       // Enter needs room for the break: at a limit of 4, "ab" + CR LF fits once.
       {"ab", 4, 5, 0, "{Enter}{Enter}", "ab\r\n", 0, 1, 0, 0, 1},
+      // PgDn and PgUp by a page of three lines, Ctrl+End and Ctrl+Home to the ends.
+      {"1\n2\n3\n4\n5\n6\n7", 255, 0, 0, "{PgDn}", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", 0, 3, 0, 1, 0},
+      {"1\n2\n3\n4\n5\n6\n7", 255, 0, 0, "{Ctrl+End}x", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7x", 2, 6, 0, 4, 1},
+      {"1\n2\n3\n4\n5\n6\n7", 255, 0, 0, "{Ctrl+End}{PgUp}", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", 1, 3, 0, 3,
+       0},
+      {"1\n2\n3\n4\n5\n6\n7", 255, 0, 0, "{Ctrl+End}{Ctrl+Home}", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7", 0, 0, 0,
+       0, 0},
   };
   for (const KeyCase& c : cases) RunKeyCase(c, kMultiEditable);
 }
@@ -261,7 +263,7 @@ TEST(EditKeys, AKeyThatActsIsConsumed) {
       edit = new Edit(task, nullptr, 100, 100, 179, 115, "hello", kLineEditable, 7, 0, 255);
     };
     run.onFrame = [&](Task*, int) {
-      text = TextOf(edit);
+      text = EditTextOf(edit);
       flag = KeyState.keyDown[kScanBackspace];
     };
     // Backspace held for several frames: without the keyboard's repeat it acts once.
@@ -301,7 +303,7 @@ struct DropDownRun {
       if (built && widget->parent == nullptr && event == EvNotify + 11) ++notifications;
     };
     run.onFrame = [&](Task*, int) {
-      text = TextOf(edit);
+      text = EditTextOf(edit);
       state = edit->state;
       firstChoice = edit->choices.firstChoice;
       // The open list: a white box below the field, the hovered row in blue.
@@ -454,7 +456,7 @@ TEST(EditInAWindow, MessagesByIdAndACutFieldTakesTheClickedColumn) {
     EXPECT_EQ(dialog->HandleMessage(MsgListInsert, 1, "c:", 0), 0);
     EXPECT_EQ(dialog->HandleMessage(MsgListCount, 1), 1);
     EXPECT_EQ(list->items[0], "c:");
-    EXPECT_EQ(TextOf(edit), "abcdefghijkl");
+    EXPECT_EQ(EditTextOf(edit), "abcdefghijkl");
     // The field's left edge is at x -46 and shows from x 0.
     EXPECT_EQ(edit->clientLeft, -46);
     EXPECT_EQ(edit->screenLeft, 0);

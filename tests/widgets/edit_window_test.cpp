@@ -73,8 +73,9 @@ int RunFieldWindow(const char* path) {
 
 const ChildRole kFieldWindow("edit-window", RunFieldWindow);
 
-TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
-  if (!ToolPresent("Xvfb") || !ToolPresent("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+// Runs the window, types text with xdotool a key every delayMs and checks that the
+// field holds it whole once Alt+X has ended the run.
+void TypeIntoTheWindow(int delayMs, const std::string& typed) {
   ScratchDir dir;
   RunShell("mkdir -p " + ShellQuote(dir.File("fb")));
   XServer server;
@@ -110,18 +111,29 @@ TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
                         dir),
             0);
   usleep(300 * 1000);
-  ASSERT_EQ(server.Tool(std::string("xdotool type --delay 40 '") + kTyped + "'", dir), 0);
+  ASSERT_EQ(server.Tool("xdotool type --delay " + std::to_string(delayMs) + " '" + typed + "'", dir), 0);
   usleep(500 * 1000);
   bool haveScreen = ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
   ASSERT_EQ(server.Tool("xdotool key alt+x", dir), 0);
   EXPECT_EQ(window.Wait(kPatientMs), 0) << dir.Read("run.out");
-  EXPECT_EQ(dir.Read("typed.txt"), kTyped);
+  EXPECT_EQ(dir.Read("typed.txt"), typed);
   // After a failure the screen as it was before Alt+X is kept to be looked at.
-  if (HasFailure() && haveScreen) {
+  if (::testing::Test::HasFailure() && haveScreen) {
     std::string path = KeptFilePath("edit_window", ".png");
     WritePngFile(path.c_str(), screen.pixels.data(), screen.width, screen.height);
     std::printf("the window's screen: %s\n", path.c_str());
   }
+}
+
+TEST(EditWindow, TextTypedAtAHumanPaceArrivesWhole) {
+  if (!ToolPresent("Xvfb") || !ToolPresent("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  TypeIntoTheWindow(40, kTyped);
+}
+
+// 120 characters 3 ms apart, far faster than the frames: every one arrives, in order.
+TEST(EditWindow, FastTypingArrivesWholeInOrder) {
+  if (!ToolPresent("Xvfb") || !ToolPresent("xdotool")) GTEST_SKIP() << "Xvfb or xdotool missing";
+  TypeIntoTheWindow(3, std::string(kTyped) + kTyped);
 }
 
 }  // namespace

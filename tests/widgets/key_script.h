@@ -1,6 +1,7 @@
 // Key presses for the headless timeline, written as text: a character becomes the
 // make and break codes of its key in the US layout (upper case with Shift), and
-// the names in braces the editing keys ("{Left}", "{Enter}" …).
+// the names in braces the other keys ("{Left}", "{Enter}" …), held modifiers
+// written before them ("{Ctrl+k}", "{Shift+Tab}", "{Alt+o}", "{Ctrl+Shift+Left}").
 #pragma once
 #include <cstdint>
 #include <string>
@@ -24,10 +25,35 @@ inline uint8_t NamedKey(const std::string& name) {
   static const Named keys[] = {{"Left", kScanLeft},    {"Right", kScanRight}, {"Up", kScanUp},
                                {"Down", kScanDown},    {"Home", kScanHome},   {"End", kScanEnd},
                                {"BS", kScanBackspace}, {"Del", kScanDelete},  {"Enter", kScanEnter},
-                               {"Esc", kScanEsc}};
+                               {"Esc", kScanEsc},      {"Tab", kScanTab},     {"Space", kScanSpace},
+                               {"PgUp", kScanPageUp},  {"PgDn", kScanPageDown}, {"Ins", kScanInsert},
+                               {"F4", kScanF4},        {"F10", kScanF10}};
   for (const Named& key : keys)
     if (name == key.name) return key.scan;
+  for (int scan = 1; name.size() == 1 && scan < 128; ++scan)
+    if (LayoutTables[0][scan] == static_cast<uint8_t>(name[0])) return static_cast<uint8_t>(scan);
   return 0;
+}
+
+// A named key with the modifiers written before it held around its press.
+inline void AddNamedPress(std::vector<uint8_t>* codes, std::string name) {
+  static const struct {
+    const char* prefix;
+    uint8_t scan;
+  } modifiers[] = {{"Ctrl+", kScanCtrl}, {"Alt+", kScanAlt}, {"Shift+", kScanLeftShift}};
+  std::vector<uint8_t> held;
+  for (bool found = true; found;) {
+    found = false;
+    for (const auto& modifier : modifiers) {
+      if (name.rfind(modifier.prefix, 0) != 0 || name.size() == std::string(modifier.prefix).size()) continue;
+      held.push_back(modifier.scan);
+      name = name.substr(std::string(modifier.prefix).size());
+      found = true;
+    }
+  }
+  for (uint8_t scan : held) codes->push_back(scan);
+  AddPress(codes, NamedKey(name));
+  for (auto scan = held.rbegin(); scan != held.rend(); ++scan) codes->push_back(static_cast<uint8_t>(*scan | 0x80));
 }
 
 // The codes of the keys the text names; unknown characters are left out.
@@ -36,7 +62,7 @@ inline std::vector<uint8_t> KeyCodes(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '{') {
       size_t end = text.find('}', i);
-      AddPress(&codes, NamedKey(text.substr(i + 1, end - i - 1)));
+      AddNamedPress(&codes, text.substr(i + 1, end - i - 1));
       i = end;
       continue;
     }

@@ -126,7 +126,8 @@ TEST(ListKeys, SelectionAndEditing) {
       {kListNotify, 3, 2, "{Up}{Up}{Up}", 0, {"item0", "item1", "item2"}, 2},
       {kListNotify, 3, -1, "{Down}", 0, {"item0", "item1", "item2"}, 1},
       // Editing keys need an editable list and a current item.
-      {kListNotify, 3, 1, "x{BS}{End}", 1, {"item0", "item1", "item2"}, 0},
+      {kListNotify, 3, 1, "x{BS}", 1, {"item0", "item1", "item2"}, 0},
+      {kListNotify, 3, 1, "{End}", 2, {"item0", "item1", "item2"}, 1},  // a read-only list: to the last
       {kEditable, 3, 1, "{End}{BS}9{Home}{Del}", 1, {"item0", "tem9", "item2"}, 3},
       {kEditable, 3, -1, "x{BS}{Del}{End}{Left}{Right}{Home}{Up}", -1, {"item0", "item1", "item2"}, 0},
       {kEditable, 0, -1, "x{BS}{Del}{Down}{Up}", -1, {}, 0},
@@ -145,6 +146,42 @@ TEST(ListKeys, SelectionAndEditing) {
     EXPECT_EQ(run.current, c.current);
     EXPECT_EQ(run.seenItems, c.itemsAfter);
     EXPECT_EQ(run.events.notifications, c.notifications + (c.items > 0 ? 1 : 0));
+  }
+}
+
+// Twenty items in nine rows: pages, the ends, and the wheel over the list.
+TEST(ListKeys, PagesEndsAndTheWheel) {
+  constexpr int kEditable = kListNotify | kListEditable;
+  struct Case {
+    const char* what;
+    int style;
+    std::function<void()> script;
+    int current, firstItem, cursorColumn;
+  } cases[] = {
+      {"PgDn by a page", kListNotify, [] { TypeKeys("{PgDn}"); }, 9, 1, 0},
+      {"PgDn three times stops at the last", kListNotify, [] { TypeKeys("{PgDn}{PgDn}{PgDn}"); }, 19, 11, 0},
+      {"PgUp back by a page", kListNotify, [] { TypeKeys("{PgDn}{PgDn}{PgUp}"); }, 9, 9, 0},
+      {"Ctrl+End, then Ctrl+Home", kEditable, [] { TypeKeys("{Ctrl+End}"); }, 19, 11, 0},
+      {"Ctrl+Home from the end", kEditable, [] { TypeKeys("{Ctrl+End}{Ctrl+Home}"); }, 0, 0, 0},
+      {"End in an editable list stays in the row", kEditable, [] { TypeKeys("{End}"); }, 0, 0, 5},
+      {"a wheel notch towards the user scrolls three rows", kListNotify, [] { Timeline().Wheel(-1); }, 0, 3, 0},
+      {"the wheel stops at the last page", kListNotify, [] { Timeline().Wheel(-10); }, 0, 11, 0},
+      {"and at the top", kListNotify, [] { Timeline().Wheel(-2).Wait(1).Wheel(5); }, 0, 0, 0},
+      {"the wheel away from the list scrolls nothing", kListNotify,
+       [] { Timeline().Move(500, 500).Wait(1).Wheel(-1); }, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ListRun run;
+    run.style = c.style;
+    run.items = 20;
+    Timeline().Move(150, RowY(0)).Press().Release();
+    c.script();
+    Timeline().Wait(2);
+    run.Run();
+    EXPECT_EQ(run.current, c.current);
+    EXPECT_EQ(run.firstItem, c.firstItem);
+    EXPECT_EQ(run.cursorColumn, c.cursorColumn);
   }
 }
 

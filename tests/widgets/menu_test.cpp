@@ -63,7 +63,8 @@ TEST(Menu, PressAndReleasePositionsAgainstTheChoice) {
        {{50, 72, 1}, {50, 100, 1}, {50, 100, 0}}, {"Closing"}, true, 4},
       {"a press below the rows inside the menu does nothing", {{50, 100, 1}, {50, 100, 0}},
        {"Closing"}, true, 0},
-      {"a release with no press before does nothing", {{50, 40, 0}}, {"Closing"}, true, 0},
+      {"a release with no press before only highlights the row under the pointer", {{50, 40, 0}},
+       {"Closing"}, true, 2},
       {"the button held on a row when the run ends: no choice", {{50, 40, 1}}, {"Closing"}, true,
        2},
   };
@@ -159,7 +160,8 @@ TEST(Menu, TheHighlightedRowIsSunkenAndTheColourIsIgnored) {
     face.push_back(BackPixel(80, 36));
     grey = PackColor(180, 180, 180);
   };
-  Timeline().Move(50, 40).Wait(1).Press().Wait(1);
+  // Away from the menu, then over row 2: the row under the pointer is highlighted.
+  Timeline().Move(200, 200).Wait(1).Move(50, 40).Wait(1);
   ASSERT_EQ(RunGui(run), 0);
   ASSERT_GE(corner.size(), 4u);
   EXPECT_EQ(corner[1], 0xFFFFFFu);
