@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "config/text_limits.h"
 #include "input/keyboard.h"
 #include "platform/display.h"
 #include "support/gui_run.h"

@@ -371,7 +371,8 @@ TEST(ListDraw, BarScrollBarAndCaretSitOnTheirRows) {
   ASSERT_EQ(RunGui(gui), 0);
   ASSERT_EQ(seen.size(), std::size(probes));
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], probes[i].colour) << probes[i].what;
-  // The current item in white on the blue bar, the others black on white.
+  // The current item in white on the blue bar, the others black on white; the
+  // focused list has its dotted focus mark inside its edge.
   ExpectMatchesGolden("widgets/data/list_current_row.png", shown);
 }
 
