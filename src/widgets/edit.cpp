@@ -60,8 +60,9 @@ void Edit::Move(int dLeft, int dTop, int dRight, int dBottom) {
   dropRight = choices.HasScrollBar() ? right - kButton : right;
   dropBottom = choices.BoxBottom(bottom + 2);
   // Text starts 3 pixels in; a single line counts only the cells whose caret
-  // stays inside the field, so that the caret at the end of a full line shows.
-  int textWidth = MultiLine() ? textRight - left + 1 : textRight - left - 3;
+  // stays on the field (at most on its right edge), so that the caret at the
+  // end of a full line shows.
+  int textWidth = MultiLine() ? textRight - left + 1 : textRight - left - 2;
   visibleColumns = std::max(0, textWidth / kCell);
   visibleRows = std::max(0, (textBottom - top + 1) / kRow);
   PlaceInParent();
