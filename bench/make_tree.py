@@ -74,6 +74,18 @@ def main():
                 with open(os.path.join(d, "files.bbs"), "w", newline="") as out:
                     out.writelines(entries)
     areas = "".join("Area area%d/*.* AREA%d\n" % (a, a) for a in range(args.areas))
+    if args.areas > 100:  # more than Area lines hold: a tosser's area file brings them in
+        with open(os.path.join(args.root, "fareas.fix"), "wb") as out:
+            for a in range(args.areas):
+                record = bytearray(1140)
+                tag = b"AREA%d" % a
+                path = os.path.abspath(os.path.join(args.root, "area%d" % a)).encode()
+                record[0] = len(tag)
+                record[1:1 + len(tag)] = tag
+                record[116] = len(path)
+                record[117:117 + len(path)] = path
+                out.write(record)
+        areas = "Tosser ALLFIX fareas.fix\n"
     rules = "Comment FILES.BBS %1S\n" if args.files_bbs else ""
     config = CONFIG.format(language=os.path.abspath(args.language), rules=rules, areas=areas,
                            list="files.txt")
