@@ -4,6 +4,7 @@
 // component is matched without regard to case when the exact name is missing.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 struct DateRecord {
   uint16_t year;  // full year, e.g. 2001
@@ -159,6 +160,11 @@ int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongF
 // the entry after the one the previous call gave (at first, the one LongFindNext
 // will give next; never one LongFindNext has already given). -1 at the end.
 int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record);
+// The long names and 32-bit sizes of the entry the search gave last and of
+// those LongFindNext will give, in that order, for work done on all of them at
+// once; the names stay valid until the handle is closed. -1 for no search.
+int LongFindCurrentAndRest(const int32_t* searchHandle, std::vector<const char*>* names,
+                           std::vector<uint32_t>* sizes);
 int LongFileOpen(const char* path);  // an existing regular file; read-only fallback
 // A file that an unpacker left in the temporary directory, read-only, found as
 // LongFileOpen finds it; -1 for a symbolic link or a file with other hard links,

@@ -200,6 +200,20 @@ int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record) {
   return 0;
 }
 
+int LongFindCurrentAndRest(const int32_t* searchHandle, std::vector<const char*>* names,
+                           std::vector<uint32_t>* sizes) {
+  names->clear();
+  sizes->clear();
+  Search* search = FindSearch(searchHandle);
+  if (search == nullptr) return -1;
+  size_t position = search->next > 0 ? search->next - 1 : 0;  // the entry given last
+  while (const DirEntry* entry = MatchFrom(search, &position)) {
+    names->push_back(entry->name.c_str());
+    sizes->push_back(entry->sizeLow);
+  }
+  return 0;
+}
+
 void LongFindClose(int32_t* searchHandle) {
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return;

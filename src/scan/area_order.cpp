@@ -209,6 +209,7 @@ int CompareRecordKey(const FileRecord* record, const char* name, uint32_t size) 
 }
 
 void OrderClear(AreaOrder* order) {
+  ++order->changes;
   order->nodes.clear();
   order->freeNodes.clear();
   order->root = -1;
@@ -229,6 +230,7 @@ FileRecord* OrderRecord(const AreaOrder* order, int node) {
 }
 
 int OrderInsert(AreaOrder* order, uint32_t index, FileRecord* record) {
+  ++order->changes;
   OrderSettle(order);
   int node = NewNode(order, record);
   int first, rest;
@@ -286,6 +288,7 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
 }
 
 void OrderAddSorted(AreaOrder* order, FileRecord* record) {
+  ++order->changes;
   order->pending.push_back(record);
   IndexPut(order, static_cast<int>(order->flat.size() + order->pending.size() - 1));
 }
@@ -338,6 +341,7 @@ uint32_t OrderIndexOf(const AreaOrder* order, int node) {
 }
 
 void OrderRemove(AreaOrder* order, int node) {
+  ++order->changes;
   uint32_t index = OrderIndexOf(order, node);
   IndexDrop(order, node);
   int first, rest, middle, last;

@@ -34,6 +34,7 @@ struct AreaOrder {
   bool sorted = false;
   std::vector<FileRecord*> flat;
   std::vector<FileRecord*> pending;
+  uint32_t changes = 0;  // counts every change, so a lookup made earlier can be trusted
 };
 
 void OrderClear(AreaOrder* order);

@@ -1,11 +1,14 @@
 // SCAN's walk of one area directory: subdirectories first, then the files of
 // the directory, each known file marked seen and each new one stored.
+#include <vector>
+
 #include "core/console/console.h"
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
 #include "input/keyboard.h"
 #include "platform/files.h"
 #include "platform/strings.h"
+#include "platform/work_pool.h"
 #include "scan/area_database.h"
 #include "scan/database_stream.h"
 #include "scan/own_files_bbs.h"
@@ -96,12 +99,45 @@ void TakeEntry(const LongFindRecord& record, ScanEntry* entry) {
   entry->fileDate = static_cast<uint16_t>(record.bytes[kLongFindWriteDate] | (record.bytes[kLongFindWriteDate + 1] << 8));
 }
 
+// The files of a listing looked up in the area's records side by side before
+// the walk takes them one by one: the lookups only read the order, and one
+// made before the order changed is made again when its turn comes.
+struct Prelook {
+  std::vector<const char*> names;
+  std::vector<uint32_t> sizes;
+  std::vector<int> nodes;
+  uint32_t changes = 0;
+};
+Prelook prelook;
+
+void LookUpRange(void*, int begin, int end) {
+  for (int k = begin; k < end; ++k) {
+    size_t i = static_cast<size_t>(k);
+    prelook.nodes[i] = OrderFind(&scanOrder, prelook.names[i], prelook.sizes[i]);
+  }
+}
+
+void LookUpListing(const int32_t* search) {
+  if (LongFindCurrentAndRest(search, &prelook.names, &prelook.sizes) == -1) prelook.names.clear();
+  prelook.nodes.assign(prelook.names.size(), -1);
+  prelook.changes = scanOrder.changes;
+  RunSideBySide(static_cast<int>(prelook.names.size()), 256, LookUpRange, nullptr);
+}
+
+// The node of the entry the listing gave as its ordinal-th, looked up now
+// unless the lookup made before still holds.
+int FindEntry(const ScanEntry& entry, int ordinal) {
+  size_t at = static_cast<size_t>(ordinal);
+  if (prelook.changes == scanOrder.changes && at < prelook.nodes.size()) return prelook.nodes[at];
+  return OrderFind(&scanOrder, entry.longName, entry.size);
+}
+
 // A known file (same name without regard to case, same size) is marked seen;
 // any other is new.
-void TakeFile(ScanWalk* walk, const LongFindRecord& record) {
+void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal) {
   static ScanEntry entry;
   TakeEntry(record, &entry);
-  int node = OrderFind(&scanOrder, entry.longName, entry.size);
+  int node = FindEntry(entry, ordinal);
   if (node >= 0) {
     FileRecord* known = OrderRecord(&scanOrder, node);
     known->seen = 1;
@@ -139,6 +175,7 @@ int ScanDirectory(ScanWalk* walk) {
   // The volumes of each new archive are looked up by name in this directory:
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
+  LookUpListing(&search);
   // The unpackers of the new archives further on run while the walk goes on.
   BeginUnpackAhead(&search, directoryPath);
   for (int ordinal = 0; result == 0; result = LongFindNext(&search, &record), ++ordinal) {
@@ -152,7 +189,7 @@ int ScanDirectory(ScanWalk* walk) {
       ReportSkipped(*walk, name, kLangNameTooLong);
       continue;
     }
-    TakeFile(walk, record);
+    TakeFile(walk, record, ordinal);
   }
   EndUnpackAhead();
   DropNameIndex();
