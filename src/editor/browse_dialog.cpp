@@ -32,7 +32,7 @@ const char kUpItem[] = "...";
 constexpr int kNameLimit = 255;  // the longest name a Linux directory holds
 
 std::string currentDirectory;       // "" while the places are shown
-std::set<std::string> namesLogged;  // names that cannot be taken and unreadable directories, once each
+std::set<std::string> namesLogged;  // names that cannot be taken and unreadable directories, once a run
 // Per item of the two lists: a name without a CP866 form, shown greyed with "?"
 // in place of what CP866 lacks, which cannot be taken.
 std::vector<bool> greyedDirectories, greyedFiles;
@@ -232,7 +232,6 @@ uint64_t browseSerial = 0;
 
 Window* OpenBrowseDialog(Widget* task) {
   browseResult.clear();
-  namesLogged.clear();
   browseWindow = new Window(task, BrowseEvent, 187, 100, 613, 369, "Browse", kStyleFixedSize | kStyleModal,
                             static_cast<int32_t>(ControlGrey()));
   browseSerial = WidgetSerial(browseWindow);
