@@ -22,11 +22,11 @@ bool refused = false;
 std::string notCompiledNotice;  // the held text of NoteNotCompiled
 
 void Hold(int entry, const char* first, const char* second = "", const char* third = "",
-          const char* fourth = "") {
+          const char* fourth = "", const char* fifth = "") {
   if (static_cast<int>(heldNotices.size()) >= kMaxHeldNotices) return;
   char line[1024];
-  const char* args[] = {first, second, third, fourth};
-  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 4);
+  const char* args[] = {first, second, third, fourth, fifth};
+  FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 5);
   heldNotices.emplace_back(line);
 }
 
@@ -57,12 +57,13 @@ void FlushNewConfigNotices() {
   heldNotices.clear();
 }
 
-void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines) {
+void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines,
+                       const char* droppedWords) {
   char first[16], count[16], most[16];
   FormatDecimal(first, firstLine);
   FormatDecimal(count, dropped);
   FormatDecimal(most, limit);
-  Hold(lines ? kLangConfigLinesOverCapacity : kLangConfigOverCapacity, key, first, count, most);
+  Hold(lines ? kLangConfigLinesOverCapacity : kLangConfigOverCapacity, key, first, count, most, droppedWords);
 }
 
 void NoteIgnoredImports(const char* areaFile, int dropped, int limit) {

@@ -7,7 +7,8 @@ void ClearConfigNotices();
 // dropped lines of key beyond its limit of lines (lines), or dropped words
 // beyond the limit of words a line of key holds, were ignored; the first of
 // them on firstLine of the text configuration.
-void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines);
+void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines,
+                       const char* droppedWords = "");
 // dropped areas of a tosser area file beyond the limit of the area list were ignored.
 void NoteIgnoredImports(const char* areaFile, int dropped, int limit);
 // A record of a tosser area file whose tag or directory runs past the record.

@@ -37,6 +37,7 @@ struct TextParser {
   struct Excess {
     int firstLine = 0;
     int dropped = 0;
+    std::string firstWords;  // the words the first such line lost
   };
   Excess droppedLines[kListKeyCount + 1];
   Excess droppedWords[kListKeyCount + 1];
@@ -119,6 +120,14 @@ void CountExcess(TextParser::Excess& excess, int keyLine, int dropped) {
   excess.dropped += dropped;
 }
 
+// The words of the current line from index first on, as the notice names them.
+void CountDroppedWords(TextParser& p, TextParser::Excess& excess, size_t first) {
+  if (excess.dropped == 0) {
+    for (size_t i = first; i < p.words.size(); ++i) excess.firstWords += (i > first ? " " : "") + p.words[i];
+  }
+  CountExcess(excess, p.keyLine, static_cast<int>(p.words.size() - first));
+}
+
 // One log line for each key and kind that lost something, in the order of the
 // lines where the losses began; Area lines cut off are areas left out.
 void NoteExcesses(const TextParser& p) {
@@ -126,6 +135,7 @@ void NoteExcesses(const TextParser& p) {
     int firstLine, dropped, limit;
     const char* key;
     bool lines;
+    const char* words;
   };
   std::vector<Notice> notices;
   for (int slot = 0; slot <= kListKeyCount; slot++) {
@@ -133,12 +143,13 @@ void NoteExcesses(const TextParser& p) {
     int wordLimit = slot < kListKeyCount ? kListKeys[slot].maxWords : kMaxParamWords;
     const TextParser::Excess& lines = p.droppedLines[slot];
     const TextParser::Excess& words = p.droppedWords[slot];
-    if (lines.dropped > 0) notices.push_back({lines.firstLine, lines.dropped, kListCapacity, key, true});
-    if (words.dropped > 0) notices.push_back({words.firstLine, words.dropped, wordLimit, key, false});
+    if (lines.dropped > 0) notices.push_back({lines.firstLine, lines.dropped, kListCapacity, key, true, ""});
+    if (words.dropped > 0)
+      notices.push_back({words.firstLine, words.dropped, wordLimit, key, false, words.firstWords.c_str()});
   }
   std::stable_sort(notices.begin(), notices.end(),
                    [](const Notice& a, const Notice& b) { return a.firstLine < b.firstLine; });
-  for (const Notice& n : notices) NoteIgnoredExcess(n.key, n.firstLine, n.dropped, n.limit, n.lines);
+  for (const Notice& n : notices) NoteIgnoredExcess(n.key, n.firstLine, n.dropped, n.limit, n.lines, n.words);
   for (int slot = 0; slot < kListKeyCount; slot++) {
     if (kListKeys[slot].list == &ConfigRecord::areas) Config.areasLeftOut += p.droppedLines[slot].dropped;
   }
@@ -157,7 +168,7 @@ void SetParams(TextParser& p) {
   for (char*& word : Config.params) FreeConfigText(word);
   int count = static_cast<int>(p.words.size()) - 1;
   if (count > kMaxParamWords) {
-    CountExcess(p.droppedWords[kListKeyCount], p.keyLine, count - kMaxParamWords);
+    CountDroppedWords(p, p.droppedWords[kListKeyCount], kMaxParamWords + 1);
     count = kMaxParamWords;
   }
   for (int j = 1; j <= count; j++)
@@ -187,7 +198,7 @@ void AddListEntry(TextParser& p, int keyIndex) {
   }
   int count = static_cast<int>(p.words.size()) - 1;
   if (count > listKey.maxWords) {
-    CountExcess(p.droppedWords[keyIndex], p.keyLine, count - listKey.maxWords);
+    CountDroppedWords(p, p.droppedWords[keyIndex], listKey.maxWords + 1);
     count = listKey.maxWords;
   }
   bool isArea = listKey.list == &ConfigRecord::areas;

@@ -95,7 +95,7 @@ TEST_F(CompileTest, LogsWhatTheTextFileLostToTheCapacities) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_NE(dir.Read("run.log").find("Reading kestran2.cfg\r\n"
                                      "CutComm from line 6: words beyond the 1 a line holds were "
-                                     "ignored (1 in all)\r\nkestran2.cfg read\r\n"),
+                                     "ignored (1 in all): extra\r\nkestran2.cfg read\r\n"),
             std::string::npos)
       << dir.Read("run.log");
 }

@@ -112,7 +112,7 @@ TEST_F(TextConfig, ResetEmptiesEverything) {
 TEST_F(TextConfig, ExcessNamesThePhysicalLine) {
   CapturedLog log(dir);
   ASSERT_NE(Parse("AreaInfo a\r\nBegList f {x\ry\nz}\rCutComm a\n\nCutComm b c\nArea /a/*.* A"), -1);
-  EXPECT_EQ(log.Text(), "CutComm from line 7: words beyond the 1 a line holds were ignored (1 in all)\r\n");
+  EXPECT_EQ(log.Text(), "CutComm from line 7: words beyond the 1 a line holds were ignored (1 in all): c\r\n");
 }
 
 // A configuration that does not do what it says: one log line each, naming the
@@ -193,6 +193,13 @@ TEST_F(TextConfig, DiagnosticsNameTheFileAndTheLine) {
 // More than 100 entries, 10 or 5 words, 99 Param words: the excess is ignored
 // and one log line per key and kind names the first line that lost something,
 // how much was lost and the limit; Area lines cut off are areas left out.
+// count copies of word, one blank between them.
+std::string Repeated(const std::string& word, int count) {
+  std::string words;
+  for (int i = 0; i < count; ++i) words += (i ? " " : "") + word;
+  return words;
+}
+
 TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
   std::string text = "AreaInfo a\n";
   for (int i = 0; i < 103; i++) text += "Area /d" + std::to_string(i) + "/*.* A\n";  // lines 2-104
@@ -207,10 +214,12 @@ TEST_F(TextConfig, ExcessIsIgnoredWithOneLogLinePerKey) {
   ASSERT_NE(Parse(text), -1);
   EXPECT_EQ(log.Text(),
             "Area from line 102: lines beyond the limit of 100 were ignored (3 in all)\r\n"
-            "Pack from line 105: words beyond the 10 a line holds were ignored (1 in all)\r\n"
-            "Param from line 106: words beyond the 99 a line holds were ignored (21 in all)\r\n"
-            "CutComm from line 108: words beyond the 1 a line holds were ignored (3 in all)\r\n"
-            "Comment from line 209: words beyond the 2 a line holds were ignored (1 in all)\r\n"
+            "Pack from line 105: words beyond the 10 a line holds were ignored (1 in all): 11\r\n"
+            "Param from line 106: words beyond the 99 a line holds were ignored (21 in all): " +
+                Repeated("w", 21) +
+                "\r\n"
+                "CutComm from line 108: words beyond the 1 a line holds were ignored (3 in all): b\r\n"
+                "Comment from line 209: words beyond the 2 a line holds were ignored (1 in all): b\r\n"
             "Comment from line 210: lines beyond the limit of 100 were ignored (2 in all)\r\n");
   EXPECT_EQ(Config.areasLeftOut, 3);
   EXPECT_EQ(Config.areas.count, 100);

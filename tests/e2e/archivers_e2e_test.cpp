@@ -56,26 +56,65 @@ std::string LzhArchive(const std::vector<std::pair<std::string, std::string>>& m
   return archive + '\0';
 }
 
+// The archiver lines of the manual page as printed (its roff escapes "\-"
+// undone), in their order there.
+std::vector<std::string> ManualArchiverLines() {
+  std::string page = ReadFileBytes(std::string(KESTRAN_SOURCE_DIR) + "/doc/kestran2.cfg.5");
+  size_t start = page.find("Lines for the archivers of Debian:");
+  size_t end = page.find(".fi", start);
+  std::vector<std::string> lines;
+  if (start == std::string::npos || end == std::string::npos) return lines;
+  std::string block = page.substr(start, end - start);
+  for (size_t at = 0; at < block.size();) {
+    size_t next = block.find('\n', at);
+    if (next == std::string::npos) next = block.size();
+    std::string line = block.substr(at, next - at);
+    at = next + 1;
+    if (line.rfind("Unpack ", 0) != 0 && line.rfind("Pack ", 0) != 0) continue;
+    for (size_t dash; (dash = line.find("\\-")) != std::string::npos;) line.erase(dash, 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The manual's line for key (Unpack or Pack) running program; "" when none.
+std::string ManualLine(const std::string& key, const std::string& program) {
+  for (const std::string& line : ManualArchiverLines()) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at < line.size();) {
+      size_t blank = line.find(' ', at);
+      if (blank == std::string::npos) blank = line.size();
+      words.push_back(line.substr(at, blank - at));
+      at = blank + 1;
+    }
+    if (words.size() > 3 && words[0] == key && words[3] == program) return line;
+  }
+  return "";
+}
+
+TEST(ArchiverRecipesE2e, TheReadmeGivesTheManualPagesLines) {
+  std::vector<std::string> manual = ManualArchiverLines();
+  ASSERT_EQ(manual.size(), 9u);
+  std::string readme = ReadFileBytes(std::string(KESTRAN_SOURCE_DIR) + "/README.md");
+  for (const std::string& line : manual) EXPECT_NE(readme.find("\n" + line + "\n"), std::string::npos) << line;
+}
+
 struct Unpacker {
   const char* name;      // shown in the test's name
-  const char* program;   // must be installed
+  const char* program;   // must be installed; its Unpack line is the manual page's
   const char* maker;     // shell command in the work directory making "archive" (empty: the LZH writer)
   const char* archive;   // its file name
-  const char* unpackLine;
 };
 // Shown by its name where GoogleTest lists the parameter.
 void PrintTo(const Unpacker& row, std::ostream* out) { *out << row.name; }
 
 const Unpacker kUnpackers[] = {
-    {"unzip", "unzip", "zip -q -X archive.zip FILE_ID.DIZ tool.exe", "tool.zip",
-     "Unpack .ZIP .Z?? unzip -o -C -j -qq %ARCHIVE file_id.diz"},
-    {"sevenzip", "7z", "7z a -bso0 -bsp0 archive.7z docs/FILE_ID.DIZ tool.exe", "tool.7z",
-     "Unpack .7Z {} 7z e -y -bso0 -bsp0 -ssc- -r %ARCHIVE %FILE"},
-    {"arj", "arj", "arj a -y archive.arj FILE_ID.DIZ tool.exe >/dev/null", "tool.arj",
-     "Unpack .ARJ .A?? arj e -y %ARCHIVE %FILE FILE_ID.DIZ"},
-    {"lha", "lha", "", "tool.lzh", "Unpack .LZH {} lha xifq %ARCHIVE %FILE FILE_ID.DIZ"},
-    {"unar", "unar", "zip -q -X archive.zip FILE_ID.DIZ tool.exe", "tool.zip",
-     "Unpack .ZIP .Z?? unar -f -D -q %ARCHIVE %FILE FILE_ID.DIZ"},
+    {"unzip", "unzip", "zip -q -X archive.zip FILE_ID.DIZ tool.exe", "tool.zip"},
+    {"unzip_folder", "unzip", "zip -q -X archive.zip docs/FILE_ID.DIZ tool.exe", "tool.zip"},
+    {"sevenzip", "7z", "7z a -bso0 -bsp0 archive.7z docs/FILE_ID.DIZ tool.exe", "tool.7z"},
+    {"arj", "arj", "arj a -y archive.arj FILE_ID.DIZ tool.exe >/dev/null", "tool.arj"},
+    {"lha", "lha", "", "tool.lzh"},
+    {"unar", "unar", "zip -q -X archive.zip FILE_ID.DIZ tool.exe", "tool.zip"},
 };
 
 class Site {
@@ -112,7 +151,9 @@ TEST_P(UnpackerE2e, FindsAFileIdDizInCapitals) {
               0)
         << u.maker;
   }
-  site.Configure(std::string(u.unpackLine) + "\nComment ARCH %1S\nComment ELSE none\n");
+  std::string unpackLine = ManualLine("Unpack", u.program);
+  ASSERT_NE(unpackLine, "") << u.program;
+  site.Configure(unpackLine + "\nComment ARCH %1S\nComment ELSE none\n");
   ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
   EXPECT_EQ(run.exitCode, 0) << run.output;
   StoredDatabase db = ParseDatabase(site.dir.Read("areas.dat"));
@@ -120,6 +161,7 @@ TEST_P(UnpackerE2e, FindsAFileIdDizInCapitals) {
   ASSERT_EQ(db.areas[0].files.size(), 1u) << site.Log();
   EXPECT_EQ(db.areas[0].files[0].description, kDescription) << site.Log();
   EXPECT_EQ(site.Log().find("failed"), std::string::npos) << site.Log();
+  EXPECT_EQ(site.Log().find("were ignored"), std::string::npos) << site.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, UnpackerE2e, ::testing::ValuesIn(kUnpackers),
@@ -127,8 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Debian, UnpackerE2e, ::testing::ValuesIn(kUnpackers),
 
 struct Packer {
   const char* name;
-  const char* program;
-  const char* packLine;
+  const char* program;  // its Pack line is the manual page's
   const char* archive;
   const char* lister;  // prints the member soft.txt to stdout; %A is the archive
 };
@@ -136,9 +177,9 @@ struct Packer {
 void PrintTo(const Packer& row, std::ostream* out) { *out << row.name; }
 
 const Packer kPackers[] = {
-    {"zip", "zip", "Pack ZIP .Z?? zip -j -q %ARCHIVE %FILE", "soft.zip", "unzip -p %A soft.txt"},
-    {"sevenzip", "7z", "Pack 7Z {} 7z a -bso0 -bsp0 %ARCHIVE %FILE", "soft.7z", "7z e -so %A"},
-    {"arj", "arj", "Pack ARJ .A?? arj a -e -y %ARCHIVE %FILE", "soft.arj", "arj p -y %A soft.txt"},
+    {"zip", "zip", "soft.zip", "unzip -p %A soft.txt"},
+    {"sevenzip", "7z", "soft.7z", "7z e -so %A"},
+    {"arj", "arj", "soft.arj", "arj p -y %A soft.txt"},
 };
 
 class PackerE2e : public ::testing::TestWithParam<Packer> {};
@@ -148,8 +189,10 @@ TEST_P(PackerE2e, PacksTheListTwice) {
   if (!Installed(p.program)) GTEST_SKIP() << p.program << " is not installed: its Pack line is not tested";
   Site site;
   site.dir.Write("area/readme.txt", "Read me first\r\n");
-  std::string packer = std::string(p.packLine).substr(5, std::string(p.packLine).find(' ', 5) - 5);
-  site.Configure(std::string(p.packLine) + "\nComment .TXT %1S\nFileList " + packer + " lists/soft.txt lists/" +
+  std::string packLine = ManualLine("Pack", p.program);
+  ASSERT_NE(packLine, "") << p.program;
+  std::string packer = packLine.substr(5, packLine.find(' ', 5) - 5);
+  site.Configure(packLine + "\nComment .TXT %1S\nFileList " + packer + " lists/soft.txt lists/" +
                  p.archive + " ALL F\nCntArea F {%LFILE %COMM%ENTER}\n");
   RunShell("mkdir -p " + ShellQuote(site.dir.File("lists")));
   // The second BUILD packs into the archive the first one made.
@@ -164,6 +207,7 @@ TEST_P(PackerE2e, PacksTheListTwice) {
   std::string list = site.dir.Read("unpacked.txt");
   EXPECT_NE(list.find("readme.txt Read me first"), std::string::npos) << list;
   EXPECT_EQ(site.Log().find("failed"), std::string::npos) << site.Log();
+  EXPECT_EQ(site.Log().find("were ignored"), std::string::npos) << site.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Debian, PackerE2e, ::testing::ValuesIn(kPackers),

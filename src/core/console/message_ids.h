@@ -43,7 +43,7 @@ constexpr int kLangCompileWritten = 26;
 // Entries 27 and later were added after the first language files.
 constexpr int kLangTempPathNotSet = 27;        // SCAN refuses to run
 constexpr int kLangTempPathUnsafe = 28;        // %1S path
-constexpr int kLangConfigOverCapacity = 29;    // %1S key, %2S first line, %3S words, %4S limit
+constexpr int kLangConfigOverCapacity = 29;    // %1S key, %2S first line, %3S words, %4S limit, %5S the first dropped
 constexpr int kLangProgramFailed = 30;         // %1S program, %2S exit status
 constexpr int kLangProgramOutput = 31;         // %1S one line of its output
 constexpr int kLangNameNotShown = 32;          // %1S name with "?" for what CP866 lacks
@@ -150,7 +150,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangCompileWritten, "%1S written%ENTER"},
     {kLangTempPathNotSet, "TempPath is not set: SCAN needs a temporary directory and does not run%ENTER"},
     {kLangTempPathUnsafe, "TempPath %1S is not safe to empty: it is not used%ENTER"},
-    {kLangConfigOverCapacity, "%1S from line %2S: words beyond the %4S a line holds were ignored (%3S in all)%ENTER"},
+    {kLangConfigOverCapacity, "%1S from line %2S: words beyond the %4S a line holds were ignored (%3S in all): %5S%ENTER"},
     {kLangProgramFailed, "%1S failed with exit status %2S%ENTER"},
     {kLangProgramOutput, "  %1S%ENTER"},
     {kLangNameNotShown, "Skipped %1S: the name cannot be shown in code page 866%ENTER"},
