@@ -56,8 +56,19 @@ bool aheadStarted = false;
 Place* current = nullptr;             // the place of the file being described
 int placeLimit = 0;                   // UnpackerLimit, read once per listing (0: not yet)
 
+bool NamesTempPath(const ConfigLine& line);
+
+// An Unpack line that names TempPath extracts there by its path: its archives
+// run one at a time in TempPath itself, and so do all others.
+bool AnyLineNamesTempPath() {
+  for (int i = 0; i < Config.unpacks.count; i++) {
+    if (NamesTempPath(Config.unpacks.lines[i])) return true;
+  }
+  return false;
+}
+
 int Limit() {
-  if (placeLimit == 0) placeLimit = UnpackerLimit();
+  if (placeLimit == 0) placeLimit = AnyLineNamesTempPath() ? 1 : UnpackerLimit();
   return placeLimit;
 }
 
@@ -93,6 +104,33 @@ bool AbsoluteTempPath(char* out, int size) {
   StringAppend(out, temp);
   int end = StringLength(out);
   while (end > 1 && out[end - 1] == '/') out[--end] = 0;
+  return true;
+}
+
+bool StartsWithDirectory(const char* word, const char* directory) {
+  int length = StringLength(directory);
+  return length > 0 && CompareNoCaseN(word, directory, length) == 0 && (word[length] == 0 || word[length] == '/');
+}
+
+// A word of the line's arguments is TempPath by its absolute path, or a path
+// inside it (a relative one would name a directory inside the unpacker's own).
+bool NamesTempPath(const ConfigLine& line) {
+  char absolute[kFullPathSize];
+  if (!AbsoluteTempPath(absolute, sizeof absolute)) return false;
+  for (int k = 2; k < line.wordCount; k++) {
+    if (StartsWithDirectory(line.w[k] ? line.w[k] : "", absolute)) return true;
+  }
+  return false;
+}
+
+// The place of a line that names TempPath is TempPath itself; its unpack.N
+// directory, emptied with it, is made again when next needed.
+bool PrepareTempPathPlace(Place* place) {
+  if (!AbsoluteTempPath(place->directory, sizeof place->directory)) {
+    place->directory[0] = 0;
+    return false;
+  }
+  place->prepared = false;
   return true;
 }
 
@@ -201,7 +239,8 @@ const char* const* RunArguments(Place* place, bool inPlace) {
 
 // Starts the place's unpacker; a program that cannot start leaves its report.
 void StartPlace(Place* place, int index, int ordinal) {
-  bool inPlace = PreparePlace(place, index);
+  bool namesTempPath = place->line >= 0 && NamesTempPath(Config.unpacks.lines[place->line]);
+  bool inPlace = namesTempPath ? PrepareTempPathPlace(place) : PreparePlace(place, index);
   place->ordinal = ordinal;
   const char* const* argv = RunArguments(place, inPlace);
   static const char* const kNothing[] = {nullptr};
@@ -328,7 +367,7 @@ int UnpackerLimit() {
 
 void BeginUnpackAhead(const int32_t* searchHandle, const char* directory) {
   EndUnpackAhead();
-  placeLimit = UnpackerLimit();
+  placeLimit = AnyLineNamesTempPath() ? 1 : UnpackerLimit();
   if (StringLength(directory) >= kMaxHostPath) return;
   StringCopy(walkDirectory, directory);
   walkSearch = searchHandle;

@@ -179,4 +179,23 @@ TEST(UnpackersE2e, AFullTempPathIsNoDescription) {
   EXPECT_NE(log.find("has no room left; the next SCAN tries again\r\n"), std::string::npos) << log;
 }
 
+// A line that extracts into TempPath by its path finds its descriptions there:
+// its archives run one at a time in TempPath itself, however many may run.
+TEST(UnpackersE2e, ALineThatNamesTempPathRunsInIt) {
+  UnpackSite site("./unpack.sh");
+  std::string cfg = site.dir.Read("kestran2.cfg");
+  cfg.replace(cfg.find("./unpack.sh %ARCHIVE %FILE"), 26,
+              "unzip -ojCqq %ARCHIVE *file_id.diz -d " + site.dir.File("tmp"));
+  site.dir.Write("kestran2.cfg", cfg);
+  for (int i = 0; i < 6; ++i)
+    site.Zip("tool" + std::to_string(i) + ".zip", "FILE_ID.DIZ", "Tool number " + std::to_string(i) + "\r\n");
+  ScopedEnvironment limit("KESTRAN_UNPACKERS", "8");
+  ProgramResult run = RunKestran(site.dir.path, {"SCAN"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(site.DescriptionOf("tool" + std::to_string(i) + ".zip"), "Tool number " + std::to_string(i))
+        << site.dir.Read("run.log");
+  EXPECT_FALSE(site.dir.Exists("tmp")) << "TempPath is removed at the end";
+}
+
 }  // namespace
