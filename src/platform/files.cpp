@@ -19,15 +19,13 @@
 
 namespace {
 
-// Opens an existing file for reading and writing, or read-only when write
-// access is refused. Directories and pipes are refused (a read would hang or
-// mean nothing); onlyRegular also refuses devices.
+// Opens an existing file for reading only: every file the program opens so is
+// only read (the program writes new files and renames them into place), and a
+// file of another user, a running program or a read-only mount opens all the
+// same. Directories and pipes are refused (a read would hang or mean nothing);
+// onlyRegular also refuses devices.
 int OpenExisting(const char* hostPath, bool onlyRegular) {
-  int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
-  int fd = open(hostPath, O_RDWR | flags);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM || errno == ETXTBSY)) {
-    fd = open(hostPath, O_RDONLY | flags);
-  }
+  int fd = open(hostPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;
   struct stat info;
   bool usable = fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode) &&
@@ -91,6 +89,19 @@ const std::string* FirstNoCaseMatch(const std::vector<std::string>& names, const
                                 });
   if (found == names.end() || CompareNoCase(found->c_str(), last.c_str()) != 0) return nullptr;
   return &*found;
+}
+
+// The rename that put a file in place is on the disk once its directory is:
+// after a power loss the name holds either the old file or the new one.
+void SyncDirectoryOf(const char* host) {
+  std::string directory = host;
+  size_t slash = directory.rfind('/');
+  directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+  int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  while (fsync(fd) != 0 && errno == EINTR) {
+  }
+  close(fd);
 }
 
 }  // namespace
@@ -159,6 +170,13 @@ int FileCreate(const char* path) {
   char host[kMaxHostPath];
   if (!HostPath(path, host)) return -1;
   return open(host, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+}
+
+bool IsSpecialFile(const char* path) {
+  char host[kMaxHostPath];
+  struct stat info;
+  if (!HostPath(path, host) || stat(host, &info) != 0) return false;
+  return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 int FileOpenAppend(const char* path) {
@@ -287,6 +305,7 @@ int FileRename(const char* oldPath, const char* newPath) {
   if (!HostPath(oldPath, oldHost) || !HostPath(newPath, newHost)) return -1;
   if (rename(oldHost, newHost) != 0) return -1;
   ForgetOnEndSignal(oldHost);
+  SyncDirectoryOf(newHost);
   return 0;
 }
 

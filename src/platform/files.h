@@ -53,10 +53,10 @@ constexpr uint8_t kAttributeDirectory = 0x10;
 // one is refused with -1.
 constexpr int kMaxHostPath = 4096;
 
-// FileOpen and LongFileOpen open an existing file read-write, or read-only
-// when the host refuses write access (a write through that handle gives -1);
-// a missing exact name is looked up without regard to case (ResolvePathNoCase).
-// Directories are refused. FileCreate creates exactly the name given.
+// FileOpen and LongFileOpen open an existing file for reading only (a write
+// through that handle gives -1); a missing exact name is looked up without
+// regard to case (ResolvePathNoCase). Directories and pipes are refused.
+// FileCreate creates exactly the name given.
 int FileOpen(const char* path);
 int FileCreate(const char* path);
 // Opens the file for writing at its end, creating it when it is missing: every
@@ -89,7 +89,11 @@ bool SameFileStamp(const FileStamp& a, const FileStamp& b);
 // True when both files exist and path was modified later than other.
 bool FileIsNewer(const char* path, const char* other);
 void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on POSIX
-// Replaces newPath in one step when it exists; -1 when the rename failed.
+// True when path names something that is neither a regular file nor a
+// directory (a pipe, a socket, a device), following links.
+bool IsSpecialFile(const char* path);
+// Replaces newPath in one step when it exists, and syncs newPath's directory
+// so that the new name survives a power loss; -1 when the rename failed.
 int FileRename(const char* oldPath, const char* newPath);
 // Replacing a file whole: the new content goes to target + ".new", which is then
 // renamed to target. ReplacementTarget gives the file that path names, the end

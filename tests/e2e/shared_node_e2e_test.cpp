@@ -309,4 +309,26 @@ TEST(SharedNodeE2e, ControlCharactersInNamesAreShownNeverObeyed) {
       << node.Log();
 }
 
+// A FIFO named as LogFile that nobody reads: the run goes on without a log and
+// ends (the lines of 3,000 new files are far more than a pipe holds).
+TEST(SharedNodeE2e, AFifoAsLogFileIsRefusedAndTheRunEnds) {
+  Node node("Comment ELSE {Fixed}\n");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.File("area")) + " && seq -f 'f%04g.bin' 3000 | xargs touch"), 0);
+  ASSERT_EQ(mkfifo(node.dir.File("run.log").c_str(), 0644), 0);
+  pid_t program = node.Start({"SCAN"}, node.dir.File("scan.out"));
+  int status = -1;
+  bool ended = WaitUntil(kPatientMs, [&] { return waitpid(program, &status, WNOHANG) == program; });
+  if (!ended) {
+    kill(program, SIGKILL);
+    Node::Finish(program);
+  }
+  ASSERT_TRUE(ended) << "the run hung on the FIFO";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << node.dir.Read("scan.out");
+  EXPECT_NE(node.dir.Read("scan.out").find("kestran2: LogFile \"run.log\" is not a regular file (a pipe, socket or "
+                                           "device): the run goes on without a log"),
+            std::string::npos)
+      << node.dir.Read("scan.out");
+  EXPECT_EQ(node.DescriptionOf("f3000.bin"), "Fixed");
+}
+
 }  // namespace

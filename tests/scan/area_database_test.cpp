@@ -175,7 +175,7 @@ TEST_F(AreaDatabaseTest, DamagedDatabasesAreReadUpToTheDamage) {
     dir.Write("areas.dat", c.bytes);
     dir.Write("scan.log", "");
     FileClose(logHandle);
-    logHandle = FileOpen("scan.log");
+    logHandle = FileCreate("scan.log");
     LoadAreaDatabase();
     int handle = FileOpen("areas.dat");
     for (int i = 0; i < areaItemCount; ++i) {

@@ -80,8 +80,17 @@ int ReadConfiguration() {
 
 // The log is appended to, each line at its end however long the log
 // has grown; one that cannot be opened so is started afresh.
+// A LogFile that is a pipe, a socket or a device is not used.
 void OpenLog() {
   if (!Config.logFile || !Config.logFile[0]) return;
+  // A pipe nobody reads would hang the run once its buffer is full.
+  if (IsSpecialFile(Config.logFile)) {
+    char hostName[1024];
+    if (Cp866ToHost(Config.logFile, hostName, sizeof hostName) < 0) StringCopy(hostName, "?");
+    std::fprintf(stderr, "kestran2: LogFile \"%s\" is not a regular file (a pipe, socket or device): the run goes "
+                 "on without a log\n", hostName);
+    return;
+  }
   int handle = FileOpenAppend(Config.logFile);
   if (handle == -1) handle = FileCreate(Config.logFile);
   logHandle = handle;
