@@ -56,6 +56,9 @@ void KeyboardHandleCode(uint8_t code, uint8_t typed, uint8_t text) {
   uint8_t table = LayoutTables[before][scan];
   bool latinTables = before % 3 == 0;
   KeyState.lastChar = !scan ? 0 : typed ? typed : text && (latinTables || table == 0) ? text : table;
+  bool plainLetter = text == LayoutTables[0][scan] || text == LayoutTables[3][scan];
+  KeyState.altGrChar = scan && text && !typed && KeyState.keyDown[kScanAlt] && !KeyState.keyDown[kScanCtrl] &&
+                       !plainLetter && KeyState.lastChar == text;
   SwitchLayout();
   uint8_t after = KeyState.layout;
   if (after != before && layoutChangeHandler) layoutChangeHandler(after);
@@ -141,6 +144,7 @@ void DropQueuedKeys() {
   KeyState.lastChar = 0;
   KeyState.lastScan = 0;
   KeyState.escPressed = 0;
+  KeyState.altGrChar = 0;
 }
 
 void ClearKeyState() {

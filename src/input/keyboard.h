@@ -16,6 +16,10 @@ struct KeyStateRecord {
   std::atomic<uint8_t> layout;        // active table 0-5
   std::atomic<uint8_t> shiftLatch;    // 0 none, 1 right Shift, 2 left Shift has flipped the layout
   std::atomic<uint8_t> escPressed;    // latched by the timer hook while Esc is held
+  // 1 when lastChar is what the desktop's layout typed with Alt held as its AltGr
+  // shift (a character the key does not give without it, such as @ or {): a
+  // character, not an Alt command.
+  std::atomic<uint8_t> altGrChar;
 };
 extern KeyStateRecord KeyState;
 // The Escape latch by its own name, as SCAN and BUILD test it.

@@ -71,7 +71,7 @@ bool MenuTitleKeys(Button* title) {
     return true;
   }
   uint8_t scan = KeyOfFirstLetter(title);
-  if (scan != 0 && AltHeld() && KeyHeld(scan) && !CtrlHeld()) {
+  if (scan != 0 && AltHeld() && KeyHeld(scan) && !CtrlHeld() && !KeyState.altGrChar) {
     ConsumeKey(scan);
     openingByKey = true;
     return true;

@@ -18,6 +18,9 @@ inline bool CtrlHeld() { return KeyHeld(kScanCtrl); }
 inline bool AltHeld() { return KeyHeld(kScanAlt); }
 inline bool ShiftHeld() { return KeyHeld(kScanLeftShift) || KeyHeld(kScanRightShift); }
 // The character of the key last pressed, 0 when none waits. A key pressed with
-// Ctrl or Alt held is a command, never a character.
-inline uint8_t TypedChar() { return CtrlHeld() || AltHeld() ? 0 : KeyState.lastChar.load(); }
+// Ctrl or Alt held is a command, never a character, unless the desktop's layout
+// typed it with Alt as its AltGr shift.
+inline uint8_t TypedChar() {
+  return (CtrlHeld() || AltHeld()) && !KeyState.altGrChar ? 0 : KeyState.lastChar.load();
+}
 inline void ConsumeChar() { KeyState.lastChar = 0; }

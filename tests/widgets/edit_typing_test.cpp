@@ -82,6 +82,21 @@ TEST(EditTyping, TheDesktopsLayoutAndTheKeyboardsOwnSwitch) {
        [&] { toggle(); toggle(); DisplayTimelineTypedKey(kQ, "q"); }, "q", false},
       {"a Russian desktop with the switch on Russian: nothing to name",
        [&] { toggle(); DisplayTimelineTypedKey(kW, "ц"); }, "\xE6", false},
+      // Right Alt as the desktop's AltGr shift: @ on Q types; Alt+Q giving q does not.
+      {"AltGr with a key the desktop types another character for",
+       [] {
+         Timeline().Keys({0xE0, kScanAlt});
+         DisplayTimelineTypedKey(kQ, "@");
+         Timeline().Keys({0xE0, kScanAlt | 0x80});
+       },
+       "@", false},
+      {"Alt with a key that gives its own letter types nothing",
+       [] {
+         Timeline().Keys({kScanAlt});
+         DisplayTimelineTypedKey(kQ, "q");
+         Timeline().Keys({kScanAlt | 0x80});
+       },
+       "", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
