@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/notice_window.h"
+#include "editor/open_dialogs.h"
 #include "graphics/video.h"
 #include "widgets/button.h"
 #include "widgets/edit.h"
@@ -15,6 +16,24 @@ uint32_t ControlGrey() { return PackColor(180, 180, 180); }
 void AddButtons(Widget* dialog, std::span<const DialogButton> buttons) {
   for (const DialogButton& b : buttons)
     new Button(dialog, nullptr, b.left, b.top, b.right, b.bottom, b.text, kButtonNotify, b.id, ControlGrey());
+}
+
+int RouteDialogEvent(Widget* widget, int event, const Widget* window, const DialogEvents& events) {
+  if (event == EvCreated) {
+    events.created(widget);
+  } else if (widget != window) {
+    return 0;
+  } else if (event == EvClosing) {
+    ForgetOpenDialog(widget);
+    events.closed();
+  } else if (event == EvPaint) {
+    events.paint();
+  } else if (event == EvInputTick) {
+    if (events.inputTick != nullptr) events.inputTick();
+  } else if (event > EvNotify && event < EvDoubleClick) {
+    events.notified(event - EvNotify);
+  }
+  return 0;
 }
 
 int ListCurrent(Widget* dialog, int id) { return dialog->HandleMessage(MsgListCurrent, id); }

@@ -20,6 +20,19 @@ struct DialogButton {
 // The buttons on dialog, each notifying its id, in the control grey.
 void AddButtons(Widget* dialog, std::span<const DialogButton> buttons);
 
+// The events of a dialog whose controls report to it by id. EvCreated goes to
+// created; for the dialog's own window, EvClosing forgets it as an open dialog
+// and goes to closed, EvPaint to paint, EvInputTick to inputTick (when there is
+// one) and a child's report 100 + id to notified. Returns 0.
+struct DialogEvents {
+  void (*created)(Widget* window);
+  void (*closed)();
+  void (*paint)();
+  void (*inputTick)();  // null: the dialog has nothing to take in at a tick
+  void (*notified)(int id);
+};
+int RouteDialogEvent(Widget* widget, int event, const Widget* window, const DialogEvents& events);
+
 // List control id of dialog: its current item (-1 for none, or one past the
 // items), its item count, item index as text ("" for none).
 int ListCurrent(Widget* dialog, int id);

@@ -320,21 +320,9 @@ void Changed(int id) {
 }
 
 int FileListEvent(Widget* w, int event) {
-  if (event == EvCreated) {
-    Created(w);
-  } else if (w != dialog.window) {
-    return 0;
-  } else if (event == EvClosing) {
-    ForgetOpenDialog(w);
-    dialog = FileListDialog();
-  } else if (event == EvPaint) {
-    Paint();
-  } else if (event == EvInputTick) {
-    TakeBrowsedPath();
-  } else if (event > EvNotify && event < EvDoubleClick) {
-    Changed(event - EvNotify);
-  }
-  return 0;
+  static const DialogEvents kEvents = {Created, [] { dialog = FileListDialog(); }, Paint,
+                                       TakeBrowsedPath, Changed};
+  return RouteDialogEvent(w, event, dialog.window, kEvents);
 }
 
 }  // namespace

@@ -128,19 +128,9 @@ void Notified(int id) {
 }
 
 int FormatEvent(Widget* w, int event) {
-  if (event == EvCreated) {
-    Created(w);
-  } else if (w != dialog.window) {
-    return 0;
-  } else if (event == EvClosing) {
-    ForgetOpenDialog(w);
-    dialog = FormatDialog();
-  } else if (event == EvPaint) {
-    Paint();
-  } else if (event > EvNotify && event < EvDoubleClick) {
-    Notified(event - EvNotify);
-  }
-  return 0;
+  static const DialogEvents kEvents = {Created, [] { dialog = FormatDialog(); }, Paint, nullptr,
+                                       Notified};
+  return RouteDialogEvent(w, event, dialog.window, kEvents);
 }
 
 const TemplateKind kColumnKinds[kFormatColumns] = {TemplateKind::BegList, TemplateKind::EndList,

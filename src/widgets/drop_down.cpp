@@ -184,6 +184,22 @@ ChoiceOutcome DropDownChoices::HandleOpen(const ChoiceBox& box, int* state, int 
   return choiceHighlight > 0 ? ChoiceChosen : ChoiceStaysOpen;
 }
 
+bool HandleOpenButton(Widget* owner, DropDownChoices* choices, int32_t* state, int heldState,
+                      bool onButton, bool pressed, bool released, bool* listOpen) {
+  if (pressed && *state == 0 && onButton) {
+    *state = heldState;
+  } else if (pressed && *state == heldState && !onButton) {
+    *state = 0;
+  } else if (released && *state == heldState && onButton) {
+    CaptureMouse(owner);
+    *listOpen = true;
+    choices->Open();
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool AwaitCloseRelease(int* state, int closedState, bool* holdUntilRelease) {
   if (*state != closedState) return false;
   if (MouseReleased()) {

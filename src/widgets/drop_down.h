@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class Widget;
+
 constexpr int kChoiceCapacity = 100;
 constexpr int kChoiceRowsShown = 5;
 
@@ -41,6 +43,12 @@ bool SettleClosedList(ChoiceOutcome outcome, int* state, int closedState, bool* 
 // The key that opens a focused drop-down, consumed: F4, Alt+Down, or Space where
 // spaceOpens (a field that takes no typing); 0 when none is held.
 uint8_t TakeDropDownOpenKey(bool spaceOpens);
+class DropDownChoices;
+// The owner's button that opens its closed list: a press on it holds it (state
+// heldState), a press off it lets it go, and the release on it opens the list,
+// the owner keeping the mouse. True when the owner is to be repainted.
+bool HandleOpenButton(Widget* owner, DropDownChoices* choices, int32_t* state, int heldState,
+                      bool onButton, bool pressed, bool released, bool* listOpen);
 
 class DropDownChoices {
  public:

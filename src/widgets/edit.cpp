@@ -366,18 +366,8 @@ void Edit::HandleDropDown(int hit) {
   }
   if (mouseCaptured != 0) return;
   bool onButton = hit == HitSelf && OnArrowButton();
-  if (pressed && state == 0 && onButton) {
-    state = ChoiceOpen;
+  if (HandleOpenButton(this, &choices, &state, ChoiceOpen, onButton, pressed, released, &listOpen))
     needsRedraw = 1;
-  } else if (pressed && state == ChoiceOpen && !onButton) {
-    state = 0;
-    needsRedraw = 1;
-  } else if (released && state == ChoiceOpen && onButton) {
-    CaptureMouse(this);
-    listOpen = true;
-    choices.Open();
-    needsRedraw = 1;
-  }
 }
 
 void Edit::HandleScrollBars(int hit) {
@@ -413,15 +403,13 @@ void Edit::HandleScrollBars(int hit) {
     needsRedraw = 1;
   }
   if (mouseCaptured != 0 || !MousePressed() || hit != HitSelf) return;
-  if (state == 0 && inColumn && HasThumb(vertical) && my >= ThumbStart(vertical, firstLine) &&
-      my <= ThumbEnd(vertical, firstLine)) {
+  if (state == 0 && inColumn && OnThumb(vertical, firstLine, my)) {
     CaptureMouse(this);
     state = 7;
     drag = DragLines;
     dragStartY = my;
     dragStartFirst = firstLine;
-  } else if (state == 0 && inRows && HasThumb(horizontal) && mx >= ThumbStart(horizontal, firstColumn) &&
-             mx <= ThumbEnd(horizontal, firstColumn)) {
+  } else if (state == 0 && inRows && OnThumb(horizontal, firstColumn, mx)) {
     CaptureMouse(this);
     state = 8;
     drag = DragColumns;

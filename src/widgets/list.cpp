@@ -403,18 +403,8 @@ void List::HandleDropDown(int hit) {
   }
   if (mouseCaptured != 0 || itemCount == 0) return;
   bool onButton = hit == HitSelf && CurrentInView() && OnRowButton();
-  if (pressed && state == 0 && onButton) {
-    state = kRowButtonHeld;
+  if (HandleOpenButton(this, &choices, &state, kRowButtonHeld, onButton, pressed, released, &listOpen))
     needsRedraw = 1;
-  } else if (pressed && state == kRowButtonHeld && !onButton) {
-    state = 0;
-    needsRedraw = 1;
-  } else if (released && state == kRowButtonHeld && onButton) {
-    CaptureMouse(this);
-    listOpen = true;
-    choices.Open();
-    needsRedraw = 1;
-  }
 }
 
 void List::HandleScrollBar(int hit) {
@@ -439,8 +429,7 @@ void List::HandleScrollBar(int hit) {
       needsRedraw = 1;
     }
     if (mouseCaptured != 0 || !MousePressed() || hit != HitSelf || !ScrollBarShown()) return;
-    if (state == 0 && inColumn && HasThumb(axis) && my >= ThumbStart(axis, firstItem) &&
-        my <= ThumbEnd(axis, firstItem)) {
+    if (state == 0 && inColumn && OnThumb(axis, firstItem, my)) {
       CaptureMouse(this);
       dragging = true;
       state = 7;

@@ -20,6 +20,10 @@ inline bool HasThumb(const ScrollAxis& axis) { return ThumbRange(axis) > 0 && ax
 // The thumb's ends for the first item in view (only with HasThumb).
 int ThumbStart(const ScrollAxis& axis, int first);
 int ThumbEnd(const ScrollAxis& axis, int first);
+// True when mouse (along the axis) is on the thumb, where a press takes it.
+inline bool OnThumb(const ScrollAxis& axis, int first, int mouse) {
+  return HasThumb(axis) && mouse >= ThumbStart(axis, first) && mouse <= ThumbEnd(axis, first);
+}
 // The first item in view after a drag of moved pixels that began at startFirst,
 // kept within 0 … count - visible.
 int DraggedFirst(const ScrollAxis& axis, int moved, int startFirst);

@@ -65,13 +65,8 @@ TEST_F(ArchiversDialogTest, ANewPackerMadeByMouseAndKeysIsStoredByOk) {
 TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
   std::string hundred;
   for (int i = 0; i < 100; i++) hundred += "Pack P" + std::to_string(i) + "\n";
-  struct Case {
-    const char* what;
-    std::string lines;  // Pack lines of the node
-    std::function<void()> script;
-    std::string expected;  // Pack lines stored by OK at the end
-    int notices;
-  } cases[] = {
+  // Pack lines of the node, and those OK stores at the end.
+  const OkCase cases[] = {
       {"a line of one word shows empty fields; what is typed there is kept", "Pack ZIP\n",
        [] {
          ClickVolume();
@@ -144,22 +139,7 @@ TEST_F(ArchiversDialogTest, ButtonsOnTheEdges) {
        },
        "Pack Z - z a None b\n", 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    notices = 0;
-    Node("LogFile k.log\n" + c.lines);
-    Timeline().Wait(2);
-    c.script();
-    ClickOk();
-    Timeline().Wait(2);
-    Run(OpenPackers);
-    EXPECT_EQ(windowsLeft, 0);
-    EXPECT_EQ(notices, c.notices);
-    std::string stored = Stored();
-    EXPECT_EQ(stored, Compiled("LogFile k.log\n" + c.expected));
-    ResetConfig();
-    ForgetConfigBackup();
-  }
+  RunOkCases(cases, ClickOk, OpenPackers);
 }
 
 TEST_F(ArchiversDialogTest, CancelAfterChangesAndApplyThenCancel) {

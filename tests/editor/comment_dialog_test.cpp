@@ -61,13 +61,8 @@ TEST_F(CommentDialogTest, ButtonsOnTheEdges) {
     hundredRules += "Comment .X" + std::to_string(i) + " x\n";
     hundredCuts += "CutComm c" + std::to_string(i) + "\n";
   }
-  struct Case {
-    const char* what;
-    std::string lines;  // Comment and CutComm lines of the node
-    std::function<void()> script;
-    std::string expected;  // those stored by OK at the end
-    int notices = 0;
-  } cases[] = {
+  // Comment and CutComm lines of the node, and those OK stores at the end.
+  const OkCase cases[] = {
       {"Edit, Delete and Delete do nothing on empty lists", "",
        [] {
          ClickEdit();
@@ -128,22 +123,7 @@ TEST_F(CommentDialogTest, ButtonsOnTheEdges) {
        },
        hundredCuts, 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    notices = 0;
-    Node("LogFile k.log\n" + c.lines);
-    Timeline().Wait(2);
-    c.script();
-    ClickOk();
-    Timeline().Wait(2);
-    Run(OpenCommentDialog);
-    EXPECT_EQ(windowsLeft, 0);
-    EXPECT_EQ(notices, c.notices);
-    std::string stored = Stored();
-    EXPECT_EQ(stored, Compiled("LogFile k.log\n" + c.expected));
-    ResetConfig();
-    ForgetConfigBackup();
-  }
+  RunOkCases(cases, ClickOk, OpenCommentDialog);
 }
 
 TEST_F(CommentDialogTest, CancelAfterInsLeavesConfigAsItWas) {

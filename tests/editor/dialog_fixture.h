@@ -70,6 +70,23 @@ inline void KeepScreen(const std::string& name) {
 // Dialogs of the desktop area (0, 16)-(799, 599) at (200, 200) in it.
 inline ClientArea DialogArea() { return ClientArea(200, 216); }
 
+// Runs the dialog that open makes at the Task's creation, after three frames of
+// waiting (a second open makes none: one at a time); look gets it after every
+// frame while isOpen says it is open, and isOpen's answer.
+inline void RunDialogOnDesktop(Window* (*open)(Widget*), bool (*isOpen)(),
+                               std::function<void(Window*, bool open)> look) {
+  Timeline().Wait(3);
+  Window* window = nullptr;
+  GuiRun run;
+  run.build = [&](Task* task) {
+    Widget* desktop = new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey());
+    window = open(desktop);
+    EXPECT_EQ(open(desktop), nullptr);  // one at a time
+  };
+  run.onFrame = [&](Task*, int) { look(window, isOpen()); };
+  ASSERT_EQ(RunGui(run), 0);
+}
+
 struct Point {
   int x, y;
 };
@@ -199,6 +216,37 @@ class DialogRun : public DialogDirectoryTest {
     return other.Read("kestran2.dat");
   }
   std::string Stored() const { return dir.Read("kestran2.dat"); }
+
+  // One row of a table of edits: the node's lines (after a LogFile line), the
+  // clicks and keys of the edit, then OK; OK stores the expected lines, and the
+  // edit shows that many notices.
+  struct OkCase {
+    const char* what;
+    std::string lines;
+    std::function<void()> script;
+    std::string expected;
+    int notices = 0;
+  };
+  // Each case in a dialog that open makes, closed by clickOk.
+  template <size_t N>
+  void RunOkCases(const OkCase (&cases)[N], void (*clickOk)(), std::function<Widget*(Widget*)> open) {
+    for (const OkCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      notices = 0;
+      Node("LogFile k.log\n" + c.lines);
+      Timeline().Wait(2);
+      c.script();
+      clickOk();
+      Timeline().Wait(2);
+      Run(open);
+      EXPECT_EQ(windowsLeft, 0);
+      EXPECT_EQ(notices, c.notices);
+      std::string stored = Stored();
+      EXPECT_EQ(stored, Compiled("LogFile k.log\n" + c.expected));
+      ResetConfig();
+      ForgetConfigBackup();
+    }
+  }
 
   std::string storedBefore;
   Widget* dialog = nullptr;

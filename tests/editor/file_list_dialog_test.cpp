@@ -68,23 +68,14 @@ struct Seen {
 // Runs the dialog opened at the Task's creation; seen holds what the last
 // frame with the dialog open showed.
 void RunDialog(Seen* seen) {
-  Timeline().Wait(3);
-  Window* window = nullptr;
-  GuiRun run;
-  run.build = [&](Task* task) {
-    Widget* desktop = new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey());
-    window = OpenFileListDialog(desktop);
-    EXPECT_EQ(OpenFileListDialog(desktop), nullptr);  // one at a time
-  };
-  run.onFrame = [&](Task*, int) {
-    seen->open = FileListDialogOpen();
+  RunDialogOnDesktop(OpenFileListDialog, FileListDialogOpen, [&](Window* window, bool open) {
+    seen->open = open;
     if (!seen->open) return;
     for (int f = 0; f < 5; f++) seen->fields[f] = FieldText(window, 6 + f);
     for (int l = 0; l < 5; l++) seen->counts[l] = ListCount(window, 1 + l);
     seen->groove = BackPixel(kDialog.originX + 100, kDialog.originY + 142);
     seen->etched = BackPixel(kDialog.originX + 303, kDialog.originY + 200);
-  };
-  ASSERT_EQ(RunGui(run), 0);
+  });
 }
 
 using FileListDialogTest = DialogRun;

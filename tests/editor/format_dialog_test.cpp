@@ -50,21 +50,12 @@ struct Seen {
 };
 
 void RunDialog(Seen* seen) {
-  Timeline().Wait(3);
-  Window* window = nullptr;
-  GuiRun run;
-  run.build = [&](Task* task) {
-    Widget* desktop = new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, ControlGrey());
-    window = OpenFormatDialog(desktop);
-    EXPECT_EQ(OpenFormatDialog(desktop), nullptr);  // one at a time
-  };
-  run.onFrame = [&](Task*, int) {
-    seen->open = FormatDialogOpen();
+  RunDialogOnDesktop(OpenFormatDialog, FormatDialogOpen, [&](Window* window, bool open) {
+    seen->open = open;
     if (!seen->open) return;
     for (int j = 0; j < 5; j++) seen->counts[j] = ListCount(window, 1 + j);
     seen->groove = BackPixel(kDialog.originX + 6 + 72, kDialog.originY + 100);
-  };
-  ASSERT_EQ(RunGui(run), 0);
+  });
 }
 
 using FormatDialogTest = DialogRun;
