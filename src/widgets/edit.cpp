@@ -538,8 +538,18 @@ bool Edit::ClipboardKeys() {
   return WidgetAlive(this, serial);
 }
 
-// Shift with a caret key starts or extends the selection, a caret key alone ends it.
+// Ctrl+A selects the whole text; Shift with a caret key starts or extends the
+// selection, a caret key alone ends it.
 void Edit::SelectionKeys() {
+  constexpr uint8_t kScanA = 0x1E;
+  if (CtrlHeld() && !AltHeld() && KeyHeld(kScanA)) {
+    ConsumeKey(kScanA);
+    int last = static_cast<int>(lines.size()) - 1;
+    selecting = true;
+    anchorLine = anchorColumn = 0;
+    MoveCaretToLine(last, static_cast<int>(lines[last].size()));
+    return;
+  }
   bool moving = false;
   for (uint8_t scan : {kScanLeft, kScanRight, kScanUp, kScanDown, kScanHome, kScanEnd, kScanPageUp, kScanPageDown})
     moving = moving || KeyHeld(scan);

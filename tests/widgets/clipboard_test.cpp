@@ -84,6 +84,7 @@ TEST(Clipboard, FieldsAgainstKeyScripts) {
       {"a caret key alone ends the selection", false, "hello", 20, "", 9, -1, "{Shift+Left}{Left}{Ctrl+x}",
        "hello", "", 0},
       {"a drag selects", false, "hello", 20, "", 1, 4, "{Ctrl+c}", "hello", "ell", 0},
+      {"Ctrl+A selects all the lines", true, "ab\r\ncd", 40, "", 1, -1, "{Ctrl+a}{Ctrl+x}", "", "ab\ncd", 0},
       {"Cyrillic comes in CP866, a character it lacks as ? with one note", false, "", 20, "жук€€", 0, -1,
        "{Ctrl+v}", "\xA6\xE3\xAA??", "жук€€", 1},
       {"Cyrillic goes out in UTF-8", false, "\xA6\xE3\xAA", 20, "", 9, -1, "{Shift+Home}{Ctrl+c}",
