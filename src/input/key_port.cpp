@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "input/scan_codes.h"
@@ -85,7 +86,12 @@ void UpdateThread() {
     exitHandlerSet = true;
     std::atexit(StopThread);
   }
-  keyboardThread = std::thread(ThreadLoop, threadSource);
+  // A host that cannot start one more thread leaves the keys unread (and Esc
+  // unnoticed) instead of ending the run.
+  try {
+    keyboardThread = std::thread(ThreadLoop, threadSource);
+  } catch (const std::system_error&) {
+  }
 }
 
 }  // namespace

@@ -27,8 +27,7 @@ void (*volatile works[kWorkSlots])(int);
 
 const int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-void EndOnSignal(int signalNumber) {
-  int saved = errno;
+void CleanUp(int signalNumber) {
   for (volatile pid_t& group : groups) {
     if (group > 0) {
       kill(-group, SIGKILL);
@@ -41,6 +40,11 @@ void EndOnSignal(int signalNumber) {
   for (auto work : works) {
     if (work) work(signalNumber);
   }
+}
+
+void EndOnSignal(int signalNumber) {
+  int saved = errno;
+  CleanUp(signalNumber);
   errno = saved;
   // SA_RESETHAND has put the default action back: the signal, blocked while this
   // runs, ends the process once the handler returns.
@@ -64,6 +68,8 @@ bool Absolute(const char* hostPath, char* out) {
 }
 
 }  // namespace
+
+void CleanUpBeforeEnd() { CleanUp(0); }
 
 void InstallEndSignals() {
   static bool installed = false;

@@ -8,6 +8,9 @@
 
 // Installs the handlers once; a signal ignored at start (nohup) stays ignored.
 void InstallEndSignals();
+// The same clean-up for a run that must end at once for another reason (no
+// memory left): the works get signal number 0.
+void CleanUpBeforeEnd();
 
 // A file being written, by its host path (a relative one is taken from the current
 // directory now): removed when the process ends by a signal before it is

@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/end_signals.h"
 #include "platform/files.h"
+#include "platform/memory.h"
 
 namespace {
 
@@ -132,4 +133,5 @@ bool IsSymbolicLink(const char* path) {
 void PrepareHostProcess() {
   signal(SIGXFSZ, SIG_IGN);
   InstallEndSignals();
+  EndCleanlyWithoutMemory();
 }

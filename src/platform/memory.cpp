@@ -4,14 +4,31 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+
+#include "platform/end_signals.h"
+
+namespace {
+
+// operator new found no memory (a container of the standard library grew).
+[[noreturn]] void NoMemoryForNew() { ExitOutOfMemory(0); }
+
+}  // namespace
 
 void ExitOutOfMemory(size_t bytes) {
+  // The file being written is removed, the programs started are ended and the
+  // log says why, as for SIGTERM; the old database or list stays.
+  std::set_new_handler(nullptr);
+  CleanUpBeforeEnd();
   char line[96];
-  int length = std::snprintf(line, sizeof line, "kestran2: out of memory (%zu bytes more were needed)\n", bytes);
+  int length = bytes > 0 ? std::snprintf(line, sizeof line, "kestran2: out of memory (%zu bytes more were needed)\n", bytes)
+                         : std::snprintf(line, sizeof line, "kestran2: out of memory\n");
   ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(length));
   (void)ignored;
   std::exit(2);
 }
+
+void EndCleanlyWithoutMemory() { std::set_new_handler(NoMemoryForNew); }
 
 void* AllocateOrExit(size_t bytes) {
   void* block = std::malloc(bytes);

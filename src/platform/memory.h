@@ -8,5 +8,10 @@
 
 void* AllocateOrExit(size_t bytes);
 void* ReallocateOrExit(void* block, size_t bytes);
-// What AllocateOrExit does when the host has no memory left for bytes.
+// What AllocateOrExit does when the host has no memory left for bytes (0:
+// not known): the clean-up of an ended run (end_signals.h), one line on stderr
+// and in the log, exit status 2.
 [[noreturn]] void ExitOutOfMemory(size_t bytes);
+// The same for every allocation through operator new (the containers of the
+// standard library), instead of an uncaught std::bad_alloc.
+void EndCleanlyWithoutMemory();

@@ -369,7 +369,10 @@ struct EndLine {
   char bytes[kRunLength * kHostBytesPerCharacter + 2];
   int length;
 };
-EndLine endLines[] = {{SIGTERM, "SIGTERM", {}, 0}, {SIGINT, "SIGINT", {}, 0}, {SIGHUP, "SIGHUP", {}, 0}};
+EndLine endLines[] = {{SIGTERM, "SIGTERM", {}, 0},
+                      {SIGINT, "SIGINT", {}, 0},
+                      {SIGHUP, "SIGHUP", {}, 0},
+                      {0, "lack of memory", {}, 0}};  // the clean-up without a signal
 
 void WriteEndLine(int signalNumber) {
   if (logHandle == -1) return;
