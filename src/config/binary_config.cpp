@@ -227,6 +227,14 @@ const char* OverlongConfigKey() {
   return out.badKey;
 }
 
+const char* BinaryConfigBytes(std::vector<uint8_t>& bytes) {
+  BinaryWriter out;
+  SerializeConfig(out);
+  bytes.swap(out.bytes);
+  if (out.badKey != nullptr) bytes.clear();
+  return out.badKey;
+}
+
 int ReadBinaryConfig(const char* path) {
   int handle = FileOpen(path);
   if (handle == -1) return -1;

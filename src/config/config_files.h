@@ -1,5 +1,8 @@
 // Loading and saving the configuration: text kestran2.cfg, binary kestran2.dat.
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
 
 // Empties Config (visualMode stays).
 void ResetConfig();
@@ -7,6 +10,8 @@ void ResetConfig();
 // mode and font. The caller of a load attaches the area database heads.
 void FinishConfig();
 int ParseTextConfig(const char* path);   // -1 when the file cannot be opened
+// The same load from the bytes of a text configuration; path names it in the notices.
+void ParseTextConfigText(const std::string& bytes, const char* path);
 int ReadBinaryConfig(const char* path);  // -1 when missing, wrong signature or damaged
 // -1 when Config cannot be stored (see OverlongConfigKey) or the file cannot
 // be written or put in place; the old file is then left as it was, and error
@@ -16,6 +21,9 @@ int WriteBinaryConfig(const char* path, int* error = nullptr);
 // 65535 for template and comment formats), or of a list beyond its capacity;
 // null when everything can be stored.
 const char* OverlongConfigKey();
+// The bytes kestran2.dat gets for Config; null, or the key OverlongConfigKey
+// names (bytes then empty).
+const char* BinaryConfigBytes(std::vector<uint8_t>& bytes);
 // Writes the notices of the loads since the last call (ignored lines and words,
 // damaged tosser records) through ConsoleWrite, one log line each. Loads keep
 // them back because start-up loads before the log is open; console runs call

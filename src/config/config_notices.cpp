@@ -17,6 +17,7 @@ namespace {
 // the notices wait here until a console run shows them.
 constexpr int kMaxHeldNotices = 64;
 std::vector<std::string> heldNotices;
+std::vector<int> heldEntries;  // the language entry of each held notice
 std::vector<std::string> shownNotices;  // what the last FlushConfigNotices wrote
 bool refused = false;
 std::string notCompiledNotice;  // the held text of NoteNotCompiled
@@ -28,6 +29,7 @@ void Hold(int entry, const char* first, const char* second = "", const char* thi
   const char* args[] = {first, second, third, fourth, fifth};
   FormatMessageArgs(line, sizeof line, LangEntry(entry), args, 5);
   heldNotices.emplace_back(line);
+  heldEntries.push_back(entry);
 }
 
 // COMPILE's own notices: the console is open while it runs.
@@ -40,12 +42,31 @@ void Show(int entry, const char* first) {
 void ClearConfigNotices() {
   heldNotices.clear();
   refused = false;
+  heldEntries.clear();
+}
+
+void TakeConfigDiagnostics(std::vector<std::string>& notices) {
+  static const int kDiagnostics[] = {kLangConfigUnknownKey,   kLangConfigIndentedLine, kLangConfigBraceOpen,
+                                     kLangConfigFormatUnused, kLangConfigNoSuchArea,   kLangAreaPathTooLong,
+                                     kLangConfigUnknownCharset, kLangConfigAreaNoPath,  kLangConfigAreaTagPath};
+  notices.clear();
+  for (size_t i = 0; i < heldNotices.size(); i++) {
+    bool wanted = false;
+    for (int entry : kDiagnostics) wanted = wanted || heldEntries[i] == entry;
+    if (!wanted) continue;
+    std::string text = heldNotices[i];
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    notices.push_back(text);
+  }
+  heldNotices.clear();
+  heldEntries.clear();
 }
 
 void FlushConfigNotices() {
   for (const std::string& line : heldNotices) ConsoleWrite(line.c_str(), 12);
   shownNotices.assign(heldNotices.begin(), heldNotices.end());
   heldNotices.clear();
+  heldEntries.clear();
 }
 
 void FlushNewConfigNotices() {
@@ -55,6 +76,7 @@ void FlushNewConfigNotices() {
     if (!shown) ConsoleWrite(line.c_str(), 12);
   }
   heldNotices.clear();
+  heldEntries.clear();
 }
 
 void NoteIgnoredExcess(const char* key, int firstLine, int dropped, int limit, bool lines,
@@ -113,7 +135,11 @@ void NoteNotCompiled(const char* textFile, const char* binaryFile) {
 
 void DropNotCompiledNotice() {
   if (notCompiledNotice.empty()) return;
-  std::erase(heldNotices, notCompiledNotice);
+  for (size_t i = heldNotices.size(); i-- > 0;) {
+    if (heldNotices[i] != notCompiledNotice) continue;
+    heldNotices.erase(heldNotices.begin() + static_cast<long>(i));
+    heldEntries.erase(heldEntries.begin() + static_cast<long>(i));
+  }
 }
 
 void NoteUtf8Config(const char* file) { Hold(kLangConfigUtf8, file); }

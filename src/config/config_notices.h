@@ -1,8 +1,15 @@
 // Log lines about configuration content that could not be used.
 #pragma once
+#include <string>
+#include <vector>
 
 // Each load starts with no held notices: they describe the configuration in memory.
 void ClearConfigNotices();
+// The notices of the load just made that tell what COMPILE would (unknown
+// keys, a format without templates, a selector naming no area, an Area path
+// that cannot be scanned ...), without their line ends, handed over instead of
+// written; every held notice is then dropped.
+void TakeConfigDiagnostics(std::vector<std::string>& notices);
 
 // dropped lines of key beyond its limit of lines (lines), or dropped words
 // beyond the limit of words a line of key holds, were ignored; the first of

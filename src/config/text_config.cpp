@@ -10,6 +10,7 @@
 #include "config/config_checks.h"
 #include "config/config_files.h"
 #include "config/config_notices.h"
+#include "config/text_config_lines.h"
 #include "core/console/message_ids.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -41,21 +42,26 @@ struct TextParser {
   };
   Excess droppedLines[kListKeyCount + 1];
   Excess droppedWords[kListKeyCount + 1];
+  // When set, the lines are only recorded, with their places in the text, and
+  // Config is not touched.
+  std::vector<TextConfigLine>* survey = nullptr;
+  size_t lineStart = 0;
+  size_t wordsEnd = 0;
 };
+
+// The offset of the current character in the text.
+size_t Here(const TextParser& p) { return p.c == kEnd ? p.text.size() : p.pos - 1; }
 
 void Fetch(TextParser& p) {
   p.c = p.pos < p.text.size() ? static_cast<uint8_t>(p.text[p.pos++]) : kEnd;
 }
 
-// The file's bytes; one written in UTF-8 on the host becomes CP866, as every
-// text inside the program is.
-void ReadWholeFile(int handle, const char* path, std::string* text) {
-  char chunk[16384];
-  int got;
-  while ((got = FileRead(handle, chunk, sizeof chunk)) > 0) text->append(chunk, got);
-  if (!IsMultibyteUtf8(text->data(), static_cast<int>(text->size()))) return;
-  int length = Utf8BytesToCp866(text->data(), static_cast<int>(text->size()), text->data());
-  text->resize(length);
+// A file written in UTF-8 on the host becomes CP866, as every text inside the
+// program is.
+void TextToCp866(std::string& text, const char* path) {
+  if (!IsMultibyteUtf8(text.data(), static_cast<int>(text.size()))) return;
+  int length = Utf8BytesToCp866(text.data(), static_cast<int>(text.size()), text.data());
+  text.resize(length);
   NoteUtf8Config(path);
 }
 
@@ -222,6 +228,10 @@ void AddListEntry(TextParser& p, int keyIndex) {
 }
 
 void DispatchLine(TextParser& p) {
+  if (p.survey != nullptr) {
+    p.survey->push_back({p.lineStart, p.wordsEnd, Here(p), p.words});
+    return;
+  }
   const char* key = p.words[0].c_str();
   if (key[0] == 0) {  // indented lines and comment lines
     if (!p.indented || p.words.size() < 2) return;
@@ -246,9 +256,11 @@ void DispatchLine(TextParser& p) {
 void ParseLines(TextParser& p) {
   SkipBlanks(p);  // only the file's first line may be indented
   p.keyLine = p.lineNumber;
+  p.lineStart = Here(p);
   while (true) {
     p.words.emplace_back();
     ReadWord(p, p.words.back());
+    p.wordsEnd = Here(p);
     SkipBlanks(p);
     SkipComment(p);
     if (p.c == kEnd || IsLineBreak(p.c)) {
@@ -258,6 +270,7 @@ void ParseLines(TextParser& p) {
       while (IsLineBreak(p.c)) Advance(p);
       if (p.c == kEnd) break;
       p.keyLine = p.lineNumber;
+      p.lineStart = Here(p);
       p.indented = IsBlank(p.c);
     }
   }
@@ -268,17 +281,36 @@ void ParseLines(TextParser& p) {
 int ParseTextConfig(const char* path) {
   int handle = FileOpen(path);
   if (handle == -1) return -1;
+  std::string text;
+  char chunk[16384];
+  int got;
+  while ((got = FileRead(handle, chunk, sizeof chunk)) > 0) text.append(chunk, got);
+  FileClose(handle);
+  ParseTextConfigText(text, path);
+  return 0;
+}
+
+void ParseTextConfigText(const std::string& bytes, const char* path) {
   ClearConfigNotices();
   ResetConfig();
   TextParser* parser = new TextParser;
   parser->path = path;
-  ReadWholeFile(handle, path, &parser->text);
+  parser->text = bytes;
+  TextToCp866(parser->text, path);
   Fetch(*parser);
   ParseLines(*parser);
   NoteExcesses(*parser);
   FinishConfig();
   CheckConfigMeaning(path, parser->fileListLines);
   delete parser;
-  FileClose(handle);
-  return 0;
+}
+
+void SplitTextConfigLines(const std::string& text, std::vector<TextConfigLine>& lines) {
+  lines.clear();
+  TextParser* parser = new TextParser;
+  parser->text = text;
+  parser->survey = &lines;
+  Fetch(*parser);
+  ParseLines(*parser);
+  delete parser;
 }

@@ -6,18 +6,19 @@
 
 #include "config/config.h"
 #include "config/config_files.h"
+#include "config/config_notices.h"
 #include "config/config_snapshot.h"
+#include "config/text_config_writer.h"
 #include "core/console/console.h"
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
+#include "editor/config_pair_save.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "scan/area_database.h"
 #include "scan/temp_directory.h"
 
 namespace {
-
-bool backupKept = false;  // the first save of this run has kept the previous file
 
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
@@ -64,54 +65,6 @@ bool TempPathRefused(const char* before, std::string& notice) {
   return false;
 }
 
-// The whole content of path; false when it cannot be read.
-bool ReadWhole(const char* path, std::vector<uint8_t>& bytes) {
-  int handle = FileOpen(path);
-  if (handle == -1) return false;
-  uint8_t block[4096];
-  int got;
-  while ((got = FileRead(handle, block, sizeof block)) > 0) bytes.insert(bytes.end(), block, block + got);
-  FileClose(handle);
-  return got == 0;
-}
-
-// 0, or the reason the copy could not be made whole. Written under a
-// temporary name, so an older backup stays until the new one is complete.
-int WriteBackup(const char* backup, const std::vector<uint8_t>& bytes) {
-  char temporary[kMaxHostPath];
-  int handle = FileCreateReplacement(backup, temporary, sizeof temporary);
-  if (handle == -1) return LastFileError() != 0 ? LastFileError() : -1;
-  int written = bytes.empty() ? 0 : FileWrite(handle, bytes.data(), static_cast<int>(bytes.size()));
-  bool whole = written == static_cast<int>(bytes.size()) && FileCommit(handle) == 0;
-  int error = whole ? 0 : LastFileError();
-  if (FileClose(handle) == -1 && whole) {
-    whole = false;
-    error = LastFileError();
-  }
-  if (whole && FileRename(temporary, backup) == -1) {
-    whole = false;
-    error = LastFileError();
-  }
-  if (whole) return 0;
-  FileDelete(temporary);
-  return error != 0 ? error : -1;
-}
-
-// Keeps file as file + ".bak" before the first save of the run replaces it.
-// A file that cannot be opened (missing: the run started from kestran2.cfg)
-// has nothing to keep.
-bool BackupRefused(const char* file, std::string& notice) {
-  if (backupKept) return false;
-  std::vector<uint8_t> bytes;
-  if (!ReadWhole(file, bytes)) return false;
-  std::string backup = std::string(file) + ".bak";
-  int error = WriteBackup(backup.c_str(), bytes);
-  if (error == 0) return false;
-  notice = std::string(file) + " is not saved: its backup " + backup + " cannot be written: " +
-           Reason(error);
-  return true;
-}
-
 // The texts or counts that kestran2.dat cannot hold.
 bool ContentRefused(const char* file, std::string& notice) {
   const char* key = OverlongConfigKey();
@@ -128,6 +81,61 @@ int Refuse(ConfigSnapshot& before, const std::string& notice) {
   return kApplyRefused;
 }
 
+// kestran2.cfg beside kestran2.dat: the same name with ".cfg" for ".dat".
+std::string TextFileBeside(const char* file) {
+  std::string text = file;
+  size_t length = text.size();
+  if (length >= 4 && CompareNoCase(text.c_str() + length - 4, ".dat") == 0) return text.substr(0, length - 4) + ".cfg";
+  return text + ".cfg";
+}
+
+// What COMPILE would tell of the text just read, one notice.
+void TakeDiagnostics(std::string& diagnostics) {
+  std::vector<std::string> notes;
+  TakeConfigDiagnostics(notes);
+  diagnostics.clear();
+  for (const std::string& note : notes) {
+    bool ended = !note.empty() && (note.back() == '.' || note.back() == '?');
+    diagnostics += (diagnostics.empty() ? "" : " ") + note + (ended ? "" : ".");
+  }
+}
+
+// Whether text, read as COMPILE reads it, gives exactly binary; Config stays.
+bool CompilesTo(const std::string& text, const char* textFile, const std::vector<uint8_t>& binary,
+                std::string& diagnostics) {
+  ConfigSnapshot now;
+  TakeConfigSnapshot(now);
+  ParseTextConfigText(text, textFile);
+  std::vector<uint8_t> compiled;
+  BinaryConfigBytes(compiled);
+  TakeDiagnostics(diagnostics);
+  RestoreConfigSnapshot(now);
+  return compiled == binary;
+}
+
+// The new kestran2.cfg for Config, checked to compile to binary.
+bool TextRefused(const char* textFile, const char* file, const std::vector<uint8_t>& binary, std::string& oldText,
+                 bool& present, std::string& actual, std::string& text, std::string& diagnostics,
+                 std::string& notice) {
+  int error = 0;
+  if (!ReadWholeFile(textFile, oldText, present, error, actual)) {
+    notice = std::string(textFile) + " cannot be read (" + Reason(error) + "), so neither it nor " + file +
+             " is saved";
+    return true;
+  }
+  std::string reason;
+  if (UpdateTextConfig(oldText, text, reason) == -1) {
+    notice = reason + "; neither it nor " + file + " is saved";
+    return true;
+  }
+  if (!CompilesTo(text, actual.c_str(), binary, diagnostics)) {
+    notice = std::string(textFile) + " cannot be brought to say what " + file +
+             " would say (look at its brace groups and block comments); neither file is saved";
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string& notice,
@@ -136,15 +144,17 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   ConfigSnapshot before;
   TakeConfigSnapshot(before);
   change(workingCopy);
-  if (ContentRefused(file, notice) || TempPathRefused(before.record->tempPath, notice) ||
-      BackupRefused(file, notice))
+  TrimTempPath();  // as a load would leave it, so both files say the same
+  if (ContentRefused(file, notice) || TempPathRefused(before.record->tempPath, notice))
     return Refuse(before, notice);
-  int error = 0;
-  if (WriteBinaryConfig(file, &error) == -1) {
-    notice = std::string(file) + " is not saved: " + Reason(error);
+  std::vector<uint8_t> binary;
+  BinaryConfigBytes(binary);
+  std::string textFile = TextFileBeside(file);
+  std::string oldText, actual, text, diagnostics;
+  bool present = false;
+  if (TextRefused(textFile.c_str(), file, binary, oldText, present, actual, text, diagnostics, notice) ||
+      SavePair(actual.c_str(), text, present, oldText, file, binary, notice) == -1)
     return Refuse(before, notice);
-  }
-  backupKept = true;
   DropConfigSnapshot(before);
 
   // Only the explicit areas were written; the imported ones come back with
@@ -154,6 +164,8 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   if (ReadBinaryConfig(file) != -1) {
     LoadAreaDatabase();
     DropConfigSnapshot(written);
+    notice = diagnostics;
+    if (!notice.empty()) LogLine(("GRAPH: " + notice).c_str());
     return kApplySaved;
   }
   RestoreConfigSnapshot(written);
@@ -170,4 +182,4 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   return kApplySavedNotReread;
 }
 
-void ForgetConfigBackup() { backupKept = false; }
+void ForgetConfigBackup() { ForgetPairBackups(); }

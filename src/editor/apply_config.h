@@ -1,7 +1,8 @@
 // The one way the editor's dialogs store a change of the configuration: the
-// would-be configuration is checked, written in place of kestran2.dat through a
-// temporary file, and read back so that the loading's post-processing (tosser
-// import, area database) follows the new values.
+// would-be configuration is checked, written as kestran2.dat and, updated in
+// place, as kestran2.cfg (so that COMPILE of the text gives the same bytes),
+// both through temporary files, and read back so that the loading's
+// post-processing (tosser import, area database) follows the new values.
 #pragma once
 #include <string>
 
@@ -16,9 +17,12 @@ constexpr int kApplyRefused = -1;        // nothing stored; Config as it was
 // kApplySaved: written and read back. kApplyRefused: the result cannot be
 // stored (a text too long for its field, a list beyond its capacity, an unsafe
 // TempPath) or the file could not be written; Config has its old values and
-// the file is as it was. kApplySavedNotReread: Config keeps the values written.
-// Whenever it is not kApplySaved, notice holds the text for the user and the
-// log has it. The first save of a run keeps the file it replaces as file + ".bak".
+// the files are as they were. kApplySavedNotReread: Config keeps the values
+// written. Whenever it is not kApplySaved, notice holds the text for the user
+// and the log has it; after kApplySaved it holds what COMPILE would tell of the
+// text (unknown keys, a format without templates ...), or nothing. The text
+// file is file with ".cfg" for ".dat". The first save of a run keeps the files
+// it replaces as file + ".bak".
 int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string& notice,
                       const char* file = "kestran2.dat");
 

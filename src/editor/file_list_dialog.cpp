@@ -214,7 +214,7 @@ void TakeBrowsedPath() {
 void Store(bool close) {
   std::string notice;
   int result = ApplyConfigChange(StoreFileListLines, &dialog.lines, notice);
-  if (result != kApplySaved) TellUser(dialog.window, notice);
+  ShowApplyNotice(dialog.window, notice);
   if (result == kApplyRefused) return;
   if (close) PostMessage(dialog.window, MsgClose);
 }

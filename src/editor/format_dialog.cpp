@@ -74,7 +74,7 @@ void EditLine(int column);
 void Store(bool close) {
   std::string notice;
   int result = ApplyConfigChange(StoreFormatLines, &dialog.lines, notice);
-  if (result != kApplySaved) TellUser(dialog.window, notice);
+  ShowApplyNotice(dialog.window, notice);
   if (result == kApplyRefused) return;
   if (close) PostMessage(dialog.window, MsgClose);
 }

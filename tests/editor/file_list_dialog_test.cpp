@@ -98,7 +98,8 @@ TEST_F(FileListDialogTest, InsertInAnEmptyPaneShowsNoneAndThreeEmptyFields) {
 // Insert after it is dropped by Cancel, and the dialog closes.
 TEST_F(FileListDialogTest, ApplyThenCancelKeepsTheAppliedState) {
   dir.Write("t.fix", TosserRecord("T1", "/srv/t1"));
-  Node("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip\nTosser ALLFIX t.fix\nArea x/*.* X\n");
+  // PLAIN has a template, so the save tells nothing of the configuration.
+  Node("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip\nTosser ALLFIX t.fix\nArea x/*.* X\nBegList PLAIN x\n");
   TypeIntoField(69, "ALL");
   TypeIntoField(89, "PLAIN");
   TosserNameDelete();
@@ -118,8 +119,11 @@ TEST_F(FileListDialogTest, ApplyThenCancelKeepsTheAppliedState) {
             "Tosser[0](2)=ALLFIX|t.fix\n");
   EXPECT_EQ(Config.areaLineCount, 1);
   std::string stored = dir.Read("kestran2.dat");
-  EXPECT_EQ(stored, Compiled("Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip ALL PLAIN\n"
-                             "Tosser ALLFIX t.fix\nArea x/*.* None X\n"));
+  const char* text =
+      "Pack ZIP - zip\nFileList ZIP lists/a.txt lists/a.zip ALL PLAIN\n"
+      "Tosser ALLFIX t.fix\nArea x/*.* None X\nBegList PLAIN x\n";
+  EXPECT_EQ(stored, Compiled(text));
+  EXPECT_EQ(dir.Read("kestran2.cfg"), text);
 }
 
 // A new Tosser line (its default area file is here) and OK: the reload

@@ -111,6 +111,7 @@ constexpr int kLangUnpackerLeftEmpty = 87;
 constexpr int kLangUnpackerNoRoom = 88;
 constexpr int kLangAreaExtrasNotWritten = 89;  // %1S AreaInfo file
 constexpr int kLangScanDescriptionEdited = 90; // %1S area, %2S file
+constexpr int kLangCompileWouldDiscard = 91;   // %1S "kestran2.cfg", %2S "kestran2.dat"
 
 struct LangFallback {
   int index;
@@ -226,6 +227,9 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangAreaExtrasNotWritten,
      "%1S.extra could not be written: the lists show sizes of 4 GiB and more as stored and new files by their dates%ENTER"},
     {kLangScanDescriptionEdited, "%1S: the description of %2S was edited in files.bbs: the edit is kept%ENTER"},
+    {kLangCompileWouldDiscard,
+     "%2S is newer than %1S and says something else: COMPILE keeps it. To keep it, save any dialog in "
+     "kestran2 GRAPH (that writes %1S too); to use %1S, remove %2S and run COMPILE%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
