@@ -8,18 +8,23 @@
 #include <string>
 
 #include "config/config.h"
+#include "config/config_files.h"
+#include "config/config_snapshot.h"
 #include "core/console/console.h"
 #include "editor/editor_screen.h"
+#include "editor/notice_window.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "scan/area_database.h"
 #include "widgets/clipboard.h"
 #include "widgets/task.h"
 
 namespace {
 
 Task* editorTask = nullptr;
+std::string startNotice;  // what the editor tells once its desktop shows
 
 // The desktop without a wallpaper: the shipped wallpaper's average blue, darker
 // than the dialogs' face grey, so that their edges show.
@@ -46,10 +51,44 @@ void LogLoadNotes() {
               std::to_string(taskLoadNotes.missingArrows) + " of the four arrow images").c_str());
 }
 
-// The Task's callback: the load notes, then the editor's screen.
+// The Task's callback: the load notes, then the editor's screen, then what
+// start-up has to tell.
 int DesktopEvent(Widget* widget, int event) {
   if (widget == editorTask && event == EvCreated) LogLoadNotes();
-  return EditorEvent(widget, event);
+  int result = EditorEvent(widget, event);
+  if (widget == editorTask && event == EvCreated && !startNotice.empty()) {
+    LogAndOpenNotice(editorTask, startNotice.c_str());
+    startNotice.clear();
+  }
+  return result;
+}
+
+// A kestran2.dat that is there but cannot be read (start-up then read kestran2.cfg).
+bool BinaryConfigDamaged() {
+  int handle = FileOpen("kestran2.dat");
+  if (handle == -1) return false;
+  FileClose(handle);
+  ConfigSnapshot now;
+  TakeConfigSnapshot(now);
+  bool damaged = ReadBinaryConfig("kestran2.dat") == -1;
+  RestoreConfigSnapshot(now);
+  ConsoleSetVisual(Config.visualMode, Config.fontFile);
+  return damaged;
+}
+
+// The editor never shows a stale kestran2.dat as if it were current: a
+// kestran2.cfg changed after it is read instead (start-up read kestran2.cfg
+// already when kestran2.dat was missing or damaged), and the first save
+// writes kestran2.dat from it. A missing kestran2.dat is a node's normal
+// start and is not told.
+void ChooseConfiguration() {
+  const char* then = ", and the first save writes kestran2.dat from it";
+  if (FileIsNewer("kestran2.cfg", "kestran2.dat") && ParseTextConfig("kestran2.cfg") != -1) {
+    LoadAreaDatabase();
+    startNotice = std::string("kestran2.cfg is newer than kestran2.dat: the editor shows kestran2.cfg") + then;
+  } else if (BinaryConfigDamaged()) {
+    startNotice = std::string("kestran2.dat cannot be read: the editor shows kestran2.cfg") + then;
+  }
 }
 
 // KESTRAN_INPUT_TRACE names a file that gets one line for every change of the
@@ -87,6 +126,7 @@ int RunGraphicalEditor() {
     LogLine((std::string("GRAPH: no window: ") + DisplayError()).c_str());
     return 1;
   }
+  ChooseConfiguration();
   InputTrace trace;
   trace.Start();
   // A paste of characters code page 866 lacks is logged.

@@ -2,6 +2,8 @@
 // written, refused or left alone, and the commands after it using the result.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <cstdio>
 #include <string>
 
@@ -112,6 +114,45 @@ TEST_F(CompileTest, CommandsAfterItUseTheCompiledConfiguration) {
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(dir.Exists("new.dat")) << dir.Read("run.log");
   EXPECT_FALSE(dir.Exists("old.dat"));
+}
+
+// A kestran2.dat saved after the text and saying something else (by a program
+// that did not write the text) is kept: COMPILE refuses, exit 2, and SCAN after
+// it runs on the saved configuration. One that says the same is compiled over.
+TEST_F(CompileTest, NeverCompilesOverANewerSaveThatDiffers) {
+  struct Case {
+    const char* name;
+    const char* savedAreaInfo;
+    int exitCode;
+    const char* databaseMade;
+  };
+  const Case cases[] = {{"the save differs", "saved.dat", 2, "saved.dat"},
+                        {"the save says the same", "text.dat", 0, "text.dat"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir node;
+    node.Write("english.lng", dir.Read("english.lng"));
+    node.Write("area/readme.txt", "Hello.\n");
+    std::string common = std::string(kBase) + "AreaTemp new.tmp\nTempPath tmp\nArea area/*.* A\n";
+    node.Write("kestran2.cfg", common + "AreaInfo text.dat\n");
+    std::string saved = BinaryOf(common + "AreaInfo " + c.savedAreaInfo + "\n");
+    node.Write("kestran2.dat", saved);
+    struct timeval older[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimes(node.File("kestran2.cfg").c_str(), older), 0);
+    ProgramResult run = RunKestran(node.path, {"COMPILE", "SCAN"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+    std::string log = node.Read("run.log");
+    bool refused = c.exitCode == 2;
+    EXPECT_EQ(log.find("kestran2.dat is newer than kestran2.cfg and says something else: COMPILE keeps it. "
+                       "To keep it, save any dialog in kestran2 GRAPH (that writes kestran2.cfg too); to use "
+                       "kestran2.cfg, remove kestran2.dat and run COMPILE\r\n") != std::string::npos,
+              refused)
+        << log;
+    if (refused) {
+      EXPECT_EQ(node.Read("kestran2.dat"), saved);
+    }
+    EXPECT_TRUE(node.Exists(c.databaseMade)) << log;
+  }
 }
 
 }  // namespace
