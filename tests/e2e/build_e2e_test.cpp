@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/run_program.h"
+#include "support/tosser_record.h"
 
 namespace {
 
@@ -77,17 +78,6 @@ TEST_F(BuildRun, FurtherNameSelectsExactlyTheAreasCarryingIt) {
   // EMPTY carries the name too, but an area without files is never listed.
   EXPECT_EQ(dir.Read("f.txt"),
             "List A\r\n[ONE 2]\r\nalpha.txt 0 Alpha text\r\nbeta.bin 2 Fixed text\r\n--\r\n1.ONE total 2\r\n");
-}
-
-// A tosser's area file: 1140-byte records, the tag at 0 and the directory at 116,
-// each one length byte and its characters.
-std::string TosserRecord(const std::string& tag, const std::string& directory) {
-  std::string record(1140, '\0');
-  record[0] = static_cast<char>(tag.size());
-  record.replace(1, tag.size(), tag);
-  record[116] = static_cast<char>(directory.size());
-  record.replace(117, directory.size(), directory);
-  return record;
 }
 
 TEST_F(BuildRun, GroupNameOfTosserAreasSelectsThoseAreas) {

@@ -14,6 +14,7 @@
 #include "dialog_fixture.h"
 #include "editor/apply_config.h"
 #include "platform/codepage.h"
+#include "support/tosser_record.h"
 
 namespace {
 
@@ -49,15 +50,6 @@ void InsertEntry(ConfigList& list, int index, std::initializer_list<const char*>
   list.lines[index] = ConfigLine{};
   list.count++;
   SetEntry(list, index, words);
-}
-
-std::string TosserRecord(const std::string& tag, const std::string& directory) {
-  std::string record(1140, '\0');
-  record[0] = static_cast<char>(tag.size());
-  record.replace(1, tag.size(), tag);
-  record[116] = static_cast<char>(directory.size());
-  record.replace(117, directory.size(), directory);
-  return record;
 }
 
 std::string Cp866(const std::string& utf8) {

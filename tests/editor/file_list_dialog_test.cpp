@@ -15,6 +15,7 @@
 #include "editor/main_dialog.h"
 #include "platform/strings.h"
 #include "widgets/window.h"
+#include "support/tosser_record.h"
 
 namespace {
 
@@ -46,16 +47,6 @@ void Cancel() { Press(426, 347, 494, 362); }
 void TypeIntoField(int top, const std::string& keys) {
   ClickAt(280, top + 7);
   Type(keys);
-}
-
-// One record of a tosser area file: the tag at 0, the directory at 116.
-std::string TosserRecord(const std::string& tag, const std::string& directory) {
-  std::string record(1140, '\0');
-  record[0] = static_cast<char>(tag.size());
-  record.replace(1, tag.size(), tag);
-  record[116] = static_cast<char>(directory.size());
-  record.replace(117, directory.size(), directory);
-  return record;
 }
 
 struct Seen {

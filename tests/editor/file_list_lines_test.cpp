@@ -11,6 +11,7 @@
 #include "config/config_dump.h"
 #include "config/config_fixture.h"
 #include "editor/format_lines.h"
+#include "support/tosser_record.h"
 
 namespace {
 
@@ -20,17 +21,6 @@ std::string Repeat(const std::string& line, int count) {
   std::string text;
   for (int i = 0; i < count; i++) text += line + "\n";
   return text;
-}
-
-// One record of a tosser area file (1140 bytes): the tag at 0 and the
-// directory at 116, each with a length byte.
-std::string TosserRecord(const std::string& tag, const std::string& directory) {
-  std::string record(1140, '\0');
-  record[0] = static_cast<char>(tag.size());
-  record.replace(1, tag.size(), tag);
-  record[116] = static_cast<char>(directory.size());
-  record.replace(117, directory.size(), directory);
-  return record;
 }
 
 using Kind = FileListKind;
