@@ -57,6 +57,7 @@ void Compile() {
   FlushNewConfigNotices();
   WriteEntry(kLangCompileRead, kTextConfig);
   if (ConfigRefused()) {
+    DropConfigSnapshot(before);
     // The commands after COMPILE run on the kestran2.dat that was good before.
     ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangCompileRefused), kTextConfig, kBinaryConfig), 12);
     MarkCommandFailed();

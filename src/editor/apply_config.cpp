@@ -9,6 +9,7 @@
 #include "config/config_notices.h"
 #include "config/config_snapshot.h"
 #include "config/text_config_writer.h"
+#include "core/commands/run_lock.h"
 #include "core/console/console.h"
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
@@ -65,6 +66,18 @@ bool TempPathRefused(const char* before, std::string& notice) {
   return false;
 }
 
+// An Area line without a directory: COMPILE of the text would drop it.
+bool AreaWithoutPath(std::string& notice) {
+  for (int i = 0; i < Config.areaLineCount; i++) {
+    const ConfigLine& area = Config.areas.lines[i];
+    if (area.wordCount > 0 && area.w[0] != nullptr && area.w[0][0] != 0) continue;
+    notice = "Area line " + std::to_string(i + 1) +
+             " names no directory: give it a path or delete it; nothing is saved";
+    return true;
+  }
+  return false;
+}
+
 // The texts or counts that kestran2.dat cannot hold.
 bool ContentRefused(const char* file, std::string& notice) {
   const char* key = OverlongConfigKey();
@@ -108,9 +121,10 @@ bool CompilesTo(const std::string& text, const char* textFile, const std::vector
   ParseTextConfigText(text, textFile);
   std::vector<uint8_t> compiled;
   BinaryConfigBytes(compiled);
+  bool refused = ConfigRefused();  // COMPILE would not write it at all
   TakeDiagnostics(diagnostics);
   RestoreConfigSnapshot(now);
-  return compiled == binary;
+  return !refused && compiled == binary;
 }
 
 // The new kestran2.cfg for Config, checked to compile to binary.
@@ -136,16 +150,12 @@ bool TextRefused(const char* textFile, const char* file, const std::vector<uint8
   return false;
 }
 
-}  // namespace
-
-int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string& notice,
-                      const char* file) {
-  notice.clear();
+int StoreChange(ConfigChange change, const void* workingCopy, std::string& notice, const char* file) {
   ConfigSnapshot before;
   TakeConfigSnapshot(before);
   change(workingCopy);
   TrimTempPath();  // as a load would leave it, so both files say the same
-  if (ContentRefused(file, notice) || TempPathRefused(before.record->tempPath, notice))
+  if (ContentRefused(file, notice) || AreaWithoutPath(notice) || TempPathRefused(before.record->tempPath, notice))
     return Refuse(before, notice);
   std::vector<uint8_t> binary;
   BinaryConfigBytes(binary);
@@ -180,6 +190,23 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   notice = std::string(file) + " is saved but cannot be read back; the editor goes on with the values saved";
   LogLine(("GRAPH: " + notice).c_str());
   return kApplySavedNotReread;
+}
+
+}  // namespace
+
+int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string& notice,
+                      const char* file) {
+  notice.clear();
+  // No save while another run writes the node's files; the editor does not
+  // wait for it.
+  if (!TryRunLock(file)) {
+    notice = std::string(file) + " is not saved: " + RunLockProblem();
+    LogLine(("GRAPH: " + notice).c_str());
+    return kApplyRefused;
+  }
+  int result = StoreChange(change, workingCopy, notice, file);
+  ReleaseRunLock();
+  return result;
 }
 
 void ForgetConfigBackup() { ForgetPairBackups(); }

@@ -228,8 +228,7 @@ TEST_F(ConfigTextSaveTest, TheDiagnosticsOfTheSavedTextComeWithTheSave) {
   ASSERT_EQ(ApplyConfigChange(RunChange, &change, notice), kApplySaved) << notice;
   EXPECT_EQ(notice,
             "kestran2.cfg, line 1: unknown key Colour: the line is ignored. "
-            "kestran2.cfg, line 2: the Area path \"my files/*.*\" is empty or holds a blank: is that the directory "
-            "meant? kestran2.cfg, line 3: the FileList selects Y, which names no area.");
+            "kestran2.cfg, line 3: the FileList selects Y, which names no area.");
 }
 
 }  // namespace
