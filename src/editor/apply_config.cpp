@@ -66,6 +66,34 @@ bool TempPathRefused(const char* before, std::string& notice) {
   return false;
 }
 
+bool SameParams(const ConfigRecord& before) {
+  if (before.paramCount != Config.paramCount) return false;
+  for (int j = 1; j < Config.paramCount && j < kParamSlots; j++)
+    if (CompareNoCase(Text(before.params[j]), Text(Config.params[j])) != 0) return false;
+  return true;
+}
+
+// A changed Param list that would make a plain kestran2 run show nothing but
+// its usage screen: a word no command knows, or GRAPH, LNG or HELP with others.
+bool ParamRefused(const ConfigRecord& before, std::string& notice) {
+  if (SameParams(before)) return false;
+  int words = Config.paramCount - 1;
+  for (int j = 1; j <= words && j < kParamSlots; j++) {
+    const char* word = Text(Config.params[j]);
+    bool command = CompareNoCase(word, "SCAN") == 0 || CompareNoCase(word, "BUILD") == 0 ||
+                   CompareNoCase(word, "COMPILE") == 0;
+    bool alone = CompareNoCase(word, "GRAPH") == 0 || CompareNoCase(word, "LNG") == 0 ||
+                 CompareNoCase(word, "HELP") == 0;
+    if (command || (alone && words == 1)) continue;
+    notice = std::string("Param is not stored: ") +
+             (alone ? std::string(word) + " runs only alone"
+                    : "\"" + std::string(word) + "\" is no command (SCAN, BUILD, COMPILE; GRAPH, LNG or HELP alone)") +
+             ", so a plain kestran2 would only show its usage";
+    return true;
+  }
+  return false;
+}
+
 // An Area line without a directory: COMPILE of the text would drop it.
 bool AreaWithoutPath(std::string& notice) {
   for (int i = 0; i < Config.areaLineCount; i++) {
@@ -155,7 +183,8 @@ int StoreChange(ConfigChange change, const void* workingCopy, std::string& notic
   TakeConfigSnapshot(before);
   change(workingCopy);
   TrimTempPath();  // as a load would leave it, so both files say the same
-  if (ContentRefused(file, notice) || AreaWithoutPath(notice) || TempPathRefused(before.record->tempPath, notice))
+  if (ContentRefused(file, notice) || AreaWithoutPath(notice) || ParamRefused(*before.record, notice) ||
+      TempPathRefused(before.record->tempPath, notice))
     return Refuse(before, notice);
   std::vector<uint8_t> binary;
   BinaryConfigBytes(binary);

@@ -199,8 +199,18 @@ void CreateControls(Widget* dialog) {
   new Button(dialog, nullptr, 344, 224, 412, 239, "Cancel", kButtonNotify, kCancelButton, face);
 }
 
+// A path inside the start directory, where relative configuration paths are
+// taken from, comes back relative to it ("./" for the directory itself), so
+// that the configuration moves with the node's directory.
+std::string RelativeToStart(const std::string& path) {
+  std::string start = WithSlash(startDir);
+  if (start == "/" || path.compare(0, start.size(), start) != 0) return path;
+  std::string rest = path.substr(start.size());
+  return rest.empty() ? "./" : rest;
+}
+
 void Finish(Widget* dialog, bool chosen) {
-  browseResult = chosen ? SelectedDirectory(dialog) + FieldText(dialog, kNameField) : "";
+  browseResult = chosen ? RelativeToStart(SelectedDirectory(dialog) + FieldText(dialog, kNameField)) : "";
   PostMessage(dialog, MsgClose);
 }
 

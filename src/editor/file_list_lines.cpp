@@ -142,9 +142,26 @@ int DeleteLineName(FileListLines& lines, FileListKind kind, int line, int k) {
   return 0;
 }
 
-int PutBrowsedPath(FileListLines& lines, FileListKind kind, int at, const std::string& path,
+namespace {
+
+// An area is a directory and a file mask: a browsed directory keeps the
+// line's old mask, or gets "*.*".
+std::string AreaMask(const std::string& path, const std::string& old) {
+  if (path.empty() || path.back() != '/') return path;
+  size_t slash = old.rfind('/');
+  std::string mask = slash == std::string::npos ? old : old.substr(slash + 1);
+  if (mask.find_first_of("*?") == std::string::npos) mask = "*.*";
+  return path + mask;
+}
+
+}  // namespace
+
+int PutBrowsedPath(FileListLines& lines, FileListKind kind, int at, const std::string& browsed,
                    std::string& why) {
   WorkingLines& list = LinesOf(lines, kind);
+  std::string path = browsed;
+  if (kind == FileListKind::Area)
+    path = AreaMask(browsed, HasLine(list, at) && !list[at].words.empty() ? list[at].words[0] : "");
   if (HasLine(list, at)) {
     list[at].words[ShownWordOf(kind)] = path;
     return at;

@@ -21,9 +21,12 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 const char kSite[] =
+    "# The node's configuration, by hand\n"
     "LengFile english.lng\nFontFile kestran2.fnt\nCursorFile kestran2.cur\n"
-    "PakFile kestran2.pak\nPaperFile desktop.bmp\nLogFile run.log\n"
+    "PakFile kestran2.pak\nPaperFile desktop.bmp\nLogFile run.log   # each run appends\n"
+    "\n"
     "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nArea files/*.* MAIN\n"
+    "\n#[ archivers:\n   the one for ZIP ]\n"
     "Unpack .ZIP .Z?? unzip -o %ARCHIVE\n";
 
 class EditorDialogsE2e : public ::testing::Test {
@@ -67,6 +70,17 @@ class EditorDialogsE2e : public ::testing::Test {
     return compiled.Read("kestran2.dat");
   }
 
+  // The save wrote kestran2.cfg as expected beside kestran2.dat, and COMPILE of
+  // it leaves kestran2.dat as the save wrote it.
+  void ExpectTextAndCompile(const std::string& expected) {
+    std::string saved = dir.Read("kestran2.dat");
+    EXPECT_EQ(dir.Read("kestran2.cfg"), expected);
+    EXPECT_EQ(dir.Read("kestran2.cfg.bak"), kSite);
+    ProgramResult run = RunKestran(dir.path, {"COMPILE"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(dir.Read("kestran2.dat"), saved);
+  }
+
   ScratchDir dir;
   XServer server;
   ChildProcess program;
@@ -104,6 +118,7 @@ TEST_F(EditorDialogsE2e, AnUnpackerAddedByMouseAndKeysIsSaved) {
 
   EXPECT_EQ(dir.Read("kestran2.dat"), Compiled(std::string(kSite) + "Unpack .ARJ {} unarj %ARCHIVE\n"))
       << dir.Read("run.log");
+  ExpectTextAndCompile(std::string(kSite) + "Unpack .ARJ {} unarj %ARCHIVE\n");
 }
 
 TEST_F(EditorDialogsE2e, ARuleWithItsFormatWrittenInTheTemplateEditorIsSaved) {
@@ -131,6 +146,7 @@ TEST_F(EditorDialogsE2e, ARuleWithItsFormatWrittenInTheTemplateEditorIsSaved) {
   Do("key alt+x");
   EXPECT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
   EXPECT_EQ(dir.Read("kestran2.dat"), Compiled(std::string(kSite) + "Comment .TXT %1S\n")) << dir.Read("run.log");
+  ExpectTextAndCompile(std::string(kSite) + "Comment .TXT %1S\n");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // then holds what COMPILE makes of the configuration with that LogFile.
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -103,6 +105,54 @@ TEST_F(GraphMainDialogE2e, ALogFileTypedAndOkIsWhatCompileMakes) {
   ASSERT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
   EXPECT_NE(dir.Read("kestran2.dat"), "");
+  // The save changed the LogFile line of kestran2.cfg and nothing else, and
+  // COMPILE of it leaves kestran2.dat as the save wrote it.
+  EXPECT_EQ(dir.Read("kestran2.cfg"), config);
+  std::string saved = dir.Read("kestran2.dat");
+  ASSERT_EQ(RunKestran(dir.path, {"COMPILE"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("kestran2.dat"), saved);
+}
+
+// A kestran2.cfg changed after kestran2.dat was saved is what the editor
+// shows, and it says so; a save then writes kestran2.dat from it.
+TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileIsShownAndSaid) {
+  ScratchDir older;
+  std::string stale = kConfig;
+  stale.replace(stale.find("AreaInfo areas.dat"), 18, "AreaInfo stale.dat");
+  WriteSite(older, stale);
+  ASSERT_EQ(RunKestran(older.path, {"COMPILE"}).exitCode, 0);
+  dir.Write("kestran2.dat", older.Read("kestran2.dat"));
+  struct timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimes(dir.File("kestran2.dat").c_str(), past), 0);
+  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find("GRAPH: kestran2.cfg is newer") == std::string::npos;
+       waited += 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(dir.Read("run.log").find("GRAPH: kestran2.cfg is newer than kestran2.dat: the editor shows kestran2.cfg, "
+                                     "and the first save writes kestran2.dat from it"),
+            std::string::npos)
+      << dir.Read("run.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(WaitForScreen([&] { return true; }));
+  KeepScreen("graph-newer-text.png");
+  ASSERT_EQ(Click(400, 328), 0);  // the notice's OK
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitForScreen([&] { return true; }));
+  KeepScreen("graph-newer-text-read.png");
+  ASSERT_EQ(Click(98, 8), 0);  // Options
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
+  ASSERT_EQ(Click(98, 56), 0);  // Main
+  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
+  ASSERT_EQ(Click(292, 463), 0);  // OK, nothing changed
+  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
+  Tool("key alt+x");
+  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  ScratchDir compiled;
+  WriteSite(compiled, kConfig);
+  ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
+  EXPECT_EQ(dir.Read("kestran2.cfg"), kConfig);
 }
 
 // Cyrillic typed with the desktop's keyboard (xdotool types each letter through
@@ -152,7 +202,7 @@ TEST_F(GraphMainDialogE2e, ABrowsedLogFileIsStored) {
 
   ScratchDir compiled;
   std::string config = kConfig;
-  config.replace(config.find("run.log"), 7, dir.path + "/logs/a.log");
+  config.replace(config.find("run.log"), 7, "logs/a.log");  // relative to the start directory
   WriteSite(compiled, config);
   ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
   EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));

@@ -91,6 +91,13 @@ TEST_F(ApplyConfigTest, WithoutAPreviousFileNothingIsKept) {
   EXPECT_NE(dir.Read("kestran2.dat"), "");
 }
 
+void SetParams(std::initializer_list<const char*> words) {
+  for (char*& word : Config.params) FreeConfigText(word);
+  int j = 1;
+  for (const char* word : words) Config.params[j++] = NewConfigText(word);
+  Config.paramCount = j;
+}
+
 struct RefusedCase {
   const char* name;
   std::function<void(const ScratchDir&)> prepare;
@@ -108,6 +115,10 @@ TEST_F(ApplyConfigTest, AFailedSaveLeavesFileAndConfigAsTheyWere) {
        [](const ScratchDir&) { SetText(Config.areaInfo, std::string(300, 'a')); }, "is not saved: AreaInfo does not fit"},
       {"a template line too many", [](const ScratchDir&) {},
        [](const ScratchDir&) { Config.begLists.count = 101; }, "BegList does not fit"},
+      {"Param with GRAPH and another word", [](const ScratchDir&) {},
+       [](const ScratchDir&) { SetParams({"GRAPH", "SCAN"}); }, "Param is not stored: GRAPH runs only alone"},
+      {"Param with a word no command knows", [](const ScratchDir&) {},
+       [](const ScratchDir&) { SetParams({"SCAN", "BIULD"}); }, "Param is not stored: \"BIULD\" is no command"},
       {"TempPath the home directory", [](const ScratchDir&) {},
        [](const ScratchDir&) { SetText(Config.tempPath, getenv("HOME") ? getenv("HOME") : "/"); },
        "is not stored"},

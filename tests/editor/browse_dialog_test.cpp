@@ -81,16 +81,17 @@ TEST_F(BrowseDialogTest, Navigation) {
   std::vector<std::string> places = {"/"};
   if (!Home().empty() && Home() != "/") places.push_back(Home());
   const Case cases[] = {
-      {"OK without a selection", root, [] {}, true, root + "/", {"...", "one"}, {"kestran2.cfg", "kestran2.dat"}},
+      // Paths inside the start directory come back relative to it.
+      {"OK without a selection", root, [] {}, true, "./", {"...", "one"}, {"kestran2.cfg", "kestran2.dat"}},
       {"a subdirectory clicked once shows its files", root, [] { Click(DirectoryRow(1)); }, true,
-       root + "/one/", {"...", "one"}, {"other.txt"}},
+       "one/", {"...", "one"}, {"other.txt"}},
       {"two levels down and a file", root,
        [] {
          DoubleClick(DirectoryRow(1));
          DoubleClick(DirectoryRow(1));
          Click(FileRow(0));
        },
-       true, root + "/one/two/file.log", {"..."}, {"file.log"}},
+       true, "one/two/file.log", {"..."}, {"file.log"}},
       {"up from a subdirectory", root + "/one/two", [] { DoubleClick(DirectoryRow(0)); }, true,
        root + "/one/", {"...", "two"}, {"other.txt"}},
       {"up from the root shows the places", "/", [] { DoubleClick(DirectoryRow(0)); }, true, "/", places, {}},
@@ -180,7 +181,7 @@ TEST_F(BrowseDialogTest, LinksLongNamesUnlistableNamesAndADirectoryThatVanished)
   Click(FileRow(3)).Wait(1);
   Click(kBrowseOk).Wait(2);
   RunBrowse();
-  EXPECT_EQ(browseResult, dir.path + "/" + longName);
+  EXPECT_EQ(browseResult, longName);
 }
 
 // Run as root, the dialog runs under an unprivileged user id, for whom a

@@ -88,12 +88,8 @@ TEST_F(ConfigTextSaveTest, EachChangeRewritesOnlyItsLinesAndCompilesToTheSavedFi
       {"a value emptied loses its lines, the shadowed one too",
        "DOSShell sh\nAreaInfo a.dat\nDOSShell bash\nLogFile k.log\n", [] { SetText(Config.dosShell, ""); },
        "AreaInfo a.dat\nLogFile k.log\n"},
-      {"words with a blank or a # get braces, an empty word {}",
-       "Param SCAN\n", [] {
-         SetText(Config.logFile, "my logs/k#1.log");
-         SetText(Config.params[1], "");
-       },
-       "Param {}\nLogFile {my logs/k#1.log}\n"},
+      {"words with a blank or a # get braces", "Param SCAN\n", [] { SetText(Config.logFile, "my logs/k#1.log"); },
+       "Param SCAN\nLogFile {my logs/k#1.log}\n"},
       {"of two Param lines the one that counts is rewritten", "Param SCAN\nParam BUILD\n",
        [] {
          Config.params[2] = NewConfigText("BUILD");

@@ -192,7 +192,7 @@ TEST_F(FileListDialogTest, BrowseIntoAnEmptyAreaListInsertsTheChosenPath) {
   ASSERT_EQ(RunGui(run), 0);
   StringCopy(startDir, savedStart);
   EXPECT_FALSE(FileListDialogOpen());
-  EXPECT_EQ(DumpedLines({"Area"}), "Area[0](1)=" + dir.path + "/kestran2.cfg\n");
+  EXPECT_EQ(DumpedLines({"Area"}), "Area[0](1)=kestran2.cfg\n");  // relative to the start directory
   EXPECT_STREQ(Config.logFile, "old.log");
   EXPECT_EQ(mainLogFile, "old.log");
 }

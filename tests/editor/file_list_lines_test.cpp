@@ -96,6 +96,14 @@ TEST_F(FileListLinesTest, EditsStoreWhatTheFieldsShow) {
                 PutBrowsedPath(l, Kind::Area, -1, "/srv/a/*.*", why);
        },
        0, "FileList[0](5)=NONE||/srv/all.zip||\nArea[0](1)=/srv/a/*.*\nTosser[0](2)=ALLFIX|/ff/fareas.fix\n"},
+      {"a browsed directory keeps the area's mask, or gets *.*; a mask chosen stays",
+       "Area old/*.zip Z\nArea plain Y\nArea x/*.* X\n",
+       [](FileListLines& l) {
+         std::string why;
+         return PutBrowsedPath(l, Kind::Area, 0, "new/", why) | (PutBrowsedPath(l, Kind::Area, 1, "/srv/", why) - 1) |
+                (PutBrowsedPath(l, Kind::Area, 2, "y/*.txt", why) - 2);
+       },
+       0, "Area[0](2)=new/*.zip|Z\nArea[1](2)=/srv/*.*|Y\nArea[2](2)=y/*.txt|X\n"},
       {"Browse replaces the shown word of the current line", "FileList NONE a b ALL P\nFileList ZIP c d\n",
        [](FileListLines& l) { std::string why; return PutBrowsedPath(l, Kind::FileList, 1, "/x.zip", why) - 1; }, 0,
        "FileList[0](5)=NONE|a|b|ALL|P\nFileList[1](3)=ZIP|c|/x.zip\n"},
