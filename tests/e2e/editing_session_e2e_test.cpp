@@ -1,7 +1,8 @@
 // The whole editor as a sysop uses it: the editing session of editing_session.h
 // on the demo node, once in-process through the real frame loop on the
 // headless display and once with the real kestran2 GRAPH under Xvfb driven by
-// xdotool. Either way kestran2.dat must be what COMPILE makes of the
+// xdotool. Either way kestran2.cfg must be the expected text, written in place,
+// and kestran2.dat what COMPILE makes of the
 // configuration written by hand, and the lists Run > Filelist made must be
 // those kestran2 SCAN BUILD makes on that configuration.
 #include <gtest/gtest.h>
@@ -89,6 +90,13 @@ void ExpectSameResults(const Reference& reference, const ScratchDir& dir) {
   // manual.pdf has the description format edited in the session.
   EXPECT_NE(packed.find("[SOFTWARE]\r\nfaq.txt"), std::string::npos) << packed;
   EXPECT_NE(list.find("A document in PDF file"), std::string::npos) << list;
+  // kestran2.cfg says the same: written in place, it is the hand-written
+  // expected text, and COMPILE of it leaves kestran2.dat as the session saved it.
+  EXPECT_EQ(read("kestran2.cfg"), reference.expectedConfig);
+  std::string saved = read("kestran2.dat");
+  ProgramResult compile = RunKestran(dir.File(kNode), {"COMPILE"});
+  EXPECT_EQ(compile.exitCode, 0) << compile.output;
+  EXPECT_TRUE(read("kestran2.dat") == saved) << "COMPILE changed the kestran2.dat the session saved";
 }
 
 // ---- In-process -------------------------------------------------------------

@@ -73,7 +73,7 @@ TEST_F(MainDialogTest, BrowsingForLogFileThroughTwoDirectoriesStoresItsPath) {
   Click(kMainOk).Wait(2);
   ASSERT_EQ(RunGui(run), 0);
 
-  std::string path = dir.path + "/one/two/file.log";
+  std::string path = "one/two/file.log";  // relative to the start directory
   EXPECT_EQ(shown, path);
   EXPECT_STREQ(Config.logFile, path.c_str());
   EXPECT_FALSE(MainDialogOpen());
@@ -98,8 +98,9 @@ TEST_F(MainDialogTest, VisualChoicesAndParamWordsRoundTrip) {
        "Param SCAN BUILD\n", "VESA", 1},
       {"a word replaced from the choices", kConfig,
        [] { Click(kParamButton).Wait(1); Click(ParamChoice(2)); }, false, "Param COMPILE BUILD\n", "TEXT", 0},
-      {"Insert before the current word", kConfig, [] { Click(kMainInsert); }, false,
-       "Param GRAPH SCAN BUILD\n", "TEXT", 0},
+      // GRAPH runs only alone: with other words a plain run would show the usage.
+      {"Insert before the current word is refused", kConfig, [] { Click(kMainInsert); }, false,
+       "Param SCAN BUILD\n", "TEXT", 0},
       {"Delete both words keeps the Param line", kConfig,
        [] { Click(kMainDelete); Click(ParamRow(0)); Click(kMainDelete); Click(kMainDelete); }, false,
        "Param\n", "TEXT", 0},
@@ -162,13 +163,15 @@ TEST_F(MainDialogTest, AFailedSaveShowsANoticeAndKeepsTheDialog) {
   };
   const Case cases[] = {
       {"kestran2.dat.new is a directory", [this] { mkdir(dir.File("kestran2.dat.new").c_str(), 0755); },
-       [] { Click(kMainInsert); Click(kMainOk); }, "kestran2.dat is not saved: Is a directory"},
+       [] { Click(kVisualButton).Wait(1); Click(VisualChoice(2)); Click(kMainOk); },
+       "kestran2.dat is not saved: Is a directory"},
       {"kestran2.dat is a directory",
        [this] {
          unlink(dir.File("kestran2.dat").c_str());
          mkdir(dir.File("kestran2.dat").c_str(), 0755);
        },
-       [] { Click(kMainInsert); Click(kMainApply); }, "kestran2.dat is not saved: Is a directory"},
+       [] { Click(kVisualButton).Wait(1); Click(VisualChoice(2)); Click(kMainApply); },
+       "kestran2.dat is not saved: Is a directory"},
       {"a TempPath that holds files", [this] { dir.Write("downloads/keep.zip", "z"); },
        [] {
          Click(MainBrowseButton(kTempPathRow)).Wait(1);
@@ -217,6 +220,11 @@ TEST_F(MainDialogTest, APathLongerThanItsFieldIsRefusedWhole) {
   while (deep.size() < 299) deep += "/" + std::string(std::min<size_t>(60, 299 - deep.size() - 1), 'd');
   ASSERT_EQ(deep.size(), 299u);
   std::filesystem::create_directories(deep);
+  // A sibling of the same length, outside the start directory, so the path
+  // comes back whole rather than relative.
+  std::string sibling = deep.substr(0, deep.rfind('/') + 1);
+  sibling += std::string(deep.size() - sibling.size(), 'e');
+  std::filesystem::create_directories(sibling);
   StringCopy(startDir, deep.c_str());
   std::string field;
   bool noticeOpen = false;
@@ -229,11 +237,13 @@ TEST_F(MainDialogTest, APathLongerThanItsFieldIsRefusedWhole) {
   };
   Timeline().Wait(2);
   Click(MainBrowseButton(kLogFileRow)).Wait(1);
+  DoubleClick(DirectoryRow(0)).Wait(1);  // up
+  Click(DirectoryRow(2)).Wait(1);        // the sibling, after the start directory
   Click(kBrowseOk).Wait(2);
   ASSERT_EQ(RunGui(run), 0);
   EXPECT_EQ(field, "old.log");
   EXPECT_TRUE(noticeOpen);
-  EXPECT_NE(LogText().find("LogFile is not changed: the path " + deep + "/ is longer than the 255 bytes"),
+  EXPECT_NE(LogText().find("LogFile is not changed: the path " + sibling + "/ is longer than the 255 bytes"),
             std::string::npos);
   EXPECT_STREQ(Config.logFile, "old.log");
 }
