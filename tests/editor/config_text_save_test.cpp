@@ -167,6 +167,21 @@ TEST_F(ConfigTextSaveTest, WithoutATextTheSaveWritesOneThatCompilesToTheSameByte
   EXPECT_EQ(Compiled(), saved);
 }
 
+// A kestran2.cfg older than the kestran2.dat the editor shows (saved by a
+// program that did not write the text): the first save brings every key of the
+// text to what the editor holds, not only the one changed.
+TEST_F(ConfigTextSaveTest, AStaleTextIsBroughtToWhatTheEditorShows) {
+  dir.Write("kestran2.cfg", "LogFile b.log\nVisual TEXT\nPack ZIP - zip\n");
+  ASSERT_EQ(ParseTextConfig("kestran2.cfg"), 0);
+  dir.Write("kestran2.cfg", "# old\nLogFile a.log\nVisual TEXT\n");
+  std::function<void()> change = [] { SetText(Config.visual, "NONE"); };
+  std::string notice;
+  ASSERT_EQ(ApplyConfigChange(RunChange, &change, notice), kApplySaved) << notice;
+  EXPECT_EQ(dir.Read("kestran2.cfg"), "# old\nLogFile b.log\nVisual NONE\nPack ZIP - zip\n");
+  std::string saved = dir.Read("kestran2.dat");
+  EXPECT_EQ(Compiled(), saved);
+}
+
 struct RefusedCase {
   const char* name;
   std::function<void()> prepare;
