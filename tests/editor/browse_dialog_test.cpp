@@ -241,7 +241,7 @@ TEST_F(BrowseDialogTest, NamesWithoutACp866FormAreGreyedAndTheTitleSaysWhereItIs
   ExpectMatchesGolden("editor/data/browse_greyed_names.png", shown);
   EXPECT_EQ(title, "Browse: " + dir.path + "/");
   EXPECT_EQ(name, "");
-  EXPECT_EQ(browseResult, dir.path + "/");
+  EXPECT_EQ(browseResult, "./");  // the start directory, relative to itself
   std::string log = LogText();
   for (const char* shownName : {"?.txt", "?-dir"}) {
     std::string line = "GRAPH: " + dir.path + "/" + shownName +
