@@ -184,6 +184,12 @@ ChoiceOutcome DropDownChoices::HandleOpen(const ChoiceBox& box, int* state, int 
   return choiceHighlight > 0 ? ChoiceChosen : ChoiceStaysOpen;
 }
 
+void OpenChoiceList(Widget* owner, DropDownChoices* choices, bool* listOpen) {
+  CaptureMouse(owner);
+  *listOpen = true;
+  choices->Open();
+}
+
 bool HandleOpenButton(Widget* owner, DropDownChoices* choices, int32_t* state, int heldState,
                       bool onButton, bool pressed, bool released, bool* listOpen) {
   if (pressed && *state == 0 && onButton) {
@@ -191,9 +197,7 @@ bool HandleOpenButton(Widget* owner, DropDownChoices* choices, int32_t* state, i
   } else if (pressed && *state == heldState && !onButton) {
     *state = 0;
   } else if (released && *state == heldState && onButton) {
-    CaptureMouse(owner);
-    *listOpen = true;
-    choices->Open();
+    OpenChoiceList(owner, choices, listOpen);
   } else {
     return false;
   }

@@ -44,6 +44,8 @@ bool SettleClosedList(ChoiceOutcome outcome, int* state, int closedState, bool* 
 // spaceOpens (a field that takes no typing); 0 when none is held.
 uint8_t TakeDropDownOpenKey(bool spaceOpens);
 class DropDownChoices;
+// Opens the owner's list: the owner keeps the mouse while it is open.
+void OpenChoiceList(Widget* owner, DropDownChoices* choices, bool* listOpen);
 // The owner's button that opens its closed list: a press on it holds it (state
 // heldState), a press off it lets it go, and the release on it opens the list,
 // the owner keeping the mouse. True when the owner is to be repainted.

@@ -271,9 +271,7 @@ void Edit::HandleInput(int hit) {
 
 bool Edit::OpenListByKey() {
   if (!(style & kEditDropDown) || TakeDropDownOpenKey(!Editable()) == 0) return false;
-  CaptureMouse(this);
-  listOpen = true;
-  choices.Open();
+  OpenChoiceList(this, &choices, &listOpen);
   state = ChoiceOpen;
   needsRedraw = 1;
   return true;

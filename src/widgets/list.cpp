@@ -323,9 +323,7 @@ bool List::PageKeys() {
 
 bool List::OpenChoicesByKey() {
   if (!(style & kListDropDown) || !CurrentInView() || TakeDropDownOpenKey(false) == 0) return false;
-  CaptureMouse(this);
-  listOpen = true;
-  choices.Open();
+  OpenChoiceList(this, &choices, &listOpen);
   state = kRowButtonHeld;
   needsRedraw = 1;
   return true;
