@@ -212,7 +212,8 @@ bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
     MarkCommandFailed();
     return true;
   }
-  ShowMessage(kLangBuildPack, 15, listFile, finalFile);
+  // A list renamed into place is not packed.
+  if (CompareNoCase(packer, "NONE") != 0) ShowMessage(kLangBuildPack, 15, listFile, finalFile);
   if (FinishList(packer, listFile, finalFile) == -1) {
     MarkCommandFailed();
     return true;

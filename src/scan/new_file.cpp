@@ -10,6 +10,7 @@
 #include "scan/area_database.h"
 #include "scan/describe.h"
 #include "scan/scan_walk.h"
+#include "scan/stored_names.h"
 #include "scan/temp_directory.h"
 #include "scan/unpack_pool.h"
 #include "scan/volumes.h"
@@ -81,14 +82,23 @@ int DescribePart(const DescribedFile& file, const ScanEntry* found, const char* 
   return 0;
 }
 
+// "new file", or "changed file" for a name the area held with another size.
+void ShowNewFileMessage(const char* longName) {
+  ShowScanMessage(WasStoredName(longName) ? kLangScanChangedFile : kLangScanNewFile, 15, longName);
+}
+
 void StoreVolumeGroup(ScanWalk* walk, const ScanEntry* found, int line, int parts, uint32_t position) {
   char extension[kVolumeExtensionSize];
   ScanEntry part;
   DescribedFile* file = &walk->file;
   file->description[0] = 0;  // parts keep an empty text if the first one vanished
+  bool told = false;
   for (int v = 1; v <= parts; ++v) {
     if (VolumeExtension(line, v - 2, extension) == -1) break;
     if (DescribePart(*file, found, extension, &part) == -1) continue;
+    // The group is told by its first volume, whichever part the walk met first.
+    if (!told) ShowNewFileMessage(part.longName);
+    told = true;
     RemoveMatchingRecords(part.longName, part.size, &position);
     if (v == 1) {
       StringCopy(file->extension, extension);
@@ -116,7 +126,6 @@ bool IsCountedPart(const DescribedFile& file, int line, int parts) {
 }  // namespace
 
 void StoreNewFile(ScanWalk* walk, const ScanEntry* entry) {
-  ShowScanMessage(kLangScanNewFile, 15, entry->longName);
   DescribedFile* file = &walk->file;
   SplitNames(*walk, entry, file);
   int line = FindVolumeLine(file->extension);
@@ -127,6 +136,7 @@ void StoreNewFile(ScanWalk* walk, const ScanEntry* entry) {
     OrderSettle(&scanOrder);
     StoreVolumeGroup(walk, entry, line, parts, OrderPosition(&scanOrder, entry->longName, entry->size));
   } else {
+    ShowNewFileMessage(entry->longName);
     walk->volumeSuffix[0] = 0;
     DescribeFile(file);
     if (!file->unpackFailed) {
@@ -139,5 +149,5 @@ void StoreNewFile(ScanWalk* walk, const ScanEntry* entry) {
   LeaveTempPath();
   ReleaseCurrentUnpack();
   ClearUsedTempDirectory(Config.tempPath);
-  ShowScanMessage(kLangScanArea, 15);
+  RefreshScanAreaMessage();
 }

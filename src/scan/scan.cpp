@@ -5,6 +5,7 @@
 #include "scan/scan.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "config/config.h"
 #include "config/config_files.h"
@@ -23,6 +24,7 @@
 #include "scan/database_stream.h"
 #include "scan/description_lists.h"
 #include "scan/own_files_bbs.h"
+#include "scan/stored_names.h"
 #include "scan/scan_walk.h"
 #include "scan/temp_directory.h"
 
@@ -163,6 +165,7 @@ void LoadStoredRecords(int oldHandle) {
   bool stored = oldHandle != -1 && area->blockOffset != 0;
   if (stored) LoadAreaFilesInBlock(oldHandle, scanAreaIndex);
   RememberStoredRecords(areaFilesHeld);
+  RememberStoredNames(areaFiles, areaFilesHeld);
   scanArrivalDate = stored ? TodayDosDate() : 0;
   for (uint32_t i = 0; i < areaFilesHeld; ++i) areaFiles[i]->seen = 0;
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
@@ -179,16 +182,21 @@ int StoreArea() {
   uint32_t kept = 0;
   uint32_t total = 0;
   uint64_t totalBytes = 0;
+  static std::vector<FileRecord*> dropped;
+  dropped.clear();
   for (uint32_t i = 0; i < count; ++i) {
     FileRecord* record = areaFiles[i];
     if (!record->seen && !scanKeepUnseen) {
-      FreeFileRecord(record);
+      dropped.push_back(record);
       continue;
     }
     areaFiles[kept++] = record;
     total = AddAreaSize(total, record->size);
     totalBytes += FileSize(*record);
   }
+  ReportGoneFiles(dropped.data(), static_cast<uint32_t>(dropped.size()), areaFiles, kept);
+  for (FileRecord* record : dropped) FreeFileRecord(record);
+  dropped.clear();
   areaFilesHeld = kept;
   area->fileCount = kept;
   area->totalSize = total;
@@ -253,6 +261,10 @@ void ShowScanMessage(int index, uint8_t attribute, const char* fileName) {
     FormatMessage(messageBuffer, LangEntry(index), area);
   }
   ConsoleWrite(messageBuffer, attribute);
+}
+
+void RefreshScanAreaMessage() {
+  ConsoleShow(FormatMessage(messageBuffer, LangEntry(kLangScanArea), AreaFirstName(scanAreaIndex)), 15);
 }
 
 void ScanAreas() {

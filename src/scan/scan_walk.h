@@ -55,3 +55,6 @@ void RemoveMatchingRecords(const char* longName, uint32_t size, uint32_t* positi
 void StoreNewFile(ScanWalk* walk, const ScanEntry* entry);
 // Writes the message with the area's first name (and an optional file name).
 void ShowScanMessage(int index, uint8_t attribute, const char* fileName = nullptr);
+// "Scanning area" again after a new file, on the screen only: the log has it
+// once per area.
+void RefreshScanAreaMessage();

@@ -224,4 +224,34 @@ TEST(RealNodeE2e, CronGetsWholeLinesAndNoEscNotice) {
   EXPECT_EQ(run.output.find("Press Esc"), std::string::npos) << run.output;
 }
 
+// What the log says of a night's changes: a file gone, a file changed, a
+// volume group by its first volume, the area once, no packing for a rename.
+TEST(RealNodeE2e, TheLogTellsWhatHappenedToEachFile) {
+  Node node;
+  node.Configure("Area one/*.* ONE\nUnpack .ZIP .Z?? unzip -ojCqq %ARCHIVE *file_id.diz\nComment ARCH %1S\n");
+  node.dir.Write("one/old.zip", "o");
+  node.dir.Write("one/notes.txt", "short");
+  ASSERT_EQ(node.Run({"SCAN"}).exitCode, 0);
+  std::remove(node.dir.File("one/old.zip").c_str());
+  node.dir.Write("one/notes.txt", "a longer text");
+  node.dir.Write("pack/file_id.diz", "Holiday photos\r\n");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.File("pack")) + " && zip -q " +
+                     ShellQuote(node.dir.File("one/photos.zip")) + " file_id.diz"),
+            0);
+  node.dir.Write("one/photos.z00", "second volume");
+  node.dir.Write("one/photos.z01", "third volume");
+  fs::remove(node.dir.File("run.log"));
+  ProgramResult run = node.Run({"SCAN", "BUILD"});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  std::string log = node.Log();
+  EXPECT_EQ(Count(log, "ONE: file gone: old.zip\r\n"), 1) << log;
+  EXPECT_EQ(Count(log, "ONE: changed file notes.txt\r\n"), 1) << log;
+  EXPECT_EQ(Count(log, "new file notes.txt"), 0) << log;
+  EXPECT_EQ(Count(log, "ONE: new file photos.zip\r\n"), 1) << log;
+  EXPECT_EQ(Count(log, "photos.z0"), 0) << log;
+  EXPECT_EQ(Count(log, "Scanning area ONE"), 1) << log;
+  EXPECT_EQ(Count(log, "packing into"), 0) << log;
+  EXPECT_EQ(Count(node.dir.Read("list.txt"), "photos.z"), 3) << node.dir.Read("list.txt");  // the whole group
+}
+
 }  // namespace

@@ -112,6 +112,8 @@ constexpr int kLangUnpackerNoRoom = 88;
 constexpr int kLangAreaExtrasNotWritten = 89;  // %1S AreaInfo file
 constexpr int kLangScanDescriptionEdited = 90; // %1S area, %2S file
 constexpr int kLangCompileWouldDiscard = 91;   // %1S "kestran2.cfg", %2S "kestran2.dat"
+constexpr int kLangScanFileGone = 92;          // %1S area, %2S file
+constexpr int kLangScanChangedFile = 93;       // %1S area, %2S file
 
 struct LangFallback {
   int index;
@@ -230,6 +232,8 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangCompileWouldDiscard,
      "%2S is newer than %1S and says something else: COMPILE keeps it. To keep it, save any dialog in "
      "kestran2 GRAPH (that writes %1S too); to use %1S, remove %2S and run COMPILE%ENTER"},
+    {kLangScanFileGone, "%1S: file gone: %2S%ENTER"},
+    {kLangScanChangedFile, "%1S: changed file %2S%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.

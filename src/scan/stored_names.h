@@ -1,0 +1,14 @@
+// The names of the files an area held before this SCAN, so that a file found
+// under a known name with another size is told as changed, and a stored file
+// whose name is not kept at all as gone.
+#pragma once
+#include <cstdint>
+
+struct FileRecord;
+
+// The names of records 0 .. count-1 (compared without regard to case).
+void RememberStoredNames(FileRecord* const* records, uint32_t count);
+bool WasStoredName(const char* name);
+// Logs "file gone" for each record of dropped (count) whose name no record of
+// kept (keptCount) carries.
+void ReportGoneFiles(FileRecord* const* dropped, uint32_t count, FileRecord* const* kept, uint32_t keptCount);
