@@ -176,6 +176,15 @@ ChoiceOutcome DropDownChoices::HandleOpen(const ChoiceBox& box, int* state, int 
                                           bool* changed) {
   int relative = *state - base;
   if (relative == ChoiceOpen) TrackHighlight(box, changed);
+  // The wheel scrolls the open list a choice a notch.
+  if (MouseState.wheel != 0 && HasScrollBar()) {
+    int first = std::clamp(firstChoice - MouseState.wheel, 0, Count() - kChoiceRowsShown);
+    MouseState.wheel = 0;
+    if (first != firstChoice) *changed = true;
+    firstChoice = first;
+    pointerX = pointerY = -1;  // the choice under the pointer is another one now
+    if (relative == ChoiceOpen) TrackHighlight(box, changed);
+  }
   bool scrolled = HandleScrollParts(box, &relative, changed);
   *state = base + relative;
   if (scrolled || relative != ChoiceOpen || !MousePressed()) return ChoiceStaysOpen;

@@ -343,6 +343,18 @@ TEST(EditDropDown, ALongListScrollsAndChoosesFromTheRowsShown) {
   EXPECT_EQ(run.notifications, 2);
 }
 
+// The wheel scrolls the open list: two notches towards the user, and "NONE" is
+// the first row shown.
+TEST(EditDropDown, TheWheelScrollsTheOpenList) {
+  DropDownRun run;
+  run.choices = {"TEXT", "VESA", "NONE", "A", "B", "C", "D", "E"};
+  Timeline().Move(190, 108).Press().Release().Move(150, 125).Wait(1).Wheel(-2).Wait(1);
+  Timeline().Press().Wait(1).Release().Wait(1);
+  run.Run();
+  EXPECT_EQ(run.firstChoice, 2);
+  EXPECT_EQ(run.text, "NONE");
+}
+
 TEST(EditDropDown, ClosingWithoutAChoiceDoesNotNotify) {
   {
     SCOPED_TRACE("a press outside the list");
