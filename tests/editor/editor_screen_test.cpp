@@ -364,6 +364,26 @@ TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseGivesANoticeNamingTheLog) {
   EXPECT_FALSE(dir.Exists("missing/areas.dat"));
 }
 
+// COMPILE that cannot read kestran2.cfg says so in a notice too.
+TEST_F(EditorRunTest, ACompileWithoutTheTextConfigurationGivesANotice) {
+  UseVisual(0);
+  ASSERT_FALSE(dir.Exists("kestran2.cfg"));
+  Config.logFile = NewConfigText("scan.log");  // the log the sandbox opened
+  GuiRun run = Editor();
+  bool notice = false;
+  run.onFrame = [&](Task* t, int) {
+    for (Widget* child : t->children)
+      if (auto* window = dynamic_cast<Window*>(child); window && std::string(window->title) == "Notice")
+        notice = true;
+  };
+  Script({kRun, {50, 56}, {400, 300}});  // Run > Compile, then a click ends "Press any key"
+  ASSERT_EQ(RunGui(run), 0);
+  ForgetEditorScreen();
+  EXPECT_TRUE(notice);
+  EXPECT_NE(Log().find("GRAPH: COMPILE did not do all its work: the log scan.log says why"), std::string::npos)
+      << Log();
+}
+
 // Acts once, on the first frame the command shows: the COMMAND panel (VESA) or
 // the text screen in the window (TEXT).
 void (*duringCommand)() = nullptr;
