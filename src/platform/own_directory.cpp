@@ -90,6 +90,14 @@ int ClearOwnDirectory(const char* path, bool (*keep)(const char* name), int maxD
   if (!HostPathOfName(path, host)) return -1;
   int directory = open(host, kDirectoryFlags);
   if (directory < 0) return -1;
+  // Checked again on the descriptor itself: what is emptied is the directory
+  // that was opened, whatever has been put under its name since.
+  struct stat info;
+  if (fstat(directory, &info) != 0 || (info.st_uid != geteuid() && info.st_uid != 0) ||
+      (info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    close(directory);
+    return -1;
+  }
   ClearAt(directory, keep, maxDepth);
   return 0;
 }

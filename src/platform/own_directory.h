@@ -23,5 +23,6 @@ void MakeOwnDirectory(const char* path);
 // must be a directory; each entry is examined and removed relative to its
 // directory's descriptor, so a link inside is removed as a link and never
 // entered. keep, when given, names entries of the top level that stay.
-// 0, or -1 when path is no directory that can be opened that way.
+// 0, or -1 when path is no directory that can be opened that way or the opened
+// directory is not Trusted (another user's, or others may write into it).
 int ClearOwnDirectory(const char* path, bool (*keep)(const char* name), int maxDepth);

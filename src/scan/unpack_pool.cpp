@@ -13,6 +13,7 @@
 #include "core/process/start_dir.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/own_directory.h"
 #include "platform/strings.h"
 #include "scan/area_order.h"
 #include "scan/describe.h"
@@ -150,7 +151,7 @@ bool PreparePlace(Place* place, int index) {
   StringAppend(place->directory, FormatDecimal(number, index + 1));
   if (place->prepared && !IsSymbolicLink(place->directory)) return true;
   FileDelete(place->directory);  // a link or a file of that name; a directory stays
-  DirMake(place->directory);
+  MakeOwnDirectory(place->directory);
   ClearCheckedTempDirectory(place->directory);
   place->prepared = true;
   return true;

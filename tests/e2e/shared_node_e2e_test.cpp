@@ -76,17 +76,21 @@ int Count(const std::string& text, const std::string& part) {
 constexpr char kUnzip[] = "Unpack .ZIP {} unzip -o -C -j -qq %ARCHIVE file_id.diz\nComment ARCH %1S\n"
                           "Comment ELSE {No description}\n";
 
-// Two SCANs of a big node started one right after the other: the second waits
-// for the first, so neither empties the other's unpackers nor writes into a
-// database the other has renamed. Which one waits does not matter.
+// Two SCANs of a big node, the second started while the first describes its
+// new files: the second waits for the first, so neither empties the other's
+// unpackers nor writes into a database the other has renamed.
 TEST(SharedNodeE2e, TwoScansAtOnceKeepEveryDescription) {
   Node node(kUnzip);
   ASSERT_EQ(RunShell("cd " + ShellQuote(node.dir.File("area")) +
                      " && seq -f 'plain%05g.bin' 12000 | xargs touch"),
             0);
   node.Zips("z", 150);
+  // One unpacker at a time keeps the first SCAN at work long after the second
+  // has started, on a loaded machine too; the second starts once the first is
+  // describing files (it holds the lock then).
+  ScopedEnvironment oneAtATime("KESTRAN_UNPACKERS", "1");
   pid_t first = node.Start({"SCAN"}, node.dir.File("first.out"));
-  usleep(50 * 1000);
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return node.Log().find("new file") != std::string::npos; }));
   pid_t second = node.Start({"SCAN"}, node.dir.File("second.out"));
   EXPECT_EQ(Node::Finish(first), 0) << node.dir.Read("first.out");
   EXPECT_EQ(Node::Finish(second), 0) << node.dir.Read("second.out");
