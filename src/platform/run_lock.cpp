@@ -23,7 +23,11 @@ int OpenLockFile(const char* host) {
   int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
   int fd = open(host, O_RDWR | O_CREAT | flags, 0644);
   // A lock file made by another user may be readable only: flock works on that too.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = open(host, O_RDONLY | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    int createError = errno;
+    fd = open(host, O_RDONLY | flags);
+    if (fd < 0 && errno == ENOENT) errno = createError;  // it could not be made: say why
+  }
   if (fd < 0) return -1;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "../config/config_log.h"
 #include "config/config.h"
 #include "config/config_files.h"
+#include "core/process/start_dir.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ class ApplyConfigTest : public ConfigFixture {
  protected:
   void SetUp() override {
     ConfigFixture::SetUp();
+    // The run lock beside AreaInfo is taken from the start directory: the
+    // scratch directory's own, not one that tests running side by side share.
+    savedStartDir = startDir;
+    std::snprintf(startDir, sizeof startDir, "%s", dir.path.c_str());
     ForgetConfigBackup();
     dir.Write("files/a.txt", "a");
     ParseText(kConfig);
@@ -39,6 +45,7 @@ class ApplyConfigTest : public ConfigFixture {
   }
   void TearDown() override {
     ForgetConfigBackup();
+    std::snprintf(startDir, sizeof startDir, "%s", savedStartDir.c_str());
     ConfigFixture::TearDown();
   }
   std::string Dat() const { return dir.File("kestran2.dat"); }
@@ -57,6 +64,7 @@ class ApplyConfigTest : public ConfigFixture {
     return other.Read("kestran2.dat");
   }
   std::string oldBytes;
+  std::string savedStartDir;
 };
 
 void SetText(char*& field, const std::string& text) {
