@@ -273,7 +273,7 @@ struct DetailsJob {
 };
 
 // Files a thread reads per turn: enough to outweigh taking the turn.
-constexpr int kDetailsBlock = 64;
+constexpr int kDetailsBlock = 128;
 
 void ReadDetailsRange(void* context, int begin, int end) {
   DetailsJob& job = *static_cast<DetailsJob*>(context);
