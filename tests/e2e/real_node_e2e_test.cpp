@@ -208,6 +208,11 @@ TEST(RealNodeE2e, TheLogSaysWhatEachRunIsAbout) {
   EXPECT_TRUE(std::regex_search(log, m, runLines)) << log;
   EXPECT_TRUE(std::regex_search(log, m, std::regex("\r\n\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d SCAN BUILD\r\n")))
       << log;
+  // A crontab typo: the usage, nothing run, exit 1, and with Visual NONE a
+  // line for cron's mail.
+  ProgramResult typo = node.Run({"SCAN", "FOO"});
+  EXPECT_EQ(typo.exitCode, 1);
+  EXPECT_NE(typo.output.find("kestran2: a word is no command"), std::string::npos) << typo.output;
 }
 
 // Without a screen (cron), stdout lines are whole and Esc is not offered.

@@ -91,7 +91,13 @@ int RunConsole(int count, char** words) {
     }
   }
   ConsoleClose();
-  if (count > 1 && n < 0) return 1;  // a crontab typo must not look like a quiet night
+  if (count > 1 && n < 0) {
+    // A crontab typo must not look like a quiet night; with Visual NONE the
+    // usage went to the log only, so cron's mail gets one line.
+    if (Config.visualMode == -1)
+      std::fprintf(stderr, "kestran2: a word is no command (SCAN, BUILD, COMPILE, GRAPH, LNG); nothing ran\n");
+    return 1;
+  }
   return allDone ? 0 : 2;
 }
 
