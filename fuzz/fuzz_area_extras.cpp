@@ -3,14 +3,9 @@
 // each area's records. The input is a database and that file: the length of
 // the database (4 bytes, little-endian), the database, then the file; the
 // file's trailer is made to name the database's length, as SCAN writes it.
-#include <cstring>
 #include <vector>
 
-#include "config/config.h"
-#include "config/config_files.h"
 #include "fuzz_support.h"
-#include "platform/files.h"
-#include "scan/area_database.h"
 
 namespace {
 // The areas of the seed (made by SCAN of a small node).
@@ -28,19 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 4; ++i) length[i] = static_cast<uint8_t>(databaseLength >> (8 * i));
   }
   FuzzFile("files.dat.extra", extras.data(), extras.size());
-  ResetConfig();
-  Config.areaInfo = NewConfigText("files.dat");
-  for (const auto& area : kAreas) {
-    ConfigLine& line = Config.areas.lines[Config.areas.count++];
-    line.w[0] = NewConfigText(area[0]);
-    line.w[1] = NewConfigText(area[1]);
-    line.wordCount = 2;
-  }
-  FinishConfig();
-  LoadAreaDatabase();
-  int handle = FileOpen("files.dat");
-  for (int i = 0; i < areaItemCount; ++i) LoadAreaFilesInBlock(handle, i);
-  FileClose(handle);
-  ReleaseAreaFiles();
+  FuzzReadAreaDatabase(kAreas, 2, true);
   return 0;
 }

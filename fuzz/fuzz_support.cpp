@@ -15,7 +15,9 @@
 #include "core/process/start_dir.h"
 #include "graphics/font.h"
 #include "graphics/video.h"
+#include "platform/files.h"
 #include "platform/strings.h"
+#include "scan/area_database.h"
 #include "scan/describe.h"
 
 namespace {
@@ -137,4 +139,24 @@ void FuzzDrawAllGlyphs() {
   DrawText(0, 0, text, 0xFFFF, 1, 1, 1);
   DrawText(-7, ScreenHeight() - 9, text, 0x1234, 0, 2, 3);
   if (TextWidth(text, 1, 1) < 0) abort();
+}
+
+void FuzzReadAreaDatabase(const char* const (*areas)[2], int count, bool inBlock) {
+  ResetConfig();
+  Config.areaInfo = NewConfigText("files.dat");
+  for (int i = 0; i < count; ++i) {
+    ConfigLine& line = Config.areas.lines[Config.areas.count++];
+    line.w[0] = NewConfigText(areas[i][0]);
+    line.w[1] = NewConfigText(areas[i][1]);
+    line.wordCount = 2;
+  }
+  FinishConfig();
+  LoadAreaDatabase();
+  int handle = FileOpen("files.dat");
+  for (int i = 0; i < areaItemCount; ++i) {
+    if (inBlock) LoadAreaFilesInBlock(handle, i);
+    else LoadAreaFiles(handle, i);
+  }
+  FileClose(handle);
+  ReleaseAreaFiles();
 }

@@ -16,6 +16,10 @@ const char* FuzzFile(const char* name, const uint8_t* data, size_t size);
 // file to pass to DescribeFile.
 struct DescribedFile;
 DescribedFile* FuzzDescribeRules(const char* kind, const char* format, const char* name);
+// The configuration load with one Area line per {path, name} of areas (count
+// of them) and AreaInfo files.dat, then every area's records read as SCAN
+// (inBlock false) or BUILD (true) reads them.
+void FuzzReadAreaDatabase(const char* const (*areas)[2], int count, bool inBlock);
 // The editor's graphics mode on the headless display (opened once).
 void FuzzGraphics();
 // Draws every glyph of the font, at the origin and clipped at the screen's edge.
