@@ -138,6 +138,56 @@ TEST_F(MainDialogTest, VisualChoicesAndParamWordsRoundTrip) {
   }
 }
 
+// Key scripts on the Main dialog, with what OK stored (nothing for Esc).
+TEST_F(MainDialogTest, KeyScriptsAndWhatTheyStore) {
+  auto field = [](int row) { return MainControl(240, 5 + 20 * row); };  // after the field's text
+  const std::string longWord(300, 'a');
+  struct Case {
+    const char* what;
+    std::function<void()> script;
+    std::string clipboard;  // UTF-8, on the clipboard before the run
+    const char* stored;     // the configuration OK stored, null when nothing is
+  };
+  const std::string dosShell = std::string(kConfig) + "DOSShell " + std::string(255, 'a') + "\n";
+  const Case cases[] = {
+      {"Enter presses OK", [&] { Click(field(kLogFileRow)); Type("x{Enter}"); }, "",
+       "AreaInfo areas.dat\nLogFile old.logx\nVisual TEXT\nParam SCAN BUILD\n"},
+      {"Esc cancels", [&] { Click(field(kLogFileRow)); Type("x{Esc}"); }, "", nullptr},
+      {"Esc closes the open Visual list only; Enter then stores",
+       [] { Click(kVisualButton).Wait(1); Type("{Esc}{Enter}"); }, "", kConfig},
+      {"Esc on the open list, then Esc on the dialog", [] { Click(kVisualButton).Wait(1); Type("{Esc}{Esc}"); }, "",
+       nullptr},
+      {"Tab goes on in reading order: Browse, then PaperFile",
+       [&] { Click(field(kLogFileRow)); Type("{Tab}{Tab}p.bmp{Enter}"); }, "",
+       "AreaInfo areas.dat\nLogFile old.log\nVisual TEXT\nParam SCAN BUILD\nPaperFile p.bmp\n"},
+      {"Ctrl+K types nothing", [&] { Click(field(kLogFileRow)); Type("{Ctrl+k}{Enter}"); }, "", kConfig},
+      {"a paste over the field's capacity stores what fits", [&] { Click(field(3)); Type("{Ctrl+v}{Enter}"); },
+       longWord, dosShell.c_str()},
+      {"PgDn, then F4, Down and Enter choose a Param word from the keyboard",
+       [] { Click(ParamRow(0)); Type("{PgDn}{F4}{Down}{Enter}{Enter}"); }, "",
+       "AreaInfo areas.dat\nLogFile old.log\nVisual TEXT\nParam SCAN SCAN\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(kConfig);
+    std::string original = dir.Read("kestran2.dat");
+    bool closedByKeys = false;
+    GuiRun run;
+    run.build = [&](Task* task) {
+      DisplaySetClipboardUtf8(c.clipboard);
+      new Static(task, nullptr, 0, 16, 799, 599, "", kStaticContainer, 0);  // the run goes on after the dialog
+      OpenMainDialog(task);
+    };
+    run.onFrame = [&](Task* task, int) { closedByKeys = FindWindow(task, "Main") == nullptr; };
+    Timeline().Wait(2);
+    c.script();
+    Timeline().Wait(2);
+    ASSERT_EQ(RunGui(run), 0);
+    EXPECT_TRUE(closedByKeys);
+    EXPECT_EQ(dir.Read("kestran2.dat"), c.stored != nullptr ? Compiled(c.stored) : original);
+  }
+}
+
 TEST_F(MainDialogTest, OptionsMainOpensOneDialogRegisteredWhileOpen) {
   int opened = 0, registered = 0;
   GuiRun run;
