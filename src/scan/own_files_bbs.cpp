@@ -94,6 +94,15 @@ bool IsElseText(const char* entry) {
   return SameWords(entry, text);
 }
 
+// A list in CP866 or UTF-8 reads back to the stored characters; one in CP437
+// or HTML does not (letters become "?" or entities), so what differs there is
+// no edit of the sysop's.
+bool ReadsBackWhole(const ConfigLine& line) {
+  const char* charset = line.wordCount > 5 && line.w[5] ? line.w[5] : "";
+  return charset[0] == 0 || CompareNoCase(charset, "CP866") == 0 || CompareNoCase(charset, "UTF8") == 0 ||
+         CompareNoCase(charset, "UTF-8") == 0;
+}
+
 }  // namespace
 
 void StartOwnFilesBbs() {
@@ -101,7 +110,7 @@ void StartOwnFilesBbs() {
   for (int i = 0; i < Config.fileLists.count; ++i) {
     const ConfigLine& line = Config.fileLists.lines[i];
     const char* finalFile = line.w[2] ? line.w[2] : "";
-    if (!IsFilesBbsName(finalFile)) continue;
+    if (!IsFilesBbsName(finalFile) || !ReadsBackWhole(line)) continue;
     if (finalFile[0] == '/') {
       ownLists.emplace_back(finalFile);
       continue;

@@ -120,4 +120,23 @@ TEST(FilesBbsRoundTripE2e, EditsOfTheWrittenFilesBbsAreKept) {
   EXPECT_EQ(dir.Read("areas.dat"), database);
 }
 
+// A files.bbs written in CP437 cannot hold Cyrillic letters: what it shows
+// in their place is no edit, and the stored description stays.
+TEST(FilesBbsRoundTripE2e, AListThatCannotHoldTheLettersIsNoEdit) {
+  ScratchDir dir;
+  dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+  dir.Write("area/readme.txt", "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82\r\n");  // UTF-8 Cyrillic
+  dir.Write("kestran2.cfg", std::string(kCommon) +
+                                "FileList NONE lists/main.bbs area/files.bbs MAIN BBS CP437\n"
+                                "CntArea BBS {\"%LFILE\" %COMM%ENTER}\n"
+                                "Comment FILES.BBS %1S\nComment .TXT %1S\nComment ELSE {No description}\n");
+  RunShell("mkdir -p " + ShellQuote(dir.File("lists")));
+  ASSERT_EQ(RunKestran(dir.path, {"SCAN", "BUILD"}).exitCode, 0);
+  std::string stored = Descriptions(dir.Read("areas.dat"))["readme.txt"];
+  ASSERT_EQ(stored, "\x8f\xe0\xa8\xa2\xa5\xe2\r\n");  // the same letters in CP866
+  ASSERT_NE(dir.Read("area/files.bbs").find("??????"), std::string::npos) << dir.Read("area/files.bbs");
+  ASSERT_EQ(RunKestran(dir.path, {"SCAN"}).exitCode, 0);
+  EXPECT_EQ(Descriptions(dir.Read("areas.dat"))["readme.txt"], stored);
+}
+
 }  // namespace
