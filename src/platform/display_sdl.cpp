@@ -3,6 +3,7 @@
 // screen pixel positions through the same scale.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -206,11 +207,29 @@ void SdlDisplayShow(const uint32_t* pixels, int width, int height) {
   Redraw();
 }
 
+namespace {
+
+// The next event within timeoutMs, polled in short steps. SDL's own timed wait
+// wakes itself through a second connection to the X server; a wakeup still on
+// its way there when the window closes comes back as an X error at SDL_Quit,
+// which ends the program with status 1 after the sysop's Alt+X.
+bool PollEventWithin(SDL_Event* event, int timeoutMs) {
+  constexpr Uint64 kStepMs = 2;
+  Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+  while (!SDL_PollEvent(event)) {
+    Uint64 now = SDL_GetTicks64();
+    if (now >= end) return false;
+    SDL_Delay(static_cast<Uint32>(std::min(kStepMs, end - now)));
+  }
+  return true;
+}
+
+}  // namespace
+
 int SdlDisplayWait(int timeoutMs) {
   if (sdl.window == nullptr) return 0;
   SDL_Event event;
-  int got = timeoutMs > 0 ? SDL_WaitEventTimeout(&event, timeoutMs) : SDL_PollEvent(&event);
-  if (!got) return 0;
+  if (!PollEventWithin(&event, timeoutMs)) return 0;
   HandleEvent(event);
   while (SDL_PollEvent(&event)) HandleEvent(event);
   return 1;
