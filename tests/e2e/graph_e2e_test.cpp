@@ -436,7 +436,7 @@ TEST_F(GraphWindowE2e, DosShellRunsTheLineOnTheTerminalAndTheScreenComesBack) {
   KeepScreen("graph-after-shell.png");
   server.Tool("xdotool key alt+x", dir);
   ASSERT_EQ(terminal.WaitForExit(kPatientMs), 0) << terminal.Capture();
-  EXPECT_EQ(dir.Read("status.txt"), "0\n");
+  EXPECT_EQ(dir.Read("status.txt"), "0\n") << terminal.Capture();
 }
 
 // Without a DOSShell line, Dos Shell gives an interactive shell on the terminal;
@@ -467,7 +467,7 @@ TEST_F(GraphWindowE2e, DosShellWithoutALineIsAnInteractiveShell) {
   EXPECT_TRUE(WaitForScreen([&] { return screen.At(106, 16) == 0xFFFFFFu; })) << "the Help menu";
   server.Tool("xdotool key alt+x", dir);
   ASSERT_EQ(terminal.WaitForExit(kPatientMs), 0) << terminal.Capture();
-  EXPECT_EQ(dir.Read("status.txt"), "0\n");
+  EXPECT_EQ(dir.Read("status.txt"), "0\n") << terminal.Capture();
   EXPECT_NE(dir.Read("run.log").find("Dos Shell: /bin/sh ended with status 3"), std::string::npos)
       << dir.Read("run.log");
 }
@@ -482,7 +482,7 @@ TEST_F(GraphWindowE2e, StartedFromATerminalItLeavesTheTerminalAsItWas) {
   ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20); })) << terminal.Capture();
   server.Tool("xdotool key alt+x", dir);
   ASSERT_EQ(terminal.WaitForExit(kPatientMs), 0) << terminal.Capture();
-  EXPECT_EQ(dir.Read("status.txt"), "0\n");
+  EXPECT_EQ(dir.Read("status.txt"), "0\n") << terminal.Capture();
   EXPECT_FALSE(dir.Read("before.txt").empty());
   EXPECT_EQ(dir.Read("after.txt"), dir.Read("before.txt"));
 }
