@@ -13,6 +13,7 @@
 #include "scan/scan_sandbox.h"
 #include "support/run_program.h"
 #include "support/scoped_environment.h"
+#include "support/tmux_session.h"
 #include "support/wait.h"
 
 namespace {
@@ -333,6 +334,40 @@ TEST(SharedNodeE2e, AFifoAsLogFileIsRefusedAndTheRunEnds) {
             std::string::npos)
       << node.dir.Read("scan.out");
   EXPECT_EQ(node.DescriptionOf("f3000.bin"), "Fixed");
+}
+
+// A sysop's run in a terminal that finds the nightly one working: it says it
+// waits, and Esc ends the wait; the command does not run and the run exits 2.
+TEST(SharedNodeE2e, EscEndsTheWaitForTheLock) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  Node node("Visual TEXT\nComment ELSE {Fixed}\n");
+  node.dir.Write("area/a.bin", "a");
+  pid_t holder = fork();
+  if (holder == 0) {
+    setpgid(0, 0);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 1);
+    dup2(null, 2);
+    if (chdir(node.dir.path.c_str()) != 0) _exit(127);
+    execlp("flock", "flock", "files.dat.lock", "sleep", "120", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] {
+    return RunShell("cd " + ShellQuote(node.dir.path) + " && ! flock -n files.dat.lock true") == 0;
+  }));
+  TmuxSession tmux;
+  ASSERT_TRUE(tmux.Start("cd " + ShellQuote(node.dir.path) + " && KESTRAN_PAUSE_MS=10 " +
+                         ShellQuote(KESTRAN_BINARY) + " SCAN"));
+  bool waiting = tmux.WaitForText("SCAN: waiting for another kestran2 run (process", kPatientMs);
+  if (waiting) tmux.SendKeys("Escape");
+  int status = tmux.WaitForExit(kPatientMs);
+  kill(-holder, SIGTERM);
+  Node::Finish(holder);
+  ASSERT_TRUE(waiting) << tmux.Capture();
+  EXPECT_EQ(status, 2) << tmux.Capture();
+  EXPECT_NE(node.Log().find("SCAN does not run: the wait for another kestran2 run (process "), std::string::npos)
+      << node.Log();
+  EXPECT_FALSE(node.dir.Exists("files.dat"));
 }
 
 }  // namespace
