@@ -5,6 +5,7 @@
 #include "editor/editor_screen.h"
 
 #include "editor/editor_commands.h"
+#include "editor/notice_window.h"
 #include "widgets/button.h"
 #include "widgets/menu.h"
 
@@ -54,6 +55,8 @@ int MenuCallback(Widget* menu, int event) {
 const WidgetCallback kMenuCallbacks[4] = {MenuCallback<TitleFile>, MenuCallback<TitleRun>,
                                           MenuCallback<TitleOptions>, MenuCallback<TitleHelp>};
 
+std::string noticeOnceShown;  // see TellOnceShown
+
 // The titles latch down when clicked and tell the menu bar, which opens their menu.
 int MenuBarEvent(Widget* bar, int event) {
   if (event == EvCreated) {
@@ -62,6 +65,8 @@ int MenuBarEvent(Widget* bar, int event) {
       new Button(bar, nullptr, layout.titleLeft, 0, layout.titleRight, 15, layout.title,
                  kButtonLatching | kButtonNotify, title, FaceGrey());
     }
+    if (!noticeOnceShown.empty() && guiTask != nullptr) LogAndOpenNotice(guiTask, noticeOnceShown.c_str());
+    noticeOnceShown.clear();
   } else if (event > EvNotify && event <= EvNotify + static_cast<int>(TitleHelp) && guiTask != nullptr) {
     int title = event - EvNotify;
     const MenuLayout& layout = kMenus[title - 1];
@@ -80,6 +85,8 @@ int EditorEvent(Widget* widget, int event) {
   desktopArea = new Static(guiTask, nullptr, 0, 16, 799, 599, "", kStaticContainer, FaceGrey());
   return 0;
 }
+
+void TellOnceShown(const std::string& text) { noticeOnceShown = text; }
 
 void ForgetEditorScreen() {
   guiTask = nullptr;

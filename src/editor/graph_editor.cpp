@@ -12,7 +12,6 @@
 #include "config/config_snapshot.h"
 #include "core/console/console.h"
 #include "editor/editor_screen.h"
-#include "editor/notice_window.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
 #include "platform/display.h"
@@ -24,7 +23,6 @@
 namespace {
 
 Task* editorTask = nullptr;
-std::string startNotice;  // what the editor tells once its desktop shows
 
 // The desktop without a wallpaper: the shipped wallpaper's average blue, darker
 // than the dialogs' face grey, so that their edges show.
@@ -51,16 +49,10 @@ void LogLoadNotes() {
               std::to_string(taskLoadNotes.missingArrows) + " of the four arrow images").c_str());
 }
 
-// The Task's callback: the load notes, then the editor's screen, then what
-// start-up has to tell.
+// The Task's callback: the load notes, then the editor's screen.
 int DesktopEvent(Widget* widget, int event) {
   if (widget == editorTask && event == EvCreated) LogLoadNotes();
-  int result = EditorEvent(widget, event);
-  if (widget == editorTask && event == EvCreated && !startNotice.empty()) {
-    LogAndOpenNotice(editorTask, startNotice.c_str());
-    startNotice.clear();
-  }
-  return result;
+  return EditorEvent(widget, event);
 }
 
 // A kestran2.dat that is there but cannot be read (start-up then read kestran2.cfg).
@@ -85,9 +77,9 @@ void ChooseConfiguration() {
   const char* then = ", and the first save writes kestran2.dat from it";
   if (FileIsNewer("kestran2.cfg", "kestran2.dat") && ParseTextConfig("kestran2.cfg") != -1) {
     LoadAreaDatabase();
-    startNotice = std::string("kestran2.cfg is newer than kestran2.dat: the editor shows kestran2.cfg") + then;
+    TellOnceShown(std::string("kestran2.cfg is newer than kestran2.dat: the editor shows kestran2.cfg") + then);
   } else if (BinaryConfigDamaged()) {
-    startNotice = std::string("kestran2.dat cannot be read: the editor shows kestran2.cfg") + then;
+    TellOnceShown(std::string("kestran2.dat cannot be read: the editor shows kestran2.cfg") + then);
   }
 }
 

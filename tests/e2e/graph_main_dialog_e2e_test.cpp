@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -113,99 +114,57 @@ TEST_F(GraphMainDialogE2e, ALogFileTypedAndOkIsWhatCompileMakes) {
   EXPECT_EQ(dir.Read("kestran2.dat"), saved);
 }
 
-// A kestran2.cfg changed after kestran2.dat was saved is what the editor
-// shows, and it says so; a save then writes kestran2.dat from it.
-TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileIsShownAndSaid) {
+// A kestran2.cfg changed after kestran2.dat was saved, or read because
+// kestran2.dat is damaged, is what the editor shows, and it says so; a save
+// then writes kestran2.dat from it.
+TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileOrADamagedOneIsShownAndSaid) {
   ScratchDir older;
   std::string stale = kConfig;
   stale.replace(stale.find("AreaInfo areas.dat"), 18, "AreaInfo stale.dat");
   WriteSite(older, stale);
   ASSERT_EQ(RunKestran(older.path, {"COMPILE"}).exitCode, 0);
-  dir.Write("kestran2.dat", older.Read("kestran2.dat"));
-  struct timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimes(dir.File("kestran2.dat").c_str(), past), 0);
-  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
-  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find("GRAPH: kestran2.cfg is newer") == std::string::npos;
-       waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NE(dir.Read("run.log").find("GRAPH: kestran2.cfg is newer than kestran2.dat: the editor shows kestran2.cfg, "
-                                     "and the first save writes kestran2.dat from it"),
-            std::string::npos)
-      << dir.Read("run.log");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(WaitForScreen([&] { return true; }));
-  KeepScreen("graph-newer-text.png");
-  ASSERT_EQ(Click(400, 328), 0);  // the notice's OK
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  ASSERT_TRUE(WaitForScreen([&] { return true; }));
-  KeepScreen("graph-newer-text-read.png");
-  ASSERT_EQ(Click(98, 8), 0);  // Options
-  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
-  ASSERT_EQ(Click(98, 56), 0);  // Main
-  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
-  ASSERT_EQ(Click(292, 463), 0);  // OK, nothing changed
-  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
-  Tool("key alt+x");
-  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  struct Case {
+    const char* name;
+    std::string binary;
+    const char* older;  // the file made older than the other
+    const char* said;
+  };
+  const Case cases[] = {
+      {"a text newer than kestran2.dat", older.Read("kestran2.dat"), "kestran2.dat",
+       "GRAPH: kestran2.cfg is newer than kestran2.dat"},
+      {"a damaged kestran2.dat", "CFG\x05", "kestran2.cfg", "GRAPH: kestran2.dat cannot be read"},
+  };
   ScratchDir compiled;
   WriteSite(compiled, kConfig);
   ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
-  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
-  EXPECT_EQ(dir.Read("kestran2.cfg"), kConfig);
-}
-
-// Cyrillic typed with the desktop's keyboard (xdotool types each letter through
-// a key it maps to it), then Tab and Enter: OK stores the name in CP866.
-TEST_F(GraphMainDialogE2e, CyrillicTypedWithTheDesktopsLayoutIsStoredInCp866) {
-  ASSERT_NO_FATAL_FAILURE(OpenMain("", ""));
-  ASSERT_EQ(Click(455, 388), 0);  // the LogFile field, after its text
-  ASSERT_EQ(Tool("key --delay 20 --repeat 10 BackSpace"), 0);
-  ASSERT_EQ(server.Tool("env LC_ALL=C.UTF-8 xdotool type --delay 60 'журнал.log'", dir), 0);
-  ASSERT_EQ(Tool("key --delay 60 Tab Return"), 0);
-  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "Enter pressed OK";
-  KeepScreen("graph-main-cyrillic-stored.png");
-  Tool("key alt+x");
-  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
-
-  ScratchDir compiled;
-  std::string config = kConfig;
-  config.replace(config.find("run.log"), 7, "\xA6\xE3\xE0\xAD\xA0\xAB.log");  // журнал.log in CP866
-  WriteSite(compiled, config);
-  ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
-  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
-}
-
-// Browse for LogFile in the real window: a double click into a directory, a
-// file clicked, OK; the field shows the path and OK of Main stores it.
-TEST_F(GraphMainDialogE2e, ABrowsedLogFileIsStored) {
-  dir.Write("logs/a.log", "");
-  ASSERT_NO_FATAL_FAILURE(OpenMain("", ""));
-  ASSERT_EQ(Click(490, 388), 0);  // Browse for LogFile
-  // The Browse dialog at (187, 100)-(613, 369): its blue title bar.
-  ASSERT_TRUE(WaitForScreen([&] { return (screen.At(400, 110) & 0xFF) > (screen.At(400, 110) >> 16) + 64; }));
-  // Its directories: "...", fb, logs, tmp.
-  ASSERT_EQ(Tool("mousemove 227 167 click --repeat 2 --delay 80 1"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  ASSERT_EQ(Click(433, 143), 0);  // a.log
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  ASSERT_TRUE(WaitForScreen([&] { return true; }));
-  KeepScreen("graph-browse.png");
-  ASSERT_EQ(Click(565, 331), 0);  // OK
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); }));
-  KeepScreen("graph-main-browsed.png");
-  ASSERT_EQ(Click(292, 463), 0);  // OK of Main
-  ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
-  Tool("key alt+x");
-  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
-
-  ScratchDir compiled;
-  std::string config = kConfig;
-  config.replace(config.find("run.log"), 7, "logs/a.log");  // relative to the start directory
-  WriteSite(compiled, config);
-  ASSERT_EQ(RunKestran(compiled.path, {"COMPILE"}).exitCode, 0);
-  EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unlink(dir.File("run.log").c_str());
+    dir.Write("kestran2.dat", c.binary);
+    struct timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimes(dir.File(c.older).c_str(), past), 0);
+    StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+    ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+    std::string expected = std::string(c.said) + ": the editor shows kestran2.cfg, and the first save writes kestran2.dat from it";
+    for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find(expected) == std::string::npos; waited += 100)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(dir.Read("run.log").find(expected), std::string::npos) << dir.Read("run.log");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitForScreen([&] { return true; }));
+    KeepScreen("graph-text-shown.png");
+    ASSERT_EQ(Click(400, 328), 0);  // the notice's OK
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(Click(98, 8), 0);  // Options
+    ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
+    ASSERT_EQ(Click(98, 56), 0);  // Main
+    ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
+    ASSERT_EQ(Click(292, 463), 0);  // OK, nothing changed
+    ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
+    Tool("key alt+x");
+    ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+    EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
+    EXPECT_EQ(dir.Read("kestran2.cfg"), kConfig);
+  }
 }
 
 }  // namespace

@@ -178,6 +178,8 @@ TEST_F(ApplyConfigTest, TheFileItselfADirectoryIsReported) {
 // Run as root, the save runs under an unprivileged user id, which may not
 // write into the scratch directory.
 TEST_F(ApplyConfigTest, AReadOnlyDirectoryIsReported) {
+  ScratchDir lockPlace;  // the run lock where it can be taken
+  std::snprintf(startDir, sizeof startDir, "%s", lockPlace.path.c_str());
   std::string before = DumpConfig();
   std::string notice;
   int result;

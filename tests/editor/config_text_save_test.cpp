@@ -3,6 +3,8 @@
 // the change did not touch as it was) and COMPILE of that text giving exactly
 // the kestran2.dat the save wrote.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include "config/config.h"
 #include "config/config_files.h"
 #include "dialog_fixture.h"
+#include "core/commands/run_lock.h"
 #include "editor/apply_config.h"
 #include "platform/codepage.h"
 #include "support/tosser_record.h"
@@ -182,6 +185,8 @@ TEST_F(ConfigTextSaveTest, AStaleTextIsBroughtToWhatTheEditorShows) {
   EXPECT_EQ(Compiled(), saved);
 }
 
+int heldLock = -1;  // the run lock as another run holds it
+
 struct RefusedCase {
   const char* name;
   std::function<void()> prepare;
@@ -202,6 +207,12 @@ TEST_F(ConfigTextSaveTest, WhenEitherCannotBeWrittenNeitherChanges) {
        [] { SetText(Config.logFile, "new.log"); }, "kestran2.cfg is not saved: Is a directory"},
       {"the binary file's temporary file is a directory", [] { mkdir("kestran2.dat.new", 0755); },
        [] { SetText(Config.logFile, "new.log"); }, "kestran2.dat is not saved: Is a directory"},
+      {"another run holds the run lock",
+       [] {
+         heldLock = open(RunLockPath(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         flock(heldLock, LOCK_EX);
+       },
+       [] { SetText(Config.logFile, "new.log"); }, "kestran2.dat is not saved: "},
       {"the text cannot be read", [] { chmod("kestran2.cfg", 0); },
        [] { SetText(Config.logFile, "new.log"); }, "kestran2.cfg cannot be read"},
   };
@@ -220,6 +231,8 @@ TEST_F(ConfigTextSaveTest, WhenEitherCannotBeWrittenNeitherChanges) {
     EXPECT_EQ(ApplyConfigChange(RunChange, &change, notice), kApplyRefused);
     EXPECT_NE(notice.find(c.noticeFragment), std::string::npos) << notice;
     chmod("kestran2.cfg", 0644);
+    if (heldLock != -1) close(heldLock);
+    heldLock = -1;
     EXPECT_EQ(dir.Read("kestran2.cfg"), text);
     EXPECT_EQ(dir.Read("kestran2.dat"), oldDat);
     EXPECT_STREQ(Config.logFile, "k.log");
