@@ -229,7 +229,11 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   // No save while another run writes the node's files; the editor does not
   // wait for it.
   if (!TryRunLock(file)) {
-    notice = std::string(file) + " is not saved: " + RunLockProblem();
+    // The problem without its "<work> does not run: ", which the save words itself.
+    std::string problem = RunLockProblem();
+    size_t said = problem.find(": ");
+    if (said != std::string::npos) problem.erase(0, said + 2);
+    notice = std::string(file) + " is not saved: " + problem;
     LogLine(("GRAPH: " + notice).c_str());
     return kApplyRefused;
   }

@@ -212,7 +212,7 @@ TEST_F(ConfigTextSaveTest, WhenEitherCannotBeWrittenNeitherChanges) {
          heldLock = open(RunLockPath(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
          flock(heldLock, LOCK_EX);
        },
-       [] { SetText(Config.logFile, "new.log"); }, "kestran2.dat is not saved: "},
+       [] { SetText(Config.logFile, "new.log"); }, "kestran2.dat is not saved: another kestran2 run (process "},
       {"the text cannot be read", [] { chmod("kestran2.cfg", 0); },
        [] { SetText(Config.logFile, "new.log"); }, "kestran2.cfg cannot be read"},
   };
