@@ -101,6 +101,7 @@ TEST(StartUpE2e, AShortLanguageFileFallsBackToEnglishAndIsNamedOnce) {
   // The language editor's start-up says so too.
   site.Run({"LNG"});
   EXPECT_EQ(Count(site.Log(), "lang.lng lacks the entries 10-"), 2) << site.Log();
+  EXPECT_NE(site.Log().find(" LNG\r\nThe language file lang.lng lacks"), std::string::npos) << site.Log();
 }
 
 // COMPILE logs what the text file got wrong, once though the file is read twice;

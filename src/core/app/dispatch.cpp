@@ -104,12 +104,14 @@ int RunConsole(int count, char** words) {
 // The face the words choose; returns the exit status.
 int RunFace(int count, char** words) {
   if (count == 2 && IsWord(words[1], "GRAPH")) {
+    LogRunLine(count, words);
     ConsoleSetInWindow(true);
     int status = RunGraphicalEditor();
     ConsoleSetInWindow(false);
     return status;
   }
   if (count == 2 && IsWord(words[1], "LNG")) {
+    LogRunLine(count, words);
     LogMissingLanguageEntries();
     EditLanguage();
     return 0;
