@@ -74,6 +74,12 @@ void ImportTosserAreas(const ConfigLine& tosser) {
       continue;
     }
     if (tag.empty()) continue;
+    // Without a directory the area would be the node directory itself.
+    if (directory.empty()) {
+      if (!damageNoted) NoteDamagedTosserRecord(tosser.w[1], recordNumber);
+      damageNoted = true;
+      continue;
+    }
     if (Config.areas.count >= kAreaListCapacity) {
       dropped++;
       continue;

@@ -27,11 +27,12 @@ std::string TosserRecord(const std::string& tag, const std::string& directory, s
 
 class FinishConfigTest : public ConfigFixture {};
 
-// Three records, the second without a tag, the last one short: two areas are
-// appended after the Area lines and only the Area lines count as saved ones.
+// Four records, the second without a tag, the third without a directory (it
+// would scan the node directory), the last one short: two areas are appended
+// after the Area lines and only the Area lines count as saved ones.
 TEST_F(FinishConfigTest, ImportsTaggedRecordsAfterTheAreaLines) {
   dir.Write("fareas.fix", TosserRecord("FILES", "/srv/files") + TosserRecord("", "/srv/none") +
-                              TosserRecord("UPLOADS", "/srv/up/", 117 + 8));
+                              TosserRecord("NODIR", "") + TosserRecord("UPLOADS", "/srv/up/", 117 + 8));
   std::string text = "Area /a/*.* A\nArea /b/*.* B\nTosser ALLFIX " + dir.File("fareas.fix") +
                      " ALL NEW\n";
   ParseText(text);
