@@ -23,6 +23,14 @@ namespace {
 
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
+// kestran2.cfg as the editor last read or wrote it, while it is watched.
+struct WatchedText {
+  bool watching = false;
+  bool present = false;
+  std::string bytes;
+};
+WatchedText watched;
+
 std::string Reason(int error) {
   const char* text = error > 0 ? FileErrorText(error) : "";
   return *text != 0 ? text : "it cannot be written";
@@ -165,6 +173,11 @@ bool TextRefused(const char* textFile, const char* file, const std::vector<uint8
              " is saved";
     return true;
   }
+  if (watched.watching && (present != watched.present || oldText != watched.bytes)) {
+    notice = std::string(textFile) + " was changed since the editor read it, so nothing is saved and that edit "
+             "is kept: Run > Compile reads it (closing the open dialogs), then make this change again";
+    return true;
+  }
   std::string reason;
   if (UpdateTextConfig(oldText, text, reason) == -1) {
     notice = reason + "; neither it nor " + file + " is saved";
@@ -194,6 +207,10 @@ int StoreChange(ConfigChange change, const void* workingCopy, std::string& notic
   if (TextRefused(textFile.c_str(), file, binary, oldText, present, actual, text, diagnostics, notice) ||
       SavePair(actual.c_str(), text, present, oldText, file, binary, notice) == -1)
     return Refuse(before, notice);
+  if (watched.watching) {
+    watched.present = true;
+    watched.bytes = text;
+  }
   DropConfigSnapshot(before);
 
   // Only the explicit areas were written; the imported ones come back with
@@ -240,6 +257,18 @@ int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string&
   int result = StoreChange(change, workingCopy, notice, file);
   ReleaseRunLock();
   return result;
+}
+
+void WatchTextConfig(const char* textFile) {
+  int error = 0;
+  std::string actual;
+  watched.watching = ReadWholeFile(textFile, watched.bytes, watched.present, error, actual);
+}
+
+void StopWatchingTextConfig() { watched = WatchedText{}; }
+
+void RewatchTextConfig() {
+  if (watched.watching) WatchTextConfig();
 }
 
 void ForgetConfigBackup() { ForgetPairBackups(); }

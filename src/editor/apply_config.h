@@ -26,5 +26,14 @@ constexpr int kApplyRefused = -1;        // nothing stored; Config as it was
 int ApplyConfigChange(ConfigChange change, const void* workingCopy, std::string& notice,
                       const char* file = "kestran2.dat");
 
+// The guard of the editor against overwriting an edit of kestran2.cfg made by
+// hand while it runs: WatchTextConfig remembers the text as the editor's
+// configuration was read (GRAPH's start, Run > Compile); a save then refuses
+// when the text changed since, and remembers the text it wrote.
+void WatchTextConfig(const char* textFile = "kestran2.cfg");
+void StopWatchingTextConfig();
+// While watched: the text as it is now becomes the one the editor read.
+void RewatchTextConfig();
+
 // The next save counts as the first of the run again (for tests).
 void ForgetConfigBackup();

@@ -11,6 +11,7 @@
 #include "core/commands/console_commands.h"
 #include "core/commands/usage.h"
 #include "editor/about_box.h"
+#include "editor/apply_config.h"
 #include "editor/editor_screen.h"
 #include "editor/archivers_dialog.h"
 #include "editor/comment_dialog.h"
@@ -168,6 +169,7 @@ void RunFileRow(int row) {
 void CompileInConsole() {
   int closed = CloseOpenDialogs();
   RunInConsole({ConsoleCommand::Compile});
+  RewatchTextConfig();  // the editor's configuration is the text's now
   if (closed == 0) return;
   std::string text = closed == 1 ? "A dialog was closed without storing its changes"
                                  : std::to_string(closed) + " dialogs were closed without storing their changes";

@@ -11,6 +11,7 @@
 #include "config/config_files.h"
 #include "config/config_snapshot.h"
 #include "core/console/console.h"
+#include "editor/apply_config.h"
 #include "editor/editor_screen.h"
 #include "graphics/video.h"
 #include "input/mouse.h"
@@ -119,6 +120,7 @@ int RunGraphicalEditor() {
     return 1;
   }
   ChooseConfiguration();
+  WatchTextConfig();
   InputTrace trace;
   trace.Start();
   // A paste of characters code page 866 lacks is logged.
@@ -127,6 +129,7 @@ int RunGraphicalEditor() {
                        Name(Config.cursorFile), Name(Config.pakFile), &editorTask, kDesktopColour);
   SetClipboardNoteHandler(nullptr);
   trace.Stop();
+  StopWatchingTextConfig();
   ForgetEditorScreen();
   DisplayClose();
   return status == 0 ? 0 : 1;

@@ -33,8 +33,9 @@ std::vector<std::string> WrapText(const std::string& text) {
     std::string word = text.substr(at, end - at);
     at = end + 1;
     while (!word.empty()) {
-      size_t room = kLineCharacters - line.size() - (line.empty() ? 0 : 1);
-      if (word.size() <= room) {
+      // Signed: a line already full leaves no room, not a huge one.
+      int room = kLineCharacters - static_cast<int>(line.size()) - (line.empty() ? 0 : 1);
+      if (static_cast<int>(word.size()) <= room) {
         line += (line.empty() ? "" : " ") + word;
         word.clear();
       } else if (line.empty()) {

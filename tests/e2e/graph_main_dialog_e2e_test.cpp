@@ -167,4 +167,29 @@ TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileOrADamagedOneIsShownAndSai
   }
 }
 
+// kestran2.cfg edited by hand while the editor runs: a save would overwrite
+// that edit, so it is refused with a notice and both files stay as they were.
+TEST_F(GraphMainDialogE2e, AnEditOfTheTextWhileTheEditorRunsIsNeverOverwritten) {
+  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+  std::string edited = std::string(kConfig) + "# added by hand\r\nDOSShell bash\r\n";
+  dir.Write("kestran2.cfg", edited);
+  ASSERT_EQ(Click(98, 8), 0);  // Options
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
+  ASSERT_EQ(Click(98, 56), 0);  // Main
+  ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
+  ASSERT_EQ(Click(292, 463), 0);  // OK
+  const std::string said = "GRAPH: kestran2.cfg was changed since the editor read it, so nothing is saved";
+  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find(said) == std::string::npos; waited += 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(dir.Read("run.log").find(said), std::string::npos) << dir.Read("run.log");
+  // The dialog stays open behind the notice: its LogFile field still shows.
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(380, 388) == kWhite; })) << "the dialog stays open";
+  KeepScreen("graph-text-edited-meanwhile.png");
+  Tool("key alt+x");
+  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  EXPECT_EQ(dir.Read("kestran2.cfg"), edited);
+  EXPECT_FALSE(dir.Exists("kestran2.dat"));
+}
+
 }  // namespace

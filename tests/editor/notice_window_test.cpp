@@ -36,4 +36,20 @@ TEST(NoticeKeys, EnterAndEscCloseItLikeItsOk) {
   }
 }
 
+// A first line that fills its 70 characters exactly: the rest still wraps, and
+// the notice stays on the screen.
+TEST(NoticeText, ALineFilledExactlyStillWraps) {
+  int left = -1, right = -1;
+  GuiRun run;
+  run.build = [&](Task* task) {
+    Window* notice = OpenNotice(task, (std::string(70, 'a') + " " + std::string(60, 'b') + " c").c_str());
+    left = notice->left;
+    right = notice->right;
+  };
+  Timeline().Wait(1);
+  ASSERT_EQ(RunGui(run), 0);
+  EXPECT_GE(left, 0);
+  EXPECT_LE(right, 799);
+}
+
 }  // namespace
