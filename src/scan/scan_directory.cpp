@@ -132,13 +132,19 @@ int FindEntry(const ScanEntry& entry, int ordinal) {
   return OrderFind(&scanOrder, entry.longName, entry.size);
 }
 
+// A stored size of 4 GiB or more stands for every such size: the true size,
+// when the file beside the database told it, must match as well.
+bool SameBigSize(const FileRecord& known, const ScanEntry& entry) {
+  return known.bigSize == 0 || entry.size != kStoredSizeLimit || known.bigSize == entry.fullSize;
+}
+
 // A known file (same name without regard to case, same size) is marked seen;
 // any other is new.
 void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal) {
   static ScanEntry entry;
   TakeEntry(record, &entry);
   int node = FindEntry(entry, ordinal);
-  if (node >= 0) {
+  if (node >= 0 && SameBigSize(*OrderRecord(&scanOrder, node), entry)) {
     FileRecord* known = OrderRecord(&scanOrder, node);
     known->seen = 1;
     // The true size of a big file, also when the database alone could not tell it.

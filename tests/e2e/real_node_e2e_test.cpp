@@ -97,6 +97,24 @@ TEST(RealNodeE2e, FilesOfFourGibibytesAndMoreKeepTheirSize) {
   EXPECT_EQ(node.dir.Read("list.txt"), whole);
 }
 
+// A big file that grows is a changed file as a small one is: the stored size
+// of 4294967295 stands for both sizes, the file beside the database tells them
+// apart. An unchanged one is not told again.
+TEST(RealNodeE2e, AFileOfFourGibibytesAndMoreThatChangesSizeIsDescribedAnew) {
+  Node node;
+  node.Configure("Area big/*.* BIG\n");
+  node.Sparse("big/disk.img", 5ull << 30);
+  ASSERT_EQ(node.Run({"SCAN"}).exitCode, 0);
+  node.Sparse("big/disk.img", 6ull << 30);
+  fs::remove(node.dir.File("run.log"));
+  ASSERT_EQ(node.Run({"SCAN", "BUILD"}).exitCode, 0);
+  EXPECT_EQ(Count(node.Log(), "BIG: changed file disk.img\r\n"), 1) << node.Log();
+  EXPECT_EQ(node.dir.Read("list.txt"), "BIG 1 6291456\r\ndisk.img 6291456\r\ntotal 6291456 KB in 1\r\n");
+  fs::remove(node.dir.File("run.log"));
+  ASSERT_EQ(node.Run({"SCAN"}).exitCode, 0);
+  EXPECT_EQ(Count(node.Log(), "disk.img"), 0) << node.Log();
+}
+
 // New-files lists go by the day SCAN first saw a file: one that arrives dated
 // a month back is new; those of the area's first SCAN count by their dates.
 TEST(RealNodeE2e, NewFilesListsGoByArrival) {
