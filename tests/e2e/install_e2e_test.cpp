@@ -62,6 +62,11 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
   dir.Write("node/files/readme.txt", "Read this first\n");
   dir.Write("node/files/long.txt", "A description line of sixty characters and more, for the wrap\n");
   dir.Write("node/uploads/new tool.txt", "A new tool\n");
+  // An archive whose FILE_ID.DIZ lies in a folder of it.
+  dir.Write("pack/docs/FILE_ID.DIZ", "A tool packed in a folder\r\n");
+  ASSERT_EQ(RunShell("cd " + ShellQuote(dir.File("pack")) + " && zip -q -r " +
+                     ShellQuote(dir.File("node/files/tool.zip")) + " docs"),
+            0);
   std::string node = dir.File("node");
   std::string command = "cd " + ShellQuote(node) + " && " + ShellQuote(prefix + "/bin/kestran2") +
                         " COMPILE SCAN BUILD </dev/null >run.out 2>&1";
@@ -70,6 +75,7 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
   EXPECT_NE(list.find("readme.txt"), std::string::npos) << list;
   EXPECT_NE(list.find("Read this first"), std::string::npos) << list;
   EXPECT_NE(list.find("new tool.txt"), std::string::npos) << list;
+  EXPECT_NE(list.find("A tool packed in a folder"), std::string::npos) << list;
   // Descriptions wrap at words: no line is wider than the template's 78 columns.
   EXPECT_NE(list.find(" A description line of sixty characters and   \r\n" + std::string(33, ' ') + "more, for the wrap"),
             std::string::npos)
