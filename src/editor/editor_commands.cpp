@@ -84,11 +84,12 @@ void WaitForKeyOrClick() {
 }
 
 // The console's last screen stays until it has been read: the panel or the text
-// screen gets a last line "Press any key" and waits for a key or a click.
+// screen gets a last line "Press any key" (not logged: it tells no result) and
+// waits for a key or a click.
 void KeepResultsShown() {
   DropInputOfTheRun();
   if (ConsoleVisual() == -1 || WindowClosed()) return;  // nothing shown to read
-  ConsoleWrite("Press any key", 15);
+  ConsoleShow("Press any key", 15);
   ConsoleShowNow();
   WaitForKeyOrClick();
   DropInputOfTheRun();

@@ -445,6 +445,7 @@ TEST_F(EditorRunTest, ThePanelStaysUntilAKey) {
     for (int x = 100; x < 100 + 8 * 13; ++x) ink += At(lastPanel, x, y) != 0;
   EXPECT_GT(ink, 40) << "Press any key on row 4";
   EXPECT_EQ(At(framesShown.back(), 400, 300), kDesk) << "the desk back after the key";
+  EXPECT_EQ(Log().find("Press any key"), std::string::npos) << "the prompt is no log line\n" << Log();
 }
 
 // The window's close button while SCAN runs with Visual TEXT stops it as Esc
