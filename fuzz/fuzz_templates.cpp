@@ -43,11 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), templateLength);
   size_t rest = templateLength < size ? templateLength + 1 : size;
   std::string longName = "tool.zip", shortName = "TOOL.ZIP", description;
-  FileRecord file;
+  FileRecord fields;
   if (size - rest >= 8) {
-    file.size = Take(data + rest, 4);
-    file.fileDate = static_cast<uint16_t>(Take(data + rest + 4, 2));
-    file.fileTime = static_cast<uint16_t>(Take(data + rest + 6, 2));
+    fields.size = Take(data + rest, 4);
+    fields.fileDate = static_cast<uint16_t>(Take(data + rest + 4, 2));
+    fields.fileTime = static_cast<uint16_t>(Take(data + rest + 6, 2));
     std::string names(reinterpret_cast<const char*>(data) + rest + 8, size - rest - 8);
     size_t longEnd = names.find('\0');
     size_t shortEnd = longEnd == std::string::npos ? std::string::npos : names.find('\0', longEnd + 1);
@@ -60,12 +60,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (description.size() > 65535) description.resize(65535);
   }
-  file.longName = longName.data();
-  file.longNameLength = static_cast<uint8_t>(longName.size());
-  file.shortName = shortName.data();
-  file.shortNameLength = static_cast<uint8_t>(shortName.size());
-  file.description = description.data();
-  file.descriptionLength = static_cast<uint16_t>(strnlen(description.data(), description.size()));
+  FileRecord& file = *NewFileRecord(longName.data(), static_cast<int>(longName.size()), shortName.data(),
+                                    static_cast<int>(shortName.size()), description.data(),
+                                    static_cast<int>(strnlen(description.data(), description.size())));
+  file.size = fields.size;
+  file.fileDate = fields.fileDate;
+  file.fileTime = fields.fileTime;
   DateRecord date{2001, 3, 5};
   TimeRecord time{14, 7, 9, 7};
   ExpandListHeaderText(text.c_str(), date, time);
@@ -74,5 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExpandFileLineText(text.c_str(), file, 7, ListCharset::Html);
   ExpandAreaFooterText(text.c_str());
   ExpandListFooterText(text.c_str());
+  FreeFileRecord(&file);
   return 0;
 }

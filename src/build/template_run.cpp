@@ -241,11 +241,11 @@ bool AppendWholeName(Expansion& e, bool shortName) {
   OutBuffer& out = *e.out;
   if (!shortName) {
     e.longNamePos = f.longNameLength;
-    return AppendName(out, f.longName, f.longNameLength);
+    return AppendName(out, FileLongName(f), f.longNameLength);
   }
   e.shortNamePos = f.shortNameLength;
-  if (f.shortNameLength == 0) return AppendName(out, f.longName, f.longNameLength);
-  return AppendName(out, f.shortName, f.shortNameLength);
+  if (f.shortNameLength == 0) return AppendName(out, FileLongName(f), f.longNameLength);
+  return AppendName(out, FileShortName(f), f.shortNameLength);
 }
 
 // The number a file-line field shows.
@@ -288,13 +288,13 @@ bool RunOutputStep(Expansion& e, const Step& step) {
       return true;
     case StepOp::FileLongName:
       if (!PutField(out, step, field)) return false;
-      TakeNamePiece(f->longName, f->longNameLength, e.longNamePos, field);
+      TakeNamePiece(FileLongName(*f), f->longNameLength, e.longNamePos, field);
       return true;
     case StepOp::FileShortName: {
       if (!PutField(out, step, field)) return false;
       bool useLong = f->shortNameLength == 0;
-      TakeNamePiece(useLong ? f->longName : f->shortName, useLong ? f->longNameLength : f->shortNameLength,
-                    e.shortNamePos, field);
+      TakeNamePiece(useLong ? FileLongName(*f) : FileShortName(*f),
+                    useLong ? f->longNameLength : f->shortNameLength, e.shortNamePos, field);
       return true;
     }
     case StepOp::WholeLongName:

@@ -221,8 +221,6 @@ FileRecord* MakeFileRecord(const uint8_t* head, const char* strings, bool inBloc
   shortName[shortLength] = 0;
   std::memcpy(description, strings + longLength + shortLength, descriptionLength);
   description[descriptionLength] = 0;
-  record->longName = longName;
-  record->shortName = shortName;
   record->description = description;
   record->longNameLength = static_cast<uint8_t>(longLength);
   record->shortNameLength = static_cast<uint8_t>(shortLength);
@@ -353,19 +351,22 @@ int LoadAreaFilesInBlock(int databaseHandle, int areaIndex) {
 
 FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
                           int shortLength, const char* description, int descriptionLength, bool inBlock) {
+  // The names are found after the record by their stored lengths, so they are
+  // never longer than a length byte holds.
+  if (longLength > 255) longLength = 255;
+  if (shortLength > 255) shortLength = 255;
   size_t bytes = sizeof(FileRecord) + static_cast<size_t>(longLength + shortLength + descriptionLength) + 3;
   void* block = inBlock ? TakeChunkBytes(bytes) : std::malloc(bytes);
   if (block == nullptr) return nullptr;
   FileRecord* record = new (block) FileRecord;
   record->inBlock = inBlock ? 1 : 0;
   char* strings = static_cast<char*>(block) + sizeof(FileRecord);
-  record->longName = strings;
-  CopyMemory8(record->longName, longName, longLength);
-  record->longName[longLength] = 0;
-  record->shortName = record->longName + longLength + 1;
-  CopyMemory8(record->shortName, shortName, shortLength);
-  record->shortName[shortLength] = 0;
-  record->description = record->shortName + shortLength + 1;
+  CopyMemory8(strings, longName, longLength);
+  strings[longLength] = 0;
+  char* shortCopy = strings + longLength + 1;
+  CopyMemory8(shortCopy, shortName, shortLength);
+  shortCopy[shortLength] = 0;
+  record->description = shortCopy + shortLength + 1;
   CopyMemory8(record->description, description, descriptionLength);
   record->description[descriptionLength] = 0;
   record->longNameLength = static_cast<uint8_t>(longLength);

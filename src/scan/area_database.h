@@ -30,7 +30,10 @@ struct AreaRecord {
 
 // The 16-byte stored head, then the three strings (kept zero-terminated).
 // A record and its strings are one allocation (or a piece of a block, see
-// LoadAreaFilesInBlock); FreeFileRecord releases both.
+// LoadAreaFilesInBlock); FreeFileRecord releases both. The long and the short
+// name follow the record itself (FileLongName, FileShortName), so a record of
+// a million keeps no pointers to them; the description is pointed to, as an
+// edit from files.bbs puts another text in its place.
 struct FileRecord {
   uint16_t fileTime = 0;
   uint16_t fileDate = 0;
@@ -40,8 +43,6 @@ struct FileRecord {
   uint8_t longNameLength = 0;
   uint8_t shortNameLength = 0;
   uint16_t descriptionLength = 0;
-  char* longName = nullptr;
-  char* shortName = nullptr;
   char* description = nullptr;
   uint64_t bigSize = 0;       // a file of 4 GiB or more: its true size (size holds kStoredSizeLimit)
   uint16_t arrivalDate = 0;  // DOS date SCAN first saw the file; 0 unknown
@@ -88,6 +89,13 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
 void FreeFileRecord(FileRecord* record);
 // The first name of an area ("" when its line has none), for messages.
 const char* AreaFirstName(int areaIndex);
+// The names stored right after the record (NewFileRecord, the loads).
+inline const char* FileLongName(const FileRecord& record) {
+  return reinterpret_cast<const char*>(&record + 1);
+}
+inline const char* FileShortName(const FileRecord& record) {
+  return FileLongName(record) + record.longNameLength + 1;
+}
 // The file's size in bytes: the true size, also of 4 GiB and more.
 inline uint64_t FileSize(const FileRecord& record) { return record.bigSize ? record.bigSize : record.size; }
 // Adds size to a 32-bit total, holding at 4294967295 instead of wrapping.

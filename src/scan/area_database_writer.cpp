@@ -31,8 +31,8 @@ void WriteAreaRecords(DatabaseWriter* writer, uint32_t count) {
     WriterPut8(writer, record->longNameLength);
     WriterPut8(writer, record->shortNameLength);
     WriterPut16(writer, record->descriptionLength);
-    WriterPut(writer, record->longName, record->longNameLength);
-    WriterPut(writer, record->shortName, record->shortNameLength);
+    WriterPut(writer, FileLongName(*record), record->longNameLength);
+    WriterPut(writer, FileShortName(*record), record->shortNameLength);
     WriterPut(writer, record->description, record->descriptionLength);
   }
 }

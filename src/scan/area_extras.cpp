@@ -47,7 +47,7 @@ bool ExtrasPath(char* path, const char* suffix) {
 uint32_t NameKey(const FileRecord& record) {
   uint32_t hash = 2166136261u;
   for (uint32_t i = 0; i < record.longNameLength; ++i) {
-    hash ^= static_cast<uint8_t>(record.longName[i]);
+    hash ^= static_cast<uint8_t>(FileLongName(record)[i]);
     hash *= 16777619u;
   }
   return hash;

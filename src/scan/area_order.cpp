@@ -13,7 +13,7 @@ namespace {
 uint32_t Count(const AreaOrder* order, int node) { return node < 0 ? 0 : order->nodes[node].count; }
 
 int CompareRecords(const FileRecord* a, const FileRecord* b) {
-  return CompareRecordKey(a, b->longName, b->size);
+  return CompareRecordKey(a, FileLongName(*b), b->size);
 }
 
 void Update(AreaOrder* order, int node) {
@@ -112,7 +112,7 @@ void IndexPut(AreaOrder* order, int node) {
   }
   const FileRecord* record = RecordOfId(order, node);
   uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  uint32_t slot = HashKey(record->longName, record->size) & mask;
+  uint32_t slot = HashKey(FileLongName(*record), record->size) & mask;
   while (order->slots[slot] != -1) slot = (slot + 1) & mask;
   order->slots[slot] = node;
   ++order->slotsTaken;
@@ -121,7 +121,7 @@ void IndexPut(AreaOrder* order, int node) {
 void IndexDrop(AreaOrder* order, int node) {
   const FileRecord* record = order->nodes[node].record;
   uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  uint32_t slot = HashKey(record->longName, record->size) & mask;
+  uint32_t slot = HashKey(FileLongName(*record), record->size) & mask;
   while (order->slots[slot] != -1) {
     if (order->slots[slot] == node) {
       order->slots[slot] = -2;
@@ -203,7 +203,7 @@ void CollectFrom(const AreaOrder* order, int node, FileRecord** out, uint32_t* n
 }  // namespace
 
 int CompareRecordKey(const FileRecord* record, const char* name, uint32_t size) {
-  int byName = CompareNoCase(record->longName, name);
+  int byName = CompareNoCase(FileLongName(*record), name);
   if (byName != 0) return byName;
   return record->size < size ? -1 : (record->size > size ? 1 : 0);
 }

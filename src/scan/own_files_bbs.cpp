@@ -125,7 +125,7 @@ void StartOwnFilesBbs() {
 void RememberStoredRecords(unsigned count) {
   ForgetStoredRecords();
   if (ownLists.empty()) return;
-  for (unsigned i = 0; i < count; ++i) storedByName.emplace(areaFiles[i]->longName, areaFiles[i]);
+  for (unsigned i = 0; i < count; ++i) storedByName.emplace(FileLongName(*areaFiles[i]), areaFiles[i]);
 }
 
 void ForgetStoredRecords() {
@@ -147,7 +147,8 @@ void TakeOwnFilesBbsEdit(const char* directory, FileRecord* record) {
   if (format == nullptr || !IsOwnList(directory)) return;
   static char entry[kDescriptionBufferSize];
   static char described[kDescriptionBufferSize];
-  if (!FindListedDescription(ListFormat::kFilesBbs, directory, record->longName, entry, sizeof entry)) return;
+  const char* longName = FileLongName(*record);
+  if (!FindListedDescription(ListFormat::kFilesBbs, directory, longName, entry, sizeof entry)) return;
   if (IsElseText(entry)) return;
   FormatMessage(described, format, entry);
   if (SameWords(described, record->description)) return;
@@ -155,5 +156,5 @@ void TakeOwnFilesBbsEdit(const char* directory, FileRecord* record) {
   const std::string& text = editedDescriptions.back();
   record->description = const_cast<char*>(text.c_str());
   record->descriptionLength = static_cast<uint16_t>(text.size() < 65535 ? text.size() : 65535);
-  ShowScanMessage(kLangScanDescriptionEdited, 7, record->longName);
+  ShowScanMessage(kLangScanDescriptionEdited, 7, longName);
 }

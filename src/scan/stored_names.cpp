@@ -24,7 +24,7 @@ uint64_t NameHash(const char* name) {
 void Collect(FileRecord* const* records, uint32_t count, std::vector<uint64_t>* names) {
   names->clear();
   names->reserve(count);
-  for (uint32_t i = 0; i < count; ++i) names->push_back(NameHash(records[i]->longName));
+  for (uint32_t i = 0; i < count; ++i) names->push_back(NameHash(FileLongName(*records[i])));
   std::sort(names->begin(), names->end());
 }
 
@@ -41,8 +41,8 @@ void ReportGoneFiles(FileRecord* const* dropped, uint32_t count, FileRecord* con
   static std::vector<uint64_t> keptNames;
   Collect(kept, keptCount, &keptNames);
   for (uint32_t i = 0; i < count; ++i) {
-    if (!std::binary_search(keptNames.begin(), keptNames.end(), NameHash(dropped[i]->longName)))
-      ShowScanMessage(kLangScanFileGone, 7, dropped[i]->longName);
+    if (!std::binary_search(keptNames.begin(), keptNames.end(), NameHash(FileLongName(*dropped[i]))))
+      ShowScanMessage(kLangScanFileGone, 7, FileLongName(*dropped[i]));
   }
   keptNames.clear();
 }

@@ -11,22 +11,20 @@
 
 namespace {
 
-// A file record over strings owned by the test.
+// A file record made as SCAN makes one, freed with the test's variable.
 struct TestFile {
-  std::string longName, shortName, description;
-  FileRecord record;
-  TestFile(std::string l, std::string s, std::string d, uint32_t size, uint16_t date = 0, uint16_t time = 0)
-      : longName(std::move(l)), shortName(std::move(s)), description(std::move(d)) {
-    record.longName = longName.data();
-    record.shortName = shortName.data();
-    record.description = description.data();
-    record.longNameLength = static_cast<uint8_t>(longName.size());
-    record.shortNameLength = static_cast<uint8_t>(shortName.size());
-    record.descriptionLength = static_cast<uint16_t>(description.size());
+  FileRecord& record;
+  TestFile(const std::string& l, const std::string& s, const std::string& d, uint32_t size, uint16_t date = 0,
+           uint16_t time = 0)
+      : record(*NewFileRecord(l.data(), static_cast<int>(l.size()), s.data(), static_cast<int>(s.size()), d.data(),
+                              static_cast<int>(d.size()))) {
     record.size = size;
     record.fileDate = date;
     record.fileTime = time;
   }
+  ~TestFile() { FreeFileRecord(&record); }
+  TestFile(const TestFile&) = delete;
+  TestFile& operator=(const TestFile&) = delete;
 };
 
 // Areas installed into areaItems for the duration of a test; the areas an

@@ -182,7 +182,7 @@ TEST_F(AreaDatabaseTest, DamagedDatabasesAreReadUpToTheDamage) {
       int loaded = LoadAreaFiles(handle, i);
       EXPECT_LE(loaded, 3);  // a count too large may take in the next block's records
       EXPECT_EQ(areaItems[i]->fileCount, static_cast<uint32_t>(loaded < 0 ? 0 : loaded));
-      for (int f = 0; f < loaded; ++f) EXPECT_NE(areaFiles[f]->longName, nullptr);
+      for (int f = 0; f < loaded; ++f) EXPECT_NE(FileLongName(*areaFiles[f]), nullptr);
     }
     ReleaseAreaFiles();
     FileClose(handle);
@@ -212,11 +212,11 @@ std::vector<std::string> HeldRecords() {
   for (uint32_t i = 0; i < areaFilesHeld; ++i) {
     const FileRecord& r = *areaFiles[i];
     std::string text =
-        StoredRecord(std::string(r.longName, r.longNameLength), std::string(r.shortName, r.shortNameLength),
+        StoredRecord(std::string(FileLongName(r), r.longNameLength), std::string(FileShortName(r), r.shortNameLength),
                      std::string(r.description, r.descriptionLength), r.size,
                      r.fileTime | static_cast<uint32_t>(r.fileDate) << 16);
     // The strings are kept zero-terminated.
-    text += std::to_string(r.longName[r.longNameLength] | r.shortName[r.shortNameLength] |
+    text += std::to_string(FileLongName(r)[r.longNameLength] | FileShortName(r)[r.shortNameLength] |
                            r.description[r.descriptionLength]);
     held.push_back(text);
   }

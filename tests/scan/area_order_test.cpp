@@ -30,7 +30,7 @@ const FileRecord* LinearFind(const std::vector<FileRecord*>& block, const char* 
 void RemoveFirst(AreaOrder* order, std::vector<FileRecord*>* block) {
   if (block->empty()) return;
   FileRecord* record = block->front();
-  int node = OrderFind(order, record->longName, record->size);
+  int node = OrderFind(order, FileLongName(*record), record->size);
   ASSERT_EQ(OrderRecord(order, node), record);
   ASSERT_EQ(OrderIndexOf(order, node), 0u);
   OrderRemove(order, node);
@@ -202,8 +202,8 @@ TEST(AreaOrderTest, SortedBlockPlacesWaitingRecordsAsInsertionWould) {
     OrderCollect(&waiting, fromWaiting.data());
     OrderCollect(&placed, fromPlaced.data());
     for (size_t i = 0; i < fromPlaced.size(); ++i) {
-      ASSERT_EQ(CompareRecordKey(fromWaiting[i], fromPlaced[i]->longName, fromPlaced[i]->size), 0) << i;
-      ASSERT_STREQ(fromWaiting[i]->longName, fromPlaced[i]->longName) << i;  // the same case too
+      ASSERT_EQ(CompareRecordKey(fromWaiting[i], FileLongName(*fromPlaced[i]), fromPlaced[i]->size), 0) << i;
+      ASSERT_STREQ(FileLongName(*fromWaiting[i]), FileLongName(*fromPlaced[i])) << i;  // the same case too
     }
     for (FileRecord* record : stored) FreeFileRecord(record);
     for (FileRecord* record : made) FreeFileRecord(record);
