@@ -64,10 +64,22 @@ FormTable MakeCp437Table() {
   return table;
 }
 
+// UTF-8 without the control characters a page may not hold: all but the tab,
+// line feed, form feed and carriage return.
+FormTable MakeHtmlTable() {
+  FormTable table = MakeUtf8Table();
+  for (int c = 1; c < 0x80; ++c) {
+    if ((c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\f' || c == '\r') continue;
+    table.form[c] = Form{{'?'}, 1, true};
+  }
+  return table;
+}
+
 const FormTable& TableOf(ListCharset set) {
   static const FormTable utf8 = MakeUtf8Table();
   static const FormTable cp437 = MakeCp437Table();
-  return set == ListCharset::Cp437 ? cp437 : utf8;
+  static const FormTable html = MakeHtmlTable();
+  return set == ListCharset::Cp437 ? cp437 : set == ListCharset::Html ? html : utf8;
 }
 
 }  // namespace

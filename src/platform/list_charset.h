@@ -17,6 +17,7 @@ constexpr size_t kListCharsetMaxBytes = 3;
 // Converts length CP866 bytes of a list into out (room for
 // length * kListCharsetMaxBytes bytes): HTML and UTF8 as UTF-8, CP437 through
 // the characters both sets share. Controls (line breaks) and ASCII stay as
-// they are; a character the set cannot hold becomes "?" and is added to
-// *replaced. Returns the bytes written. CP866 is copied.
+// they are, but for HTML only the tab, line feed, form feed and carriage
+// return of the controls; a character the set cannot hold becomes "?" and is
+// added to *replaced. Returns the bytes written. CP866 is copied.
 size_t ConvertListText(ListCharset set, const char* text, size_t length, char* out, uint64_t* replaced);

@@ -58,7 +58,12 @@ TEST(ListCharsetTables, NamesAndLineBreaks) {
   for (const char* name : {"utf8", "UTF-8", "Html", "cp437", "CP866", ""}) EXPECT_TRUE(ListCharsetByName(name, &set)) << name;
   EXPECT_FALSE(ListCharsetByName("KOI8", &set));
   uint64_t replaced = 0;
-  EXPECT_EQ(Convert(ListCharset::Html, "a\r\n\t\x01", &replaced), "a\r\n\t\x01");
+  EXPECT_EQ(Convert(ListCharset::Utf8, "a\r\n\t\x01", &replaced), "a\r\n\t\x01");
+  EXPECT_EQ(replaced, 0u);
+  // A page holds no control characters but line breaks, tabs and form feeds:
+  // the ESC of a coloured file_id.diz, a bell, a DEL become "?".
+  EXPECT_EQ(Convert(ListCharset::Html, "a\r\n\t\f\x01\x1B[1m\x07\x7F", &replaced), "a\r\n\t\f??[1m??");
+  EXPECT_EQ(replaced, 4u);
 }
 
 }  // namespace
