@@ -67,7 +67,7 @@ uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
   const FileRecord& f = *e.file;
   uint32_t d = e.descriptionPos;
   uint32_t left = f.descriptionLength - d;
-  const char* from = f.description + d;
+  const char* from = FileDescription(f) + d;
   uint32_t most = left < limit ? left : limit;
   uint32_t length = 0;
   for (; length < most; ++length) {
@@ -76,7 +76,7 @@ uint32_t TakeDescriptionPiece(Expansion& e, char* out, uint32_t limit) {
     out[length] = (c == '\t' || c == 0) ? ' ' : c;
   }
   d += length;
-  while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
+  while (d < f.descriptionLength && IsLineBreak(FileDescription(f)[d])) ++d;
   e.descriptionPos = d;
   return length;
 }
@@ -89,7 +89,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == 0; }
 // next piece starts with a word. Returns the length copied to out.
 uint32_t TakeWrappedPiece(Expansion& e, char* out, uint32_t limit) {
   const FileRecord& f = *e.file;
-  const char* from = f.description + e.descriptionPos;
+  const char* from = FileDescription(f) + e.descriptionPos;
   uint32_t left = f.descriptionLength - e.descriptionPos;
   uint32_t rest = 0;
   while (rest < left && rest <= limit && !IsLineBreak(from[rest])) ++rest;
@@ -105,8 +105,8 @@ uint32_t TakeWrappedPiece(Expansion& e, char* out, uint32_t limit) {
   if (length == 0) length = cut;  // only blanks before the cut: kept as they are
   for (uint32_t i = 0; i < length; ++i) out[i] = IsBlank(from[i]) ? ' ' : from[i];
   uint32_t d = e.descriptionPos + cut;
-  while (d < f.descriptionLength && IsBlank(f.description[d])) ++d;
-  while (d < f.descriptionLength && IsLineBreak(f.description[d])) ++d;
+  while (d < f.descriptionLength && IsBlank(FileDescription(f)[d])) ++d;
+  while (d < f.descriptionLength && IsLineBreak(FileDescription(f)[d])) ++d;
   e.descriptionPos = d;
   return length;
 }
@@ -115,7 +115,7 @@ uint32_t TakeWrappedPiece(Expansion& e, char* out, uint32_t limit) {
 bool AppendDescriptionLine(Expansion& e) {
   const FileRecord& f = *e.file;
   uint32_t end = e.descriptionPos;
-  while (end < f.descriptionLength && !IsLineBreak(f.description[end])) ++end;
+  while (end < f.descriptionLength && !IsLineBreak(FileDescription(f)[end])) ++end;
   OutBuffer& out = *e.out;
   if (!ReserveOut(out, end - e.descriptionPos)) return false;
   out.used += TakeDescriptionPiece(e, out.data + out.used, end - e.descriptionPos);

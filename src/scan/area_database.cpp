@@ -221,7 +221,6 @@ FileRecord* MakeFileRecord(const uint8_t* head, const char* strings, bool inBloc
   shortName[shortLength] = 0;
   std::memcpy(description, strings + longLength + shortLength, descriptionLength);
   description[descriptionLength] = 0;
-  record->description = description;
   record->longNameLength = static_cast<uint8_t>(longLength);
   record->shortNameLength = static_cast<uint8_t>(shortLength);
   record->descriptionLength = static_cast<uint16_t>(descriptionLength);
@@ -366,9 +365,9 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
   char* shortCopy = strings + longLength + 1;
   CopyMemory8(shortCopy, shortName, shortLength);
   shortCopy[shortLength] = 0;
-  record->description = shortCopy + shortLength + 1;
-  CopyMemory8(record->description, description, descriptionLength);
-  record->description[descriptionLength] = 0;
+  char* descriptionCopy = shortCopy + shortLength + 1;
+  CopyMemory8(descriptionCopy, description, descriptionLength);
+  descriptionCopy[descriptionLength] = 0;
   record->longNameLength = static_cast<uint8_t>(longLength);
   record->shortNameLength = static_cast<uint8_t>(shortLength);
   record->descriptionLength = static_cast<uint16_t>(descriptionLength);

@@ -30,10 +30,10 @@ struct AreaRecord {
 
 // The 16-byte stored head, then the three strings (kept zero-terminated).
 // A record and its strings are one allocation (or a piece of a block, see
-// LoadAreaFilesInBlock); FreeFileRecord releases both. The long and the short
-// name follow the record itself (FileLongName, FileShortName), so a record of
-// a million keeps no pointers to them; the description is pointed to, as an
-// edit from files.bbs puts another text in its place.
+// LoadAreaFilesInBlock); FreeFileRecord releases both. The strings follow the
+// record itself (FileLongName, FileShortName, FileDescription), so a record
+// keeps no pointers to them; a description edited in files.bbs is kept aside
+// for the rest of the area's scan (descriptionEdited).
 struct FileRecord {
   uint16_t fileTime = 0;
   uint16_t fileDate = 0;
@@ -43,11 +43,11 @@ struct FileRecord {
   uint8_t longNameLength = 0;
   uint8_t shortNameLength = 0;
   uint16_t descriptionLength = 0;
-  char* description = nullptr;
   uint64_t bigSize = 0;       // a file of 4 GiB or more: its true size (size holds kStoredSizeLimit)
   uint16_t arrivalDate = 0;  // DOS date SCAN first saw the file; 0 unknown
   uint8_t seen = 0;  // SCAN: found again in the directory; never stored
   uint8_t inBlock = 0;  // read by LoadAreaFilesInBlock: not an allocation of its own
+  uint8_t descriptionEdited = 0;  // SCAN: the description is the one kept by EditedDescription
 };
 
 extern AreaRecord* areaItems[kAreaCapacity];
@@ -95,6 +95,13 @@ inline const char* FileLongName(const FileRecord& record) {
 }
 inline const char* FileShortName(const FileRecord& record) {
   return FileLongName(record) + record.longNameLength + 1;
+}
+// The description SCAN took from the node's own files.bbs for this record
+// (scan/own_files_bbs.cpp); "" once the area's scan is over.
+const char* EditedDescription(const FileRecord& record);
+inline const char* FileDescription(const FileRecord& record) {
+  if (record.descriptionEdited) return EditedDescription(record);
+  return FileShortName(record) + record.shortNameLength + 1;
 }
 // The file's size in bytes: the true size, also of 4 GiB and more.
 inline uint64_t FileSize(const FileRecord& record) { return record.bigSize ? record.bigSize : record.size; }

@@ -33,6 +33,6 @@ void WriteAreaRecords(DatabaseWriter* writer, uint32_t count) {
     WriterPut16(writer, record->descriptionLength);
     WriterPut(writer, FileLongName(*record), record->longNameLength);
     WriterPut(writer, FileShortName(*record), record->shortNameLength);
-    WriterPut(writer, record->description, record->descriptionLength);
+    WriterPut(writer, FileDescription(*record), record->descriptionLength);
   }
 }

@@ -1,8 +1,8 @@
 #include "scan/own_files_bbs.h"
 
-#include <deque>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "config/config.h"
@@ -26,7 +26,8 @@ struct NoCaseLess {
 
 std::vector<std::string> ownLists;  // absolute paths of the files.bbs BUILD writes
 std::map<const char*, const FileRecord*, NoCaseLess> storedByName;
-std::deque<std::string> editedDescriptions;  // live until the area's block is written
+// The records' edited descriptions, live until the area's block is written.
+std::unordered_map<const FileRecord*, std::string> editedDescriptions;
 
 const char* RuleFormat(const char* kind) {
   for (int i = 0; i < Config.comments.count; ++i) {
@@ -139,7 +140,12 @@ bool ListedEntryUsable(const char* directory, const char* longName, const char* 
   // A re-uploaded file (a new size, so a new record) is not given back the
   // description BUILD wrote for the old one.
   auto stored = storedByName.find(longName);
-  return stored == storedByName.end() || !SameWords(described, stored->second->description);
+  return stored == storedByName.end() || !SameWords(described, FileDescription(*stored->second));
+}
+
+const char* EditedDescription(const FileRecord& record) {
+  auto edited = editedDescriptions.find(&record);
+  return edited == editedDescriptions.end() ? "" : edited->second.c_str();
 }
 
 void TakeOwnFilesBbsEdit(const char* directory, FileRecord* record) {
@@ -151,10 +157,9 @@ void TakeOwnFilesBbsEdit(const char* directory, FileRecord* record) {
   if (!FindListedDescription(ListFormat::kFilesBbs, directory, longName, entry, sizeof entry)) return;
   if (IsElseText(entry)) return;
   FormatMessage(described, format, entry);
-  if (SameWords(described, record->description)) return;
-  editedDescriptions.emplace_back(described);
-  const std::string& text = editedDescriptions.back();
-  record->description = const_cast<char*>(text.c_str());
+  if (SameWords(described, FileDescription(*record))) return;
+  const std::string& text = editedDescriptions[record] = described;
+  record->descriptionEdited = 1;
   record->descriptionLength = static_cast<uint16_t>(text.size() < 65535 ? text.size() : 65535);
   ShowScanMessage(kLangScanDescriptionEdited, 7, longName);
 }

@@ -213,11 +213,11 @@ std::vector<std::string> HeldRecords() {
     const FileRecord& r = *areaFiles[i];
     std::string text =
         StoredRecord(std::string(FileLongName(r), r.longNameLength), std::string(FileShortName(r), r.shortNameLength),
-                     std::string(r.description, r.descriptionLength), r.size,
+                     std::string(FileDescription(r), r.descriptionLength), r.size,
                      r.fileTime | static_cast<uint32_t>(r.fileDate) << 16);
     // The strings are kept zero-terminated.
     text += std::to_string(FileLongName(r)[r.longNameLength] | FileShortName(r)[r.shortNameLength] |
-                           r.description[r.descriptionLength]);
+                           FileDescription(r)[r.descriptionLength]);
     held.push_back(text);
   }
   return held;
