@@ -61,7 +61,7 @@ void Compile() {
     // The commands after COMPILE run on the kestran2.dat that was good before.
     ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangCompileRefused), kTextConfig, kBinaryConfig), 12);
     MarkCommandFailed();
-    if (ReadBinaryConfig(kBinaryConfig) == -1) KeepConfigRefused();
+    if (ReadBinaryConfig(kBinaryConfig) == -1) SetConfigRefused(true);
     return;
   }
   WriteEntry(kLangCompileWriting, kBinaryConfig);

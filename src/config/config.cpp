@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "config/config_files.h"
+#include "config/config_notices.h"
 #include "platform/memory.h"
 #include "platform/strings.h"
 
@@ -76,4 +77,5 @@ void ResetConfig() {
   }
   Config.areaLineCount = 0;
   Config.areasLeftOut = 0;
+  SetConfigRefused(false);  // an empty configuration has no mistakes
 }

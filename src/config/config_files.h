@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// Empties Config (visualMode stays).
+// Empties Config (visualMode stays); an empty configuration is not refused.
 void ResetConfig();
 // Post-processing after every load: tosser import, the console told its Visual
 // mode and font. The caller of a load attaches the area database heads.

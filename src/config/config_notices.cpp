@@ -43,6 +43,7 @@ void ClearConfigNotices() {
   heldNotices.clear();
   refused = false;
   heldEntries.clear();
+  notCompiledNotice.clear();
 }
 
 void TakeConfigDiagnostics(std::vector<std::string>& notices) {
@@ -124,7 +125,7 @@ void NoteRefusingConfigLine(int entry, const char* file, int lineNumber, const c
 
 bool ConfigRefused() { return refused; }
 
-void KeepConfigRefused() { refused = true; }
+void SetConfigRefused(bool value) { refused = value; }
 
 void NoteNoAreas(const char* file) { Hold(kLangConfigNoAreas, file); }
 

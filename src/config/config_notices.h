@@ -33,8 +33,10 @@ void NoteConfigLine(int entry, const char* file, int lineNumber, const char* sub
 void NoteRefusingConfigLine(int entry, const char* file, int lineNumber, const char* subject = "");
 // The configuration in memory was read from a text with such a mistake.
 bool ConfigRefused();
-// COMPILE found no kestran2.dat to go back to: the refused text stays in memory.
-void KeepConfigRefused();
+// Says whether the configuration in memory is such a text: COMPILE that found
+// no kestran2.dat to go back to keeps the refused text, and a configuration
+// put back from a copy brings its own answer back.
+void SetConfigRefused(bool refused);
 // The configuration read from file has no area at all.
 void NoteNoAreas(const char* file);
 // Start-up read binaryFile although textFile was changed after it.

@@ -2,6 +2,7 @@
 #include "config/config_snapshot.h"
 
 #include "config/config_files.h"
+#include "config/config_notices.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ void FreeRecordTexts(ConfigRecord& record) {
 void TakeConfigSnapshot(ConfigSnapshot& snapshot) {
   DropConfigSnapshot(snapshot);
   snapshot.record = new ConfigRecord(Config);  // counts and pointers, then the texts
+  snapshot.refused = ConfigRefused();
   ForEachText(*snapshot.record, [](char*& text) { text = CopyText(text); });
 }
 
@@ -33,6 +35,7 @@ void RestoreConfigSnapshot(ConfigSnapshot& snapshot) {
   if (snapshot.record == nullptr) return;
   ResetConfig();
   Config = *snapshot.record;  // the texts change owner
+  SetConfigRefused(snapshot.refused);
   delete snapshot.record;
   snapshot.record = nullptr;
 }

@@ -95,7 +95,7 @@ bool ParamRefused(const ConfigRecord& before, std::string& notice) {
     if (command || (alone && words == 1)) continue;
     notice = std::string("Param is not stored: ") +
              (alone ? std::string(word) + " runs only alone"
-                    : "\"" + std::string(word) + "\" is no command (SCAN, BUILD, COMPILE; GRAPH, LNG or HELP alone)") +
+                    : std::string("\"") + word + "\" is no command (SCAN, BUILD, COMPILE; GRAPH, LNG or HELP alone)") +
              ", so a plain kestran2 would only show its usage";
     return true;
   }

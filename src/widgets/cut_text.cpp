@@ -27,7 +27,9 @@ CutText CutToColumns(const std::string& text, int columns, CutKeep keep) {
   if (columns == 0) return cut;
   int kept = columns - 1;
   if (keep == CutKeep::End) {
-    cut.cells = " " + text.substr(text.size() - kept);
+    // The last columns characters, the first of them giving its cell to the mark.
+    cut.cells = text.substr(text.size() - columns);
+    cut.cells[0] = ' ';
     cut.leftMark = 0;
     return cut;
   }

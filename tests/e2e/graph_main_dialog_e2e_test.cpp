@@ -167,6 +167,39 @@ TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileOrADamagedOneIsShownAndSai
   }
 }
 
+// kestran2.cfg read because kestran2.dat is damaged, with a mistake COMPILE
+// refuses: the editor's check of kestran2.dat reads and drops it, and Run > Scan
+// still refuses the text as a console SCAN does.
+TEST_F(GraphMainDialogE2e, RunScanRefusesATextWithMistakesReadForADamagedBinaryFile) {
+  dir.Write("kestran2.cfg", std::string(kConfig) + "  Area files/*.* OTHER\r\n");
+  dir.Write("files/readme.txt", "A file a scan would take in.\r\n");
+  dir.Write("kestran2.dat", "CFG\x05");
+  struct timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimes(dir.File("kestran2.cfg").c_str(), past), 0);
+  StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+  const std::string shown = "GRAPH: kestran2.dat cannot be read: the editor shows kestran2.cfg";
+  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find(shown) == std::string::npos; waited += 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_NE(dir.Read("run.log").find(shown), std::string::npos) << dir.Read("run.log");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(Click(400, 328), 0);  // the notice's OK
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(Click(52, 8), 0);  // Run
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(10, 16) == kWhite; })) << "the Run menu";
+  ASSERT_EQ(Click(50, 24), 0);  // Scan
+  const std::string refused = "SCAN does not run: the configuration read from kestran2.cfg has the mistakes above";
+  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find("SCAN did not do all its work") == std::string::npos;
+       waited += 100)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_NE(dir.Read("run.log").find(refused), std::string::npos) << dir.Read("run.log");
+  Tool("key space");  // past "Press any key"
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Tool("key alt+x");
+  EXPECT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  EXPECT_FALSE(dir.Exists("areas.dat")) << "SCAN ran on the text with the mistake";
+}
+
 // kestran2.cfg edited by hand while the editor runs: a save would overwrite
 // that edit, so it is refused with a notice and both files stay as they were.
 TEST_F(GraphMainDialogE2e, AnEditOfTheTextWhileTheEditorRunsIsNeverOverwritten) {

@@ -16,6 +16,7 @@
 #include "support/console_visual.h"
 #include "config/config.h"
 #include "config/config_files.h"
+#include "config/config_notices.h"
 #include "core/console/console.h"
 #include "core/console/messages.h"
 #include "core/process/start_dir.h"
@@ -137,6 +138,11 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
     if (cursorShapes != nullptr || cursorShapeCount != 0) {
       left += " cursor shapes;";
       ReleaseCursorShapes();
+    }
+    // Asked first: emptying the configuration clears its refusal too.
+    if (ConfigRefused()) {
+      left += " the configuration refusal;";
+      ClearConfigNotices();
     }
     if (!ConfigEmpty()) {
       left += " the configuration;";
