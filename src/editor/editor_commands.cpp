@@ -100,8 +100,9 @@ void KeepResultsShown() {
 void NoticeFailedCommands(const std::string& failed) {
   if (failed.empty()) return;
   std::string text = failed + " did not do all its work: ";
-  if (logHandle != -1 && Config.logFile != nullptr && Config.logFile[0] != 0)
-    text += std::string("the log ") + Config.logFile + " says why";
+  // The log opened at start-up, also when LogFile was changed since.
+  if (logHandle != -1 && !logName.empty())
+    text += "the log " + logName + " says why";
   else
     text += "set LogFile in kestran2.cfg to keep the reason";
   Window* notice = LogAndOpenNotice(guiTask, text.c_str());

@@ -346,7 +346,8 @@ TEST_F(EditorRunTest, AScanThatCannotWriteItsDatabaseGivesANoticeNamingTheLog) {
   FreeConfigText(Config.areaTemp);
   Config.areaInfo = NewConfigText("missing/areas.dat");
   Config.areaTemp = NewConfigText("missing/areas.tmp");
-  Config.logFile = NewConfigText("scan.log");  // the log the sandbox opened
+  // LogFile changed since start-up: the notice names the log the reasons went to.
+  Config.logFile = NewConfigText("renamed.log");
   GuiRun run = Editor();
   std::string notice;
   run.onFrame = [&](Task* t, int) {

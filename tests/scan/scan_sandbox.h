@@ -159,6 +159,7 @@ class ScanSandbox : public ::testing::Test {
     Config.tempPath = NewConfigText("work");
     DirMake("work");
     logHandle = FileCreate("scan.log");
+    logName = "scan.log";
     static const char* texts[] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                   nullptr, nullptr, nullptr, "AREA %1S", "NEW %1S %2S",
                                   "DONE %1S", "STOPPED %1S"};
@@ -174,6 +175,7 @@ class ScanSandbox : public ::testing::Test {
     langCount = savedLangCount;
     if (logHandle != -1) FileClose(logHandle);
     logHandle = -1;
+    logName.clear();
     ResetConfig();
     LoadAreaDatabase();
     ReleaseAreaFiles();

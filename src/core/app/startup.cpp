@@ -94,6 +94,7 @@ void OpenLog() {
   int handle = FileOpenAppend(Config.logFile);
   if (handle == -1) handle = FileCreate(Config.logFile);
   logHandle = handle;
+  logName = handle == -1 ? "" : Config.logFile;
 }
 
 }  // namespace

@@ -31,6 +31,7 @@ uint8_t consoleBuffer[kConsoleRows * 160];
 int consoleRow = 0;
 int consoleColumn = 0;
 int logHandle = -1;
+std::string logName;
 int consoleOriginX = 0, consoleOriginY = 0;
 int abortRequested = 0;
 

@@ -2,6 +2,7 @@
 // goes to the 100-row console buffer shown on the text screen or the VESA screen.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int kConsoleRows = 100;
 // 100 rows of 80 cells (character, attribute), row r at byte r * 160. Past the
@@ -10,6 +11,7 @@ extern uint8_t consoleBuffer[kConsoleRows * 160];
 extern int consoleRow;     // write position; callers may move it one row down and back
 extern int consoleColumn;  // 0 .. 80
 extern int logHandle;      // the open log file, -1 for none
+extern std::string logName;  // the LogFile it was opened as (a later LogFile is not it)
 extern int consoleOriginX, consoleOriginY;
 extern int abortRequested;
 
