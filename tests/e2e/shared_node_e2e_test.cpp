@@ -171,7 +171,7 @@ TEST(SharedNodeE2e, ALockHeldTooLongRefusesTheCommand) {
   EXPECT_NE(log.find("SCAN: waiting for another kestran2 run (process " + number + ")\r\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("SCAN does not run: another kestran2 run (process " + number + ") held " + node.dir.path +
-                     "/files.dat.lock for 1 seconds\r\n"),
+                     "/files.dat.lock for the whole wait (1 s)\r\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find("BUILD does not run"), std::string::npos) << log;

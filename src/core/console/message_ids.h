@@ -203,7 +203,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangListCharsReplaced, "%1S: %2S characters that %3S cannot hold were written as ?%ENTER"},
     {kLangRunLockWaiting, "%1S: waiting for another kestran2 run (process %2S)%ENTER"},
     {kLangRunLockGaveUp,
-     "%1S does not run: another kestran2 run (process %2S) held %3S for %4S seconds%ENTER"},
+     "%1S does not run: another kestran2 run (process %2S) held %3S for the whole wait (%4S s)%ENTER"},
     {kLangRunLockStopped, "%1S does not run: the wait for another kestran2 run (process %2S) was stopped%ENTER"},
     {kLangRunLockUnusable, "%1S does not run: the lock file %2S cannot be used (%3S)%ENTER"},
     {kLangRunLockBusy, "%1S does not run: another kestran2 run (process %2S) holds %3S%ENTER"},
