@@ -72,7 +72,7 @@ void ReadParameter(const char* text, int textLength, int offset, int32_t& value,
 
 // What a "%" starts, read from the template; the template goes on at next.
 enum class MacroKind : uint8_t {
-  Swallow, Field, WholeName, DescriptionLine, LineBreak, AreaLoop, FileLoop
+  Swallow, Field, WholeName, UrlName, DescriptionLine, LineBreak, AreaLoop, FileLoop
 };
 
 struct Macro {
@@ -133,6 +133,12 @@ Macro ReadMacro(TemplateKind kind, const char* text, int textLength, int percent
       if (k == 5 && following != '&' && (StartsWithNoCase(after, "LFILE") || StartsWithNoCase(after, "SFILE"))) {
         m.kind = MacroKind::WholeName;
         m.shortName = FoldCase(static_cast<uint8_t>(after[0])) == 'S';
+        m.next = at + 1;
+        return m;
+      }
+      // %ULFILE: the whole long name as a link's path, percent-encoded.
+      if (k == 6 && following != '&' && StartsWithNoCase(after, "ULFILE")) {
+        m.kind = MacroKind::UrlName;
         m.next = at + 1;
         return m;
       }
@@ -266,6 +272,7 @@ int CompileFrom(Program& program, TemplateKind kind, const char* text, int textL
         case MacroKind::WholeName:
           step.op = m.shortName ? StepOp::WholeShortName : StepOp::WholeLongName;
           break;
+        case MacroKind::UrlName: step.op = StepOp::UrlLongName; break;
         case MacroKind::DescriptionLine: step.op = StepOp::DescriptionLine; break;
         case MacroKind::AreaLoop:
         case MacroKind::FileLoop:

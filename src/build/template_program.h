@@ -23,7 +23,8 @@ enum class FieldValue : uint8_t {
 // that step goes on to its next (a Text step has nothing but its tail).
 enum class StepOp : uint8_t {
   End, Text, Close, WholeLongName, WholeShortName, DescriptionLine, AreaLoop, FileLoop,
-  FileNumberField, FileDescription, FileLongName, FileShortName, FileWrappedDescription, OtherField
+  FileNumberField, FileDescription, FileLongName, FileShortName, FileWrappedDescription, OtherField,
+  UrlLongName
 };
 
 struct Step {

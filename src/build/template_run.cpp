@@ -236,6 +236,48 @@ bool AppendName(OutBuffer& out, const char* name, uint32_t length) {
   return true;
 }
 
+bool IsUnreservedInUrl(uint8_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
+}
+
+// The whole long name as the path of a link: the name as the list's set
+// writes it (its controls as stand-ins), every byte but A-Z a-z 0-9 - . _ ~
+// as %XX. Built past the end of the output (the name, its converted bytes,
+// their encoding), then moved into place.
+bool AppendUrlName(Expansion& e) {
+  const FileRecord& f = *e.file;
+  OutBuffer& out = *e.out;
+  e.longNamePos = f.longNameLength;
+  size_t length = f.longNameLength;
+  if (length == 0) return true;
+  size_t convertedMost = length * kListCharsetMaxBytes;
+  if (!ReserveOut(out, length + convertedMost + 3 * convertedMost)) return false;
+  char* name = out.data + out.used;
+  std::memcpy(name, FileLongName(f), length);
+  ReplaceControls(name, static_cast<uint32_t>(length));
+  char* converted = name + length;
+  uint64_t lost = 0;
+  size_t convertedLength = ConvertListText(e.charset, name, length, converted, &lost);
+  if (e.replaced) *e.replaced += lost;
+  char* encoded = converted + convertedMost;
+  size_t encodedLength = 0;
+  static const char kHex[] = "0123456789ABCDEF";
+  for (size_t i = 0; i < convertedLength; ++i) {
+    uint8_t c = static_cast<uint8_t>(converted[i]);
+    if (IsUnreservedInUrl(c)) {
+      encoded[encodedLength++] = static_cast<char>(c);
+      continue;
+    }
+    encoded[encodedLength++] = '%';
+    encoded[encodedLength++] = kHex[c >> 4];
+    encoded[encodedLength++] = kHex[c & 15];
+  }
+  std::memmove(name, encoded, encodedLength);
+  out.used += encodedLength;
+  return true;
+}
+
 bool AppendWholeName(Expansion& e, bool shortName) {
   const FileRecord& f = *e.file;
   OutBuffer& out = *e.out;
@@ -299,6 +341,7 @@ bool RunOutputStep(Expansion& e, const Step& step) {
     }
     case StepOp::WholeLongName:
     case StepOp::WholeShortName: return AppendWholeName(e, step.op == StepOp::WholeShortName);
+    case StepOp::UrlLongName: return AppendUrlName(e);
     case StepOp::DescriptionLine: return AppendDescriptionLine(e);
     case StepOp::OtherField: return PutOtherField(e, step);
     default: return true;

@@ -5,6 +5,7 @@
 
 #include "build/template_output.h"
 #include "build/template_program.h"
+#include "platform/list_charset.h"
 
 struct AreaRecord;
 struct FileRecord;
@@ -30,6 +31,10 @@ struct Expansion {
   // An HTML list: the characters &, <, > and " of names and descriptions are
   // written as entities (the template's own text stays as it is).
   bool escapeHtml = false;
+  // The list's character set, for a name written as a link (%ULFILE), and
+  // where the characters it cannot hold are counted (none when null).
+  ListCharset charset = ListCharset::Cp866;
+  uint64_t* replaced = nullptr;
 };
 
 // Runs program once over e, appending to *e.out; stops early only when memory

@@ -25,6 +25,8 @@ void Prepare(ListWriter& writer, TemplateKind kind, const char* templateText, Ex
   e.kind = kind;
   e.out = &writer.out;
   e.escapeHtml = writer.charset == ListCharset::Html;
+  e.charset = writer.charset;
+  e.replaced = &writer.replaced;
 }
 
 // Compiles and runs a template once over e, into the writer's buffer.

@@ -84,7 +84,7 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
     EXPECT_LE(end - at, 78u) << list.substr(at, end - at);
   EXPECT_TRUE(dir.Exists("node/new.zip")) << dir.Read("node/kestran2.log");
   EXPECT_NE(dir.Read("node/files.utf8.txt").find("new tool.txt"), std::string::npos);
-  EXPECT_NE(dir.Read("node/files.html").find("<a href=\"new tool.txt\">new tool.txt</a>"), std::string::npos);
+  EXPECT_NE(dir.Read("node/files.html").find("<a href=\"new%20tool.txt\">new tool.txt</a>"), std::string::npos);
   std::string log = dir.Read("node/kestran2.log");
   for (const char* notice : {"line ", "lacks the entries", "failed", "not safe"}) {
     EXPECT_EQ(log.find(notice), std::string::npos) << notice << "\n" << log;

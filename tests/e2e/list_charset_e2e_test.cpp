@@ -97,4 +97,36 @@ TEST_F(ListCharsetE2e, TheSetIsKeptInKestran2DatAndAnUnknownOneIsNamed) {
   EXPECT_EQ(dir.Read("lutf.txt"), utf);
 }
 
+// %ULFILE writes a link's path: the name's bytes as the list writes them,
+// every one outside A-Z a-z 0-9 - . _ ~ as %XX; the visible %LFILE as before.
+TEST_F(ListCharsetE2e, ALinkHoldsTheNamePercentEncoded) {
+  for (const char* name : {"a#b.zip", "x?y.zip", "sp ace.zip", "файл.zip", "100%.zip", "q&\"t~-_.zip"})
+    dir.Write(std::string("area/") + name, "x");
+  const char* links =
+      "CntArea W {<a href=\"%ULFILE\">%LFILE</a>%ENTER}\n"
+      "FileList NONE w.html w.html ALL W HTML\n"
+      "FileList NONE w.txt w.txt ALL W\n";
+  ProgramResult r = Build(std::string(kConfig) + links);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  struct Case {
+    const char* list;
+    std::string row;
+  } cases[] = {
+      {"w.html", "<a href=\"a%23b.zip\">a#b.zip</a>\r\n"},
+      {"w.html", "<a href=\"x%3Fy.zip\">x?y.zip</a>\r\n"},
+      {"w.html", "<a href=\"sp%20ace.zip\">sp ace.zip</a>\r\n"},
+      {"w.html", "<a href=\"%D1%84%D0%B0%D0%B9%D0%BB.zip\">\u0444\u0430\u0439\u043B.zip</a>\r\n"},
+      {"w.html", "<a href=\"100%25.zip\">100%.zip</a>\r\n"},
+      {"w.html", "<a href=\"q%26%22t~-_.zip\">q&amp;&quot;t~-_.zip</a>\r\n"},
+      {"w.html", "<a href=\"a%26b.txt\">a&amp;b.txt</a>\r\n"},
+      // A CP866 list encodes the CP866 bytes of the name.
+      {"w.txt", "<a href=\"%E4%A0%A9%AB.zip\">\xE4\xA0\xA9\xAB.zip</a>\r\n"},
+      {"w.txt", "<a href=\"sp%20ace.zip\">sp ace.zip</a>\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string list = dir.Read(c.list);
+    EXPECT_NE(list.find(c.row), std::string::npos) << c.list << ": " << c.row << "\n" << list;
+  }
+}
+
 }  // namespace
