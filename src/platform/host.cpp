@@ -44,12 +44,16 @@ void SleepMilliseconds(int milliseconds) {
   }
 }
 
-int ErrorPauseMilliseconds() {
-  const char* value = std::getenv("KESTRAN_PAUSE_MS");
-  if (!value || !*value) return kDefaultPauseMs;
+long EnvironmentNumber(const char* name, long least, long fallback) {
+  const char* value = std::getenv(name);
+  if (!value || !*value) return fallback;
   char* end = nullptr;
-  long ms = std::strtol(value, &end, 10);
-  if (*end != 0 || ms < 0) return kDefaultPauseMs;
+  long number = std::strtol(value, &end, 10);
+  return *end != 0 || number < least ? fallback : number;
+}
+
+int ErrorPauseMilliseconds() {
+  long ms = EnvironmentNumber("KESTRAN_PAUSE_MS", 0, kDefaultPauseMs);
   return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 

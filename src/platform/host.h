@@ -8,6 +8,10 @@ void SleepMilliseconds(int milliseconds);
 // environment variable KESTRAN_PAUSE_MS (tests use a short one).
 int ErrorPauseMilliseconds();
 
+// The whole number an environment setting holds, or fallback when it is unset,
+// is no whole number or lies below least.
+long EnvironmentNumber(const char* name, long least, long fallback);
+
 // The absolute path with ".", "..", repeated "/" and symbolic links resolved,
 // relative paths taken from the current directory. Components that do not exist
 // yet are appended as written (lexically normalised). Returns the length, or -1

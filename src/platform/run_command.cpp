@@ -26,6 +26,7 @@
 #include "platform/codepage.h"
 #include "platform/end_signals.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/strings.h"
 
 extern char** environ;
@@ -399,11 +400,7 @@ ChildRun::~ChildRun() {
 }
 
 int CommandTimeLimitSeconds() {
-  const char* value = getenv("KESTRAN_PROGRAM_TIME_LIMIT");
-  if (!value || !*value) return kDefaultTimeLimitSeconds;
-  char* end = nullptr;
-  long seconds = strtol(value, &end, 10);
-  if (*end != 0 || seconds <= 0) return kDefaultTimeLimitSeconds;
+  long seconds = EnvironmentNumber("KESTRAN_PROGRAM_TIME_LIMIT", 1, kDefaultTimeLimitSeconds);
   return seconds > 86400 ? 86400 : static_cast<int>(seconds);
 }
 

@@ -351,12 +351,8 @@ Place* TakeAPlace(int limit, int* index) {
 }  // namespace
 
 int UnpackerLimit() {
-  const char* value = getenv("KESTRAN_UNPACKERS");
-  if (value && *value) {
-    char* end = nullptr;
-    long count = strtol(value, &end, 10);
-    if (*end == 0 && count >= 1) return count > kMaxUnpackers ? kMaxUnpackers : static_cast<int>(count);
-  }
+  long count = EnvironmentNumber("KESTRAN_UNPACKERS", 1, 0);
+  if (count >= 1) return count > kMaxUnpackers ? kMaxUnpackers : static_cast<int>(count);
   // The processors this process may run on (a pinned run gets fewer).
   long processors = 0;
   cpu_set_t usable;

@@ -29,11 +29,7 @@ char lockPath[kMaxHostPath + 8];
 char problem[kMessageBufferSize];
 
 int WaitSeconds() {
-  const char* value = std::getenv("KESTRAN_LOCK_WAIT");
-  if (!value || !*value) return kDefaultWaitSeconds;
-  char* end = nullptr;
-  long seconds = std::strtol(value, &end, 10);
-  if (*end != 0 || seconds < 0) return kDefaultWaitSeconds;
+  long seconds = EnvironmentNumber("KESTRAN_LOCK_WAIT", 0, kDefaultWaitSeconds);
   return seconds > 86400 ? 86400 : static_cast<int>(seconds);
 }
 
