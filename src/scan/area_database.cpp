@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "config/config.h"
 #include "core/console/console.h"
@@ -25,6 +26,25 @@ uint32_t areaFilesHeld = 0;
 namespace {
 
 DatabaseReader databaseReader;  // large buffer: one, kept for the whole run
+
+// The true sizes of the records of files of 4 GiB or more, with whether the
+// record lives in the blocks (all of which ReleaseAreaFiles ends at once).
+struct BigSize {
+  uint64_t size;
+  bool inBlock;
+};
+std::unordered_map<const FileRecord*, BigSize> bigSizes;
+
+void ForgetBigSize(const FileRecord* record) {
+  if (record->hasBigSize) bigSizes.erase(record);
+}
+
+// The block records are gone: so are their sizes.
+void ForgetBlockBigSizes() {
+  for (auto it = bigSizes.begin(); it != bigSizes.end();) {
+    it = it->second.inBlock ? bigSizes.erase(it) : std::next(it);
+  }
+}
 
 char* CopyText(const char* text, int length) {
   char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
@@ -338,6 +358,7 @@ void ReleaseAreaFiles() {
   areaFilesHeld = 0;
   heldInBlock = false;
   chunkInUse = nullptr;  // the chunks stay for the next load in block
+  ForgetBlockBigSizes();
 }
 
 int LoadAreaFiles(int databaseHandle, int areaIndex) {
@@ -376,7 +397,19 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
 
 void FreeFileRecord(FileRecord* record) {
   if (record != nullptr && record->inBlock) return;  // freed with its chunk
+  if (record != nullptr) ForgetBigSize(record);
   std::free(record);
+}
+
+void SetFileBigSize(FileRecord* record, uint64_t size) {
+  ForgetBigSize(record);
+  record->hasBigSize = record->size == kStoredSizeLimit && size > kStoredSizeLimit;
+  if (record->hasBigSize) bigSizes[record] = {size, record->inBlock != 0};
+}
+
+uint64_t FileBigSize(const FileRecord& record) {
+  auto found = bigSizes.find(&record);
+  return found != bigSizes.end() ? found->second.size : record.size;
 }
 
 const char* AreaFirstName(int areaIndex) {

@@ -43,12 +43,16 @@ struct FileRecord {
   uint8_t longNameLength = 0;
   uint8_t shortNameLength = 0;
   uint16_t descriptionLength = 0;
-  uint64_t bigSize = 0;       // a file of 4 GiB or more: its true size (size holds kStoredSizeLimit)
   uint16_t arrivalDate = 0;  // DOS date SCAN first saw the file; 0 unknown
-  uint8_t seen = 0;  // SCAN: found again in the directory; never stored
-  uint8_t inBlock = 0;  // read by LoadAreaFilesInBlock: not an allocation of its own
-  uint8_t descriptionEdited = 0;  // SCAN: the description is the one kept by EditedDescription
+  uint8_t seen : 1 = 0;  // SCAN: found again in the directory; never stored
+  uint8_t inBlock : 1 = 0;  // read by LoadAreaFilesInBlock: not an allocation of its own
+  uint8_t descriptionEdited : 1 = 0;  // SCAN: the description is the one kept by EditedDescription
+  // A file of 4 GiB or more (size holds kStoredSizeLimit) whose true size is
+  // known: it is kept aside (SetFileBigSize), as such files are rare.
+  uint8_t hasBigSize : 1 = 0;
 };
+
+static_assert(sizeof(FileRecord) == 20, "a million records held at once: every byte counts");
 
 extern AreaRecord* areaItems[kAreaCapacity];
 extern int areaItemCount;
@@ -103,7 +107,12 @@ inline const char* FileDescription(const FileRecord& record) {
   if (record.descriptionEdited) return EditedDescription(record);
   return FileShortName(record) + record.shortNameLength + 1;
 }
+// The true size of a file of 4 GiB or more: kept when size is above what the
+// record stores and the record stores kStoredSizeLimit, dropped otherwise.
+void SetFileBigSize(FileRecord* record, uint64_t size);
+// The size SetFileBigSize kept (hasBigSize records only).
+uint64_t FileBigSize(const FileRecord& record);
 // The file's size in bytes: the true size, also of 4 GiB and more.
-inline uint64_t FileSize(const FileRecord& record) { return record.bigSize ? record.bigSize : record.size; }
+inline uint64_t FileSize(const FileRecord& record) { return record.hasBigSize ? FileBigSize(record) : record.size; }
 // Adds size to a 32-bit total, holding at 4294967295 instead of wrapping.
 uint32_t AddAreaSize(uint32_t total, uint32_t size);

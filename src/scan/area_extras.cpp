@@ -94,7 +94,7 @@ void ApplyEntry(const uint8_t* entry, FileRecord* record) {
     return;
   uint64_t size = (static_cast<uint64_t>(Read32(entry + 12)) << 32) | Read32(entry + 16);
   // Only a stored size that stands for 4 GiB or more is replaced.
-  if (record->size == kStoredSizeLimit && size > kStoredSizeLimit) record->bigSize = size;
+  if (record->size == kStoredSizeLimit && size > kStoredSizeLimit) SetFileBigSize(record, size);
   record->arrivalDate = Read16(entry + 20);
 }
 

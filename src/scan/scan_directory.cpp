@@ -135,7 +135,7 @@ int FindEntry(const ScanEntry& entry, int ordinal) {
 // A stored size of 4 GiB or more stands for every such size: the true size,
 // when the file beside the database told it, must match as well.
 bool SameBigSize(const FileRecord& known, const ScanEntry& entry) {
-  return known.bigSize == 0 || entry.size != kStoredSizeLimit || known.bigSize == entry.fullSize;
+  return !known.hasBigSize || entry.size != kStoredSizeLimit || FileBigSize(known) == entry.fullSize;
 }
 
 // A known file (same name without regard to case, same size) is marked seen;
@@ -148,7 +148,7 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal) {
     FileRecord* known = OrderRecord(&scanOrder, node);
     known->seen = 1;
     // The true size of a big file, also when the database alone could not tell it.
-    known->bigSize = entry.size == kStoredSizeLimit && entry.fullSize > kStoredSizeLimit ? entry.fullSize : 0;
+    SetFileBigSize(known, entry.fullSize);
     TakeOwnFilesBbsEdit(walk->directoryPath, known);
     return;
   }
@@ -219,7 +219,7 @@ int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* e
   record->reservedTime = static_cast<uint16_t>((entry->fileDate & 31) * 2048);
   record->reservedDate = kReservedDate;
   record->size = entry->size;
-  record->bigSize = entry->size == kStoredSizeLimit && entry->fullSize > kStoredSizeLimit ? entry->fullSize : 0;
+  SetFileBigSize(record, entry->fullSize);
   record->arrivalDate = scanArrivalDate;
   record->seen = 1;
   // A single file in a sorted block waits to be placed with the others.
