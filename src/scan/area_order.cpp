@@ -90,7 +90,7 @@ void IndexPut(AreaOrder* order, int node);
 const FileRecord* RecordOfId(const AreaOrder* order, int id) {
   if (!order->sorted) return order->nodes[id].record;
   size_t at = static_cast<size_t>(id);
-  return at < order->flat.size() ? order->flat[at] : order->pending[at - order->flat.size()];
+  return at < order->flatCount ? order->flat[at] : order->pending[at - order->flatCount];
 }
 
 void IndexRebuild(AreaOrder* order, uint32_t slotCount) {
@@ -216,12 +216,13 @@ void OrderClear(AreaOrder* order) {
   order->slots.clear();
   order->slotsTaken = 0;
   order->sorted = false;
-  order->flat.clear();
-  order->pending.clear();
+  order->flat = nullptr;
+  order->flatCount = 0;
+  std::vector<FileRecord*>().swap(order->pending);
 }
 
 uint32_t OrderCount(const AreaOrder* order) {
-  if (order->sorted) return static_cast<uint32_t>(order->flat.size() + order->pending.size());
+  if (order->sorted) return static_cast<uint32_t>(order->flatCount + order->pending.size());
   return Count(order, order->root);
 }
 
@@ -282,7 +283,8 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
   } else {
     OrderClear(order);
     order->sorted = true;
-    order->flat.assign(records, records + count);
+    order->flat = records;
+    order->flatCount = count;
   }
   BuildIndex(order, count);
 }
@@ -290,7 +292,7 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
 void OrderAddSorted(AreaOrder* order, FileRecord* record) {
   ++order->changes;
   order->pending.push_back(record);
-  IndexPut(order, static_cast<int>(order->flat.size() + order->pending.size() - 1));
+  IndexPut(order, static_cast<int>(order->flatCount + order->pending.size() - 1));
 }
 
 void OrderSettle(AreaOrder* order) {
@@ -351,19 +353,13 @@ void OrderRemove(AreaOrder* order, int node) {
   order->freeNodes.push_back(node);
 }
 
-void OrderCollect(const AreaOrder* order, FileRecord** out) {
-  uint32_t next = 0;
-  if (!order->sorted) {
-    CollectFrom(order, order->root, out, &next);
-    return;
-  }
-  std::copy(order->flat.begin(), order->flat.end(), out);
-  next = static_cast<uint32_t>(order->flat.size());
-  if (order->pending.empty()) return;
-  std::vector<FileRecord*> added(order->pending);
-  std::sort(added.begin(), added.end(), RecordBelow);
-  // Merged from the back into out, which has room for both.
-  size_t from = next, taken = added.size(), to = next + added.size();
+namespace {
+
+// The sorted form's block and its pending records (sorted) merged into out,
+// from the back: out may be the block itself.
+void MergePending(const AreaOrder* order, const std::vector<FileRecord*>& added, FileRecord** out) {
+  if (out != order->flat) std::copy(order->flat, order->flat + order->flatCount, out);
+  size_t from = order->flatCount, taken = added.size(), to = order->flatCount + added.size();
   while (taken > 0) {
     if (from > 0 && RecordBelow(added[taken - 1], out[from - 1])) {
       out[--to] = out[--from];
@@ -371,4 +367,42 @@ void OrderCollect(const AreaOrder* order, FileRecord** out) {
       out[--to] = added[--taken];
     }
   }
+}
+
+}  // namespace
+
+void OrderBlockMoved(AreaOrder* order, FileRecord* const* records) {
+  if (order->sorted) order->flat = records;
+}
+
+void OrderCollect(const AreaOrder* order, FileRecord** out) {
+  uint32_t next = 0;
+  if (!order->sorted) {
+    CollectFrom(order, order->root, out, &next);
+    return;
+  }
+  if (order->pending.empty()) {
+    if (out != order->flat) std::copy(order->flat, order->flat + order->flatCount, out);
+    return;
+  }
+  std::vector<FileRecord*> added(order->pending);
+  std::sort(added.begin(), added.end(), RecordBelow);
+  MergePending(order, added, out);
+}
+
+void OrderDropIndex(AreaOrder* order) {
+  std::vector<int>().swap(order->slots);
+  order->slotsTaken = 0;
+}
+
+void OrderTakeAll(AreaOrder* order, FileRecord** out) {
+  OrderDropIndex(order);
+  if (order->sorted) {
+    // The pending ids are no longer looked up, so they may be reordered.
+    std::sort(order->pending.begin(), order->pending.end(), RecordBelow);
+    MergePending(order, order->pending, out);
+  } else {
+    OrderCollect(order, out);
+  }
+  OrderClear(order);
 }

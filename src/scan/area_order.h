@@ -32,7 +32,11 @@ struct AreaOrder {
   // because placing them all at once where they sort gives the order that
   // inserting each at its OrderPosition gives.
   bool sorted = false;
-  std::vector<FileRecord*> flat;
+  // The stored block as its caller holds it, not copied (a million records):
+  // it stays as it is until the order is cleared, settled or collected, and
+  // a table that moved says so (OrderBlockMoved).
+  FileRecord* const* flat = nullptr;
+  uint32_t flatCount = 0;
   std::vector<FileRecord*> pending;
   uint32_t changes = 0;  // counts every change, so a lookup made earlier can be trusted
 };
@@ -61,8 +65,18 @@ uint32_t OrderPosition(const AreaOrder* order, const char* name, uint32_t size);
 uint32_t OrderIndexOf(const AreaOrder* order, int node);
 // Takes the node out of the order; the record itself is left to the caller.
 void OrderRemove(AreaOrder* order, int node);
+// The sorted form's stored block now lies at records: its table was moved
+// (reallocated), the records in it the same.
+void OrderBlockMoved(AreaOrder* order, FileRecord* const* records);
 // Copies the records in block order to out (OrderCount slots), the pending
-// ones where they sort.
+// ones where they sort. out may be the sorted form's own stored block when it
+// has room for them all.
 void OrderCollect(const AreaOrder* order, FileRecord** out);
+// The same, then clears the order: the index goes first and the pending
+// records are sorted where they are, so no copy of them is made.
+void OrderTakeAll(AreaOrder* order, FileRecord** out);
+// Lets the index go (nothing is looked up any more): its room serves what
+// comes next. The order keeps its records.
+void OrderDropIndex(AreaOrder* order);
 // Orders records by name (CompareNoCase), then size.
 int CompareRecordKey(const FileRecord* record, const char* name, uint32_t size);

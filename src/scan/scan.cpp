@@ -147,10 +147,20 @@ uint16_t TodayDosDate() {
   return static_cast<uint16_t>((year > 127 ? 127 : year) << 9 | today.month << 5 | today.day);
 }
 
+// The order's records into areaFiles in block order, the order cleared; -1
+// when the table cannot grow (the order is left as it was). A sorted order
+// reads its stored block from areaFiles itself and follows it when it moves.
+int TakeOrderRecords(uint32_t count) {
+  OrderDropIndex(&scanOrder);  // the walk is over: its room goes to the table
+  if (ReserveAreaFiles(count) == -1) return -1;
+  OrderBlockMoved(&scanOrder, areaFiles);
+  OrderTakeAll(&scanOrder, areaFiles);
+  return 0;
+}
+
 void FreeOrderRecords() {
   uint32_t count = OrderCount(&scanOrder);
-  if (ReserveAreaFiles(count) == 0) {
-    OrderCollect(&scanOrder, areaFiles);
+  if (TakeOrderRecords(count) == 0) {
     areaFilesHeld = count;
     ReleaseAreaFiles();
   }
@@ -165,10 +175,12 @@ void LoadStoredRecords(int oldHandle) {
   bool stored = oldHandle != -1 && area->blockOffset != 0;
   if (stored) LoadAreaFilesInBlock(oldHandle, scanAreaIndex);
   RememberStoredRecords(areaFilesHeld);
-  RememberStoredNames(areaFiles, areaFilesHeld);
   scanArrivalDate = stored ? TodayDosDate() : 0;
   for (uint32_t i = 0; i < areaFilesHeld; ++i) areaFiles[i]->seen = 0;
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
+  // The stored block stays in areaFiles until the area is written: a sorted
+  // one is searched for the names where it lies.
+  RememberStoredNames(areaFiles, areaFilesHeld, scanOrder.sorted);
   areaFilesHeld = 0;  // the order holds them now
 }
 
@@ -176,9 +188,8 @@ void LoadStoredRecords(int oldHandle) {
 int StoreArea() {
   AreaRecord* area = areaItems[scanAreaIndex];
   uint32_t count = OrderCount(&scanOrder);
-  if (ReserveAreaFiles(count) == -1) return -1;
-  OrderCollect(&scanOrder, areaFiles);
-  OrderClear(&scanOrder);
+  ForgetStoredNames();  // they may lie in areaFiles, which is rewritten now
+  if (TakeOrderRecords(count) == -1) return -1;
   uint32_t kept = 0;
   uint32_t total = 0;
   uint64_t totalBytes = 0;
@@ -272,6 +283,7 @@ void ScanAreas() {
   StartOwnFilesBbs();
   ScanAllAreas();
   ForgetStoredRecords();
+  ForgetStoredNames();
   ConsoleGatherLog(false);
   ForgetListedDescriptions();
 }

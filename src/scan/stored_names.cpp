@@ -11,6 +11,9 @@
 namespace {
 
 std::vector<uint64_t> storedNames;  // sorted hashes of the folded names
+// Or the stored block itself, sorted by name (CompareNoCase) first.
+FileRecord* const* sortedBlock = nullptr;
+uint32_t sortedCount = 0;
 
 uint64_t NameHash(const char* name) {
   uint64_t hash = 14695981039346656037ull;
@@ -30,10 +33,29 @@ void Collect(FileRecord* const* records, uint32_t count, std::vector<uint64_t>* 
 
 }  // namespace
 
-void RememberStoredNames(FileRecord* const* records, uint32_t count) { Collect(records, count, &storedNames); }
+void RememberStoredNames(FileRecord* const* records, uint32_t count, bool sortedByName) {
+  ForgetStoredNames();
+  if (!sortedByName) {
+    Collect(records, count, &storedNames);
+    return;
+  }
+  sortedBlock = records;
+  sortedCount = count;
+}
 
 bool WasStoredName(const char* name) {
-  return std::binary_search(storedNames.begin(), storedNames.end(), NameHash(name));
+  if (sortedBlock == nullptr) return std::binary_search(storedNames.begin(), storedNames.end(), NameHash(name));
+  FileRecord* const* end = sortedBlock + sortedCount;
+  FileRecord* const* found = std::lower_bound(sortedBlock, end, name, [](const FileRecord* record, const char* wanted) {
+    return CompareNoCase(FileLongName(*record), wanted) < 0;
+  });
+  return found != end && CompareNoCase(FileLongName(**found), name) == 0;
+}
+
+void ForgetStoredNames() {
+  std::vector<uint64_t>().swap(storedNames);
+  sortedBlock = nullptr;
+  sortedCount = 0;
 }
 
 void ReportGoneFiles(FileRecord* const* dropped, uint32_t count, FileRecord* const* kept, uint32_t keptCount) {

@@ -6,9 +6,12 @@
 
 struct FileRecord;
 
-// The names of records 0 .. count-1 (compared without regard to case).
-void RememberStoredNames(FileRecord* const* records, uint32_t count);
+// The names of records 0 .. count-1 (compared without regard to case). The
+// records of a block sorted by name are not copied: they stay where they are
+// and as they are until ForgetStoredNames.
+void RememberStoredNames(FileRecord* const* records, uint32_t count, bool sortedByName);
 bool WasStoredName(const char* name);
+void ForgetStoredNames();
 // Logs "file gone" for each record of dropped (count) whose name no record of
 // kept (keptCount) carries.
 void ReportGoneFiles(FileRecord* const* dropped, uint32_t count, FileRecord* const* kept, uint32_t keptCount);

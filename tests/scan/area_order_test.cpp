@@ -201,6 +201,15 @@ TEST(AreaOrderTest, SortedBlockPlacesWaitingRecordsAsInsertionWould) {
     std::vector<FileRecord*> fromWaiting(OrderCount(&waiting)), fromPlaced(OrderCount(&placed));
     OrderCollect(&waiting, fromWaiting.data());
     OrderCollect(&placed, fromPlaced.data());
+    if (waiting.sorted) {
+      // Taken into its own stored block, moved to a table with room for all.
+      std::vector<FileRecord*> table(stored);
+      table.resize(OrderCount(&waiting));
+      OrderBlockMoved(&waiting, table.data());
+      OrderTakeAll(&waiting, table.data());
+      EXPECT_EQ(table, fromWaiting);
+      EXPECT_EQ(OrderCount(&waiting), 0u);
+    }
     for (size_t i = 0; i < fromPlaced.size(); ++i) {
       ASSERT_EQ(CompareRecordKey(fromWaiting[i], FileLongName(*fromPlaced[i]), fromPlaced[i]->size), 0) << i;
       ASSERT_STREQ(FileLongName(*fromWaiting[i]), FileLongName(*fromPlaced[i])) << i;  // the same case too
