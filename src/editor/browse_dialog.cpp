@@ -73,17 +73,18 @@ struct ListedName {
 // gives none. Names without a CP866 form follow the others, greyed, each
 // logged once.
 std::vector<ListedName> Listing(const std::string& directory, bool directories) {
-  std::vector<DirEntry> entries;
+  DirTable table;
   std::vector<UnlistableEntry> unlistable;
   std::vector<ListedName> names;
-  if (ReadDirectory(directory.c_str(), LinkRule::FollowAll, &entries, &unlistable) != 0) {
+  if (ReadDirectory(directory.c_str(), LinkRule::FollowAll, &table, &unlistable) != 0) {
     LogOnce("directory " + directory + " cannot be read");
     return names;
   }
-  for (const DirEntry& entry : entries) {
+  for (const DirEntry& entry : table.entries) {
     bool isDirectory = (entry.attributes & kAttributeDirectory) != 0;
-    if (isDirectory != directories || (directories && entry.name[0] == '.')) continue;
-    names.push_back({entry.name, false});
+    const char* name = DirName(table, entry);
+    if (isDirectory != directories || (directories && name[0] == '.')) continue;
+    names.push_back({name, false});
   }
   for (const UnlistableEntry& item : unlistable) {
     if (item.isDirectory != directories || (directories && item.hostName[0] == '.')) continue;

@@ -37,52 +37,49 @@ bool Classify(int directoryFd, const char* hostName, LinkRule rule, struct stat*
   return S_ISREG(info->st_mode);  // links to directories, pipes, devices: not listed
 }
 
-// A name's place in the sort: its folded bytes, the first eight packed into
-// one number so that most comparisons need no other memory.
+// A name's place in the sort: its first eight folded bytes packed into one
+// number, so that most comparisons need no other memory.
 struct SortKey {
-  uint64_t head;     // folded bytes 0..7, big-endian, zero after the end
-  uint32_t offset;   // the whole folded name in the key buffer
-  uint32_t length;
-  uint32_t index;    // the item it belongs to
+  uint64_t head;   // folded bytes 0..7, big-endian, zero after the end
+  uint32_t index;  // the item it belongs to
 };
 
+uint64_t FoldedHead(const char* name) {
+  uint64_t head = 0;
+  for (int b = 0; b < 8 && name[b] != 0; ++b) head |= static_cast<uint64_t>(FoldCase(static_cast<uint8_t>(name[b]))) << (56 - 8 * b);
+  return head;
+}
+
+// CompareNoCase from byte 8 on of two names whose first eight folded bytes
+// are equal (and hold no end), then byte values for names that differ only in case.
+bool TailBelow(const char* a, const char* b) {
+  for (size_t i = 8;; ++i) {
+    uint8_t x = FoldCase(static_cast<uint8_t>(a[i]));
+    uint8_t y = FoldCase(static_cast<uint8_t>(b[i]));
+    if (x != y) return x < y;
+    if (x == 0) break;
+  }
+  return std::strcmp(a, b) < 0;
+}
+
 // Sorts the items by CompareNoCase of their names and, for names that differ
-// only in case, by byte value: the comparison on folded bytes precomputed
-// once per name instead of folding both names at every step.
+// only in case, by byte value: the first bytes folded once per name instead
+// of at every step, the rest folded as the comparisons reach it.
 template <class Item, class NameOf>
 void SortByName(std::vector<Item>* items, NameOf nameOf) {
   size_t count = items->size();
   if (count < 2) return;
   std::vector<SortKey> keys(count);
-  size_t total = 0;
-  for (const Item& item : *items) total += nameOf(item).size();
-  std::string folded(total, '\0');
-  size_t at = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const std::string& name = nameOf((*items)[i]);
-    uint64_t head = 0;
-    for (size_t b = 0; b < name.size(); ++b) {
-      uint8_t c = FoldCase(static_cast<uint8_t>(name[b]));
-      folded[at + b] = static_cast<char>(c);
-      if (b < 8) head |= static_cast<uint64_t>(c) << (56 - 8 * b);
-    }
-    keys[i] = {head, static_cast<uint32_t>(at), static_cast<uint32_t>(name.size()), static_cast<uint32_t>(i)};
-    at += name.size();
-  }
-  const char* text = folded.data();
+  for (size_t i = 0; i < count; ++i) keys[i] = {FoldedHead(nameOf((*items)[i])), static_cast<uint32_t>(i)};
   std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
     if (a.head != b.head) return a.head < b.head;
-    if (a.length > 8 && b.length > 8) {
-      uint32_t common = (a.length < b.length ? a.length : b.length) - 8;
-      int order = std::memcmp(text + a.offset + 8, text + b.offset + 8, common);
-      if (order != 0) return order < 0;
-    }
-    if (a.length != b.length) return a.length < b.length;
-    return nameOf((*items)[a.index]) < nameOf((*items)[b.index]);  // differ only in case
+    const char* x = nameOf((*items)[a.index]);
+    const char* y = nameOf((*items)[b.index]);
+    if ((a.head & 0xFF) == 0) return std::strcmp(x, y) < 0;  // both shorter than eight bytes
+    return TailBelow(x, y);
   });
   // Each item moved to its place along the cycles of the permutation, so the
   // table is never held twice (a flat directory of a million files).
-  std::string().swap(folded);
   for (size_t start = 0; start < count; ++start) {
     if (keys[start].index == start) continue;
     Item held = std::move((*items)[start]);
@@ -202,15 +199,11 @@ void TakeSizeAndKind(const struct stat& info, bool isDirectory, DirEntry* entry)
   entry->attributes = static_cast<uint8_t>(entry->attributes & ~kAttributeDirectory);
   if (isDirectory) entry->attributes |= kAttributeDirectory;
   entry->sizeHigh = 0;
-  entry->sizeLow = 0;
   entry->sizeLowExact = 0;
   if (!isDirectory) {
     uint64_t size = static_cast<uint64_t>(info.st_size);
     entry->sizeHigh = static_cast<uint32_t>(size >> 32);
     entry->sizeLowExact = static_cast<uint32_t>(size);
-    // Sizes are 32 bits wherever stored: 4 GiB or more reads as 4294967295,
-    // the same value FileLength gives.
-    entry->sizeLow = size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
   }
 }
 
@@ -222,9 +215,52 @@ void TakeDetails(const struct stat& info, bool isDirectory, DirEntry* entry) {
 
 }  // namespace
 
-int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
+uint32_t AddDirText(DirText* text, const char* bytes, size_t length) {
+  constexpr uint32_t kBlock = 1u << kDirTextBlockBits;
+  if (text->blocks.empty()) {
+    text->blocks.emplace_back(new char[kBlock]);
+    text->blocks.back()[0] = 0;  // offset 0: the empty string
+    text->used = 1;
+  }
+  if (length == 0) return 0;
+  if (kBlock - text->used < length + 1) {
+    text->blocks.emplace_back(new char[kBlock]);
+    text->used = 0;
+  }
+  uint32_t offset = static_cast<uint32_t>((text->blocks.size() - 1) << kDirTextBlockBits) + text->used;
+  char* at = text->blocks.back().get() + text->used;
+  std::memcpy(at, bytes, length);
+  at[length] = 0;
+  text->used += static_cast<uint32_t>(length + 1);
+  return offset;
+}
+
+const char* DirHostName(const DirTable& table, const DirEntry& entry) {
+  const char* name = DirName(table, entry);
+  return entry.hasHostName ? name + std::strlen(name) + 1 : name;
+}
+
+DirEntry* AddDirEntry(DirTable* table, const char* name, const char* hostName) {
+  DirEntry entry;
+  size_t length = std::strlen(name);
+  if (hostName == nullptr) {
+    entry.name = AddDirText(&table->text, name, length);
+  } else {
+    // Both names in one piece, so the host name is found right after the name.
+    size_t hostLength = std::strlen(hostName);
+    char joined[2048];
+    std::memcpy(joined, name, length + 1);
+    std::memcpy(joined + length + 1, hostName, hostLength);
+    entry.name = AddDirText(&table->text, joined, length + 1 + hostLength);
+    entry.hasHostName = 1;
+  }
+  table->entries.push_back(entry);
+  return &table->entries.back();
+}
+
+int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly) {
-  entries->clear();
+  *table = DirTable{};
   char host[kMaxHostPath];
   if (!HostDirectory(directory, host)) return -1;
   DIR* stream = opendir(host);
@@ -246,17 +282,14 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
       if (unlistable != nullptr) unlistable->push_back({hostName, isDirectory});
       continue;
     }
-    DirEntry entry;
-    entry.name = name;
-    entry.position = position++;
-    if (std::strcmp(name, hostName) != 0) entry.hostName = hostName;
-    if (name[0] == '.') entry.attributes |= kAttributeHidden;
-    TakeDetails(info, isDirectory, &entry);
-    entries->push_back(std::move(entry));
+    DirEntry* entry = AddDirEntry(table, name, std::strcmp(name, hostName) != 0 ? hostName : nullptr);
+    entry->position = position++;
+    if (name[0] == '.') entry->attributes |= kAttributeHidden;
+    TakeDetails(info, isDirectory, entry);
   }
   closedir(stream);
-  SortByName(entries, [](const DirEntry& entry) -> const std::string& { return entry.name; });
-  MakeShortNames(entries);
+  SortByName(&table->entries, [table](const DirEntry& entry) { return DirName(*table, entry); });
+  MakeShortNames(table);
   return 0;
 }
 
@@ -266,7 +299,7 @@ namespace {
 struct DetailsJob {
   int directoryFd;
   LinkRule rule;
-  std::vector<DirEntry>* entries;
+  DirTable* table;
   std::vector<uint32_t> files;  // table indices of the non-directories, in directory order
   std::vector<uint8_t> listed;  // per table index: 0 gone, 1 a directory, 2 read now
   std::vector<int64_t> stamps;  // per table index: its last-write time, host form
@@ -279,8 +312,8 @@ void ReadDetailsRange(void* context, int begin, int end) {
   DetailsJob& job = *static_cast<DetailsJob*>(context);
   for (int k = begin; k < end; ++k) {
     uint32_t i = job.files[static_cast<size_t>(k)];
-    DirEntry& entry = (*job.entries)[i];
-    const char* hostName = entry.hostName.empty() ? entry.name.c_str() : entry.hostName.c_str();
+    DirEntry& entry = job.table->entries[i];
+    const char* hostName = DirHostName(*job.table, entry);
     struct stat info;
     bool isDirectory = false;
     if (!Classify(job.directoryFd, hostName, job.rule, &info, &isDirectory)) continue;
@@ -308,12 +341,13 @@ void FilesInDirectoryOrder(const std::vector<DirEntry>& entries, std::vector<uin
 
 }  // namespace
 
-int ReadFileDetails(const char* directory, LinkRule rule, std::vector<DirEntry>* entries) {
+int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table) {
   char host[kMaxHostPath];
   if (!HostDirectory(directory, host)) return -1;
   int directoryFd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directoryFd == -1) return -1;
-  DetailsJob job{directoryFd, rule, entries, {}, {}, {}};
+  std::vector<DirEntry>* entries = &table->entries;
+  DetailsJob job{directoryFd, rule, table, {}, {}, {}};
   FilesInDirectoryOrder(*entries, &job.files);
   job.listed.assign(entries->size(), 0);
   job.stamps.assign(entries->size(), 0);
@@ -347,6 +381,6 @@ int ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
     if (ListedName(hostName, name, sizeof name)) names->push_back(name);
   }
   closedir(stream);
-  SortByName(names, [](const std::string& name) -> const std::string& { return name; });
+  SortByName(names, [](const std::string& name) { return name.c_str(); });
   return 0;
 }

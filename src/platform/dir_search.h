@@ -3,21 +3,56 @@
 // case-insensitive open.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+// One entry of a directory table; its names lie in the table's text, so a
+// directory of a million files costs a few dozen bytes a file.
 struct DirEntry {
-  std::string name;       // CP866
-  std::string shortName;  // 8.3 alias, empty when name is itself 8.3
-  uint8_t attributes = 0;
-  uint16_t time = 0;      // DOS packed last-write time and date
-  uint16_t date = 0;
+  uint32_t name = 0;          // offset of the CP866 name in the table's text
+  uint32_t shortName = 0;     // offset of the 8.3 alias, "" when name is itself 8.3
   uint32_t sizeHigh = 0;
-  uint32_t sizeLow = 0;       // 4294967295 for 4 GiB or more
   uint32_t sizeLowExact = 0;  // the true low 32 bits
-  std::string hostName = {};  // the name on disk, empty when it is the same bytes as name
   uint32_t position = 0;      // its place in the order the directory itself gives
+  uint16_t time = 0;          // DOS packed last-write time and date
+  uint16_t date = 0;
+  uint8_t attributes = 0;
+  uint8_t hasHostName = 0;    // the name on disk (other bytes) follows the name in the text
 };
+
+// The names of a table, zero-terminated, in blocks that never move: a name
+// found once stays where it is while the table lives.
+struct DirText {
+  std::vector<std::unique_ptr<char[]>> blocks;
+  uint32_t used = 0;  // in the last block
+};
+
+struct DirTable {
+  DirText text;
+  std::vector<DirEntry> entries;
+};
+
+// Puts a zero-terminated copy of length bytes of text into the table's text
+// and gives its offset; the empty string has offset 0 in every table.
+uint32_t AddDirText(DirText* text, const char* bytes, size_t length);
+inline const char* DirTextAt(const DirText& text, uint32_t offset);
+inline const char* DirName(const DirTable& table, const DirEntry& entry) { return DirTextAt(table.text, entry.name); }
+inline const char* DirShortName(const DirTable& table, const DirEntry& entry) {
+  return DirTextAt(table.text, entry.shortName);
+}
+// The name on disk: the name itself unless hasHostName.
+const char* DirHostName(const DirTable& table, const DirEntry& entry);
+// An entry of the name (and the other name on disk, or null) at the table's end.
+DirEntry* AddDirEntry(DirTable* table, const char* name, const char* hostName);
+// Sizes are 32 bits wherever stored: 4 GiB or more reads as 4294967295, the
+// same value FileLength gives.
+inline uint32_t DirSizeLow(const DirEntry& entry) { return entry.sizeHigh != 0 ? 0xFFFFFFFFu : entry.sizeLowExact; }
+
+constexpr uint32_t kDirTextBlockBits = 16;  // 64 KiB: more than the longest name and its alias
+inline const char* DirTextAt(const DirText& text, uint32_t offset) {
+  return text.blocks[offset >> kDirTextBlockBits].get() + (offset & ((1u << kDirTextBlockBits) - 1));
+}
 
 enum class LinkRule {
   FollowFiles,  // long-name search: links to files followed, others left out
@@ -37,7 +72,7 @@ struct UnlistableEntry {
 // With directoriesOnly, only the directories carry their date: regular files
 // are taken by name alone (no status read each), which keeps the short names
 // of the directories as the full table makes them.
-int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* entries,
+int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly = false);
 
 // Reads now the status of every entry of a table ReadDirectory made that is
@@ -45,7 +80,7 @@ int ReadDirectory(const char* directory, LinkRule rule, std::vector<DirEntry>* e
 // entry that is gone or is no longer listed is dropped. The reads go in the
 // directory's own order, side by side on the work pool; the table comes out
 // as one thread would leave it. -1 when the directory cannot be opened.
-int ReadFileDetails(const char* directory, LinkRule rule, std::vector<DirEntry>* entries);
+int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table);
 
 // The CP866 names of the directory's entries, without looking at any of them,
 // sorted as ReadDirectory sorts them; the names ReadDirectory leaves out for

@@ -16,7 +16,7 @@ void (*unlistableNameHook)(const char* nameShown) = nullptr;
 namespace {
 
 struct Search {
-  std::vector<DirEntry> entries;
+  DirTable table;
   size_t next = 0;
   size_t peek = 0;  // where LongFindPeekNext goes on; never behind next
   std::string directory;  // with its "/", maybe empty
@@ -36,13 +36,13 @@ bool Allowed(uint8_t attributes, int allowed) {
 bool Matches(const Search* search, const DirEntry& entry) {
   return Allowed(entry.attributes, search->allowed) &&
          (entry.attributes & search->required) == search->required &&
-         MatchMask(entry.name.c_str(), search->mask.c_str());
+         MatchMask(DirName(search->table, entry), search->mask.c_str());
 }
 
 // The next entry from *position on that passes mask and attributes, or null.
 const DirEntry* MatchFrom(const Search* search, size_t* position) {
-  while (*position < search->entries.size()) {
-    const DirEntry& entry = search->entries[(*position)++];
+  while (*position < search->table.entries.size()) {
+    const DirEntry& entry = search->table.entries[(*position)++];
     if (Matches(search, entry)) return &entry;
   }
   return nullptr;
@@ -59,7 +59,7 @@ Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rul
   search->required = required;
   bool directoriesOnly = (required & kAttributeDirectory) != 0;
   search->detailsPending = directoriesOnly;
-  if (ReadDirectory(search->directory.c_str(), rule, &search->entries,
+  if (ReadDirectory(search->directory.c_str(), rule, &search->table,
                     keepUnlistable ? &search->unlistable : nullptr, directoriesOnly) != 0) {
     delete search;
     return nullptr;
@@ -77,13 +77,14 @@ void Put32(uint8_t* at, uint32_t value) {
   Put16(at + 2, static_cast<uint16_t>(value >> 16));
 }
 
-void CopyName(uint8_t* at, const std::string& name, size_t capacity) {
-  size_t length = name.size() < capacity ? name.size() : capacity - 1;
-  std::memcpy(at, name.data(), length);
+void CopyName(uint8_t* at, const char* name, size_t capacity) {
+  size_t length = std::strlen(name);
+  if (length >= capacity) length = capacity - 1;
+  std::memcpy(at, name, length);
   at[length] = 0;
 }
 
-void FillLongRecord(const DirEntry& entry, LongFindRecord* record) {
+void FillLongRecord(const DirTable& table, const DirEntry& entry, LongFindRecord* record) {
   std::memset(record->bytes, 0, sizeof record->bytes);
   Put32(record->bytes + kLongFindAttributes, entry.attributes);
   for (int field : {4, 12, kLongFindWriteTime}) {  // creation, last access, last write
@@ -91,19 +92,19 @@ void FillLongRecord(const DirEntry& entry, LongFindRecord* record) {
     Put16(record->bytes + field + 2, entry.date);
   }
   Put32(record->bytes + kLongFindSizeHigh, entry.sizeHigh);
-  Put32(record->bytes + kLongFindSizeLow, entry.sizeLow);
+  Put32(record->bytes + kLongFindSizeLow, DirSizeLow(entry));
   Put32(record->bytes + kLongFindSizeLowExact, entry.sizeLowExact);
-  CopyName(record->bytes + kLongFindLongName, entry.name, 260);
-  CopyName(record->bytes + kLongFindShortName, entry.shortName, 14);
+  CopyName(record->bytes + kLongFindLongName, DirName(table, entry), 260);
+  CopyName(record->bytes + kLongFindShortName, DirShortName(table, entry), 14);
 }
 
-void FillShortRecord(const DirEntry& entry, FindRecord* record) {
+void FillShortRecord(const DirTable& table, const DirEntry& entry, FindRecord* record) {
   std::memset(record->bytes, 0, sizeof record->bytes);
   record->bytes[kFindAttribute] = entry.attributes;
   Put16(record->bytes + kFindTime, entry.time);
   Put16(record->bytes + kFindDate, entry.date);
-  Put32(record->bytes + kFindSize, entry.sizeLow);
-  CopyName(record->bytes + kFindNameOffset, entry.name, sizeof record->bytes - kFindNameOffset);
+  Put32(record->bytes + kFindSize, DirSizeLow(entry));
+  CopyName(record->bytes + kFindNameOffset, DirName(table, entry), sizeof record->bytes - kFindNameOffset);
 }
 
 // One hook call per unrepresentable name this listing would have shown.
@@ -152,7 +153,7 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
   *searchHandle = StoreSearch(search);
   const DirEntry* entry = NextMatch(search);
   if (entry == nullptr) return -1;
-  FillLongRecord(*entry, record);
+  FillLongRecord(search->table, *entry, record);
   return 0;
 }
 
@@ -161,7 +162,7 @@ int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongF
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return -1;
   if (search->detailsPending) {
-    if (ReadFileDetails(search->directory.c_str(), LinkRule::FollowFiles, &search->entries) != 0) {
+    if (ReadFileDetails(search->directory.c_str(), LinkRule::FollowFiles, &search->table) != 0) {
       int error = LastFileError();
       LongFindClose(searchHandle);
       errno = error;
@@ -177,7 +178,7 @@ int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongF
   ReportUnlistable(search->directory, search->mask, search->allowed, search->unlistable);
   const DirEntry* entry = NextMatch(search);
   if (entry == nullptr) return -1;
-  FillLongRecord(*entry, record);
+  FillLongRecord(search->table, *entry, record);
   return 0;
 }
 
@@ -186,7 +187,7 @@ int LongFindNext(int32_t* searchHandle, LongFindRecord* record) {
   if (search == nullptr) return -1;
   const DirEntry* entry = NextMatch(search);
   if (entry == nullptr) return -1;
-  FillLongRecord(*entry, record);
+  FillLongRecord(search->table, *entry, record);
   return 0;
 }
 
@@ -196,7 +197,7 @@ int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record) {
   if (search->peek < search->next) search->peek = search->next;
   const DirEntry* entry = MatchFrom(search, &search->peek);
   if (entry == nullptr) return -1;
-  FillLongRecord(*entry, record);
+  FillLongRecord(search->table, *entry, record);
   return 0;
 }
 
@@ -208,8 +209,8 @@ int LongFindCurrentAndRest(const int32_t* searchHandle, std::vector<const char*>
   if (search == nullptr) return -1;
   size_t position = search->next > 0 ? search->next - 1 : 0;  // the entry given last
   while (const DirEntry* entry = MatchFrom(search, &position)) {
-    names->push_back(entry->name.c_str());
-    sizes->push_back(entry->sizeLow);
+    names->push_back(DirName(search->table, *entry));
+    sizes->push_back(DirSizeLow(*entry));
   }
   return 0;
 }
@@ -239,7 +240,7 @@ int FindNext(FindRecord* record) {
     FindClose(record);  // the cleaner has no close step: free at the end
     return -1;
   }
-  FillShortRecord(*entry, record);
+  FillShortRecord(search->table, *entry, record);
   return 0;
 }
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/dir_search.h"
 #include "platform/strings.h"
@@ -47,10 +47,51 @@ bool IsShortName(const char* name) {
 
 namespace {
 
-std::string Folded(const std::string& name) {
-  std::string out = name;
-  for (char& c : out) c = static_cast<char>(FoldCase(static_cast<uint8_t>(c)));
-  return out;
+// Names taken in a directory, compared without regard to case: offsets into
+// the table's text in an open-addressed table, so a directory of a million
+// files holds no second copy of its names.
+struct TakenNames {
+  const DirText* text;
+  std::vector<uint32_t> slots;  // text offsets; kNoName empty
+  size_t count = 0;
+};
+
+constexpr uint32_t kNoName = 0xFFFFFFFFu;
+
+uint32_t FoldedHash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = name; *p; ++p) hash = (hash ^ FoldCase(static_cast<uint8_t>(*p))) * 16777619u;
+  return hash;
+}
+
+bool IsTaken(const TakenNames& taken, const char* name) {
+  if (taken.slots.empty()) return false;
+  size_t mask = taken.slots.size() - 1;
+  for (size_t slot = FoldedHash(name) & mask; taken.slots[slot] != kNoName; slot = (slot + 1) & mask) {
+    if (CompareNoCase(DirTextAt(*taken.text, taken.slots[slot]), name) == 0) return true;
+  }
+  return false;
+}
+
+void PutTaken(TakenNames* taken, uint32_t offset);
+
+void GrowTaken(TakenNames* taken) {
+  std::vector<uint32_t> old;
+  old.swap(taken->slots);
+  taken->slots.assign(old.empty() ? 64 : old.size() * 2, kNoName);
+  taken->count = 0;
+  for (uint32_t offset : old) {
+    if (offset != kNoName) PutTaken(taken, offset);
+  }
+}
+
+void PutTaken(TakenNames* taken, uint32_t offset) {
+  if ((taken->count + 1) * 2 > taken->slots.size()) GrowTaken(taken);
+  size_t mask = taken->slots.size() - 1;
+  size_t slot = FoldedHash(DirTextAt(*taken->text, offset)) & mask;
+  while (taken->slots[slot] != kNoName) slot = (slot + 1) & mask;
+  taken->slots[slot] = offset;
+  ++taken->count;
 }
 
 // stem, "~", number and the extension; numbers of two digits and more take room
@@ -72,22 +113,22 @@ std::string NumberedAlias(const std::string& stem, int number, const std::string
 
 }  // namespace
 
-void MakeShortNames(std::vector<DirEntry>* entries) {
+void MakeShortNames(DirTable* table) {
   // Every name of the directory, long or short, is taken: an alias never equals
   // one. Aliases hold a "~", so only names with one can be equal to an alias.
-  std::unordered_set<std::string> taken;
-  for (const DirEntry& entry : *entries) {
-    if (entry.name.find('~') != std::string::npos) taken.insert(Folded(entry.name));
+  TakenNames taken{&table->text, {}, 0};
+  for (const DirEntry& entry : table->entries) {
+    if (std::strchr(DirName(*table, entry), '~') != nullptr) PutTaken(&taken, entry.name);
   }
   std::unordered_map<std::string, int> lastNumber;  // six-character stem -> last number used
-  for (DirEntry& entry : *entries) {
-    const char* name = entry.name.c_str();
+  for (DirEntry& entry : table->entries) {
+    const char* name = DirName(*table, entry);
     if (IsShortName(name)) {
-      entry.shortName.clear();
+      entry.shortName = 0;
       continue;
     }
     const char* dot = std::strrchr(name, '.');
-    size_t baseLength = dot != nullptr ? static_cast<size_t>(dot - name) : entry.name.size();
+    size_t baseLength = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
     std::string stem = ValidCapitals(name, baseLength, 6);
     if (stem.empty()) stem.push_back('_');  // a name of no valid character still gets a stem
     std::string extension = dot != nullptr ? ValidCapitals(dot + 1, std::strlen(dot + 1), 3) : "";
@@ -95,8 +136,8 @@ void MakeShortNames(std::vector<DirEntry>* entries) {
     std::string alias;
     do {
       alias = NumberedAlias(stem, ++number, extension);
-    } while (taken.count(alias) != 0);
-    taken.insert(alias);
-    entry.shortName = alias;
+    } while (IsTaken(taken, alias.c_str()));
+    entry.shortName = AddDirText(&table->text, alias.data(), alias.size());
+    PutTaken(&taken, entry.shortName);
   }
 }

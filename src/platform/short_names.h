@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-struct DirEntry;
+struct DirTable;
 
 // True when name (CP866) is a valid 8.3 name: 1-8 valid characters, and
 // optionally one "." with 1-3 more (letters of either case).
@@ -16,4 +16,4 @@ bool IsShortName(const char* name);
 // character). A number whose alias equals a name of the directory (long or
 // short, any case) or an alias given before is passed over, so aliases are
 // unique within the directory.
-void MakeShortNames(std::vector<DirEntry>* entries);
+void MakeShortNames(DirTable* table);

@@ -494,40 +494,50 @@ TEST(ShortNamesTest, ValidEightThreeNames) {
   for (const Case& c : cases) EXPECT_EQ(IsShortName(c.name), c.valid) << c.name;
 }
 
+// The aliases MakeShortNames gives a table of these names, in this order.
+std::vector<std::string> AliasesOf(const std::vector<std::string>& names) {
+  DirTable table;
+  for (const std::string& name : names) AddDirEntry(&table, name.c_str(), nullptr);
+  MakeShortNames(&table);
+  std::vector<std::string> aliases;
+  for (const DirEntry& entry : table.entries) aliases.push_back(DirShortName(table, entry));
+  return aliases;
+}
+
 TEST(ShortNamesTest, AliasesNumberedInOrder) {
-  const char* names[] = {"Program Files", "program.c", "programmer.docx", "Programs.tar.gz",
-                         "a b.txt", "my.long.name.html", "\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0.txt"};
-  std::vector<DirEntry> entries;
-  for (const char* name : names) entries.push_back({name, "x"});
-  for (int i = 0; i < 9; ++i) entries.push_back({"Program Files " + std::to_string(i), ""});
-  MakeShortNames(&entries);
+  std::vector<std::string> names = {"Program Files", "program.c", "programmer.docx", "Programs.tar.gz",
+                                    "a b.txt", "my.long.name.html", "\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0.txt"};
+  for (int i = 0; i < 9; ++i) names.push_back("Program Files " + std::to_string(i));
+  std::vector<std::string> aliases = AliasesOf(names);
   const char* expected[] = {"PROGRA~1", "", "PROGRA~2.DOC", "PROGRA~3.GZ", "AB~1.TXT",
                             "MYLONG~1.HTM", "\x8F\x90\x88\x82\x85\x92~1.TXT"};
-  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(entries[i].shortName, expected[i]) << names[i];
-  EXPECT_EQ(entries[12].shortName, "PROGRA~9");
-  EXPECT_EQ(entries[13].shortName, "PROGR~10");  // two digits take room from the stem
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(aliases[i], expected[i]) << names[i];
+  EXPECT_EQ(aliases[12], "PROGRA~9");
+  EXPECT_EQ(aliases[13], "PROGR~10");  // two digits take room from the stem
 }
 
 // Aliases are unique in their directory: never a real name, never one given before.
 TEST(ShortNamesTest, AliasesAreUniqueInTheirDirectory) {
-  std::vector<DirEntry> entries;
+  std::vector<std::string> names;
   for (char group : {'A', 'B'}) {
-    for (int i = 0; i < 10; ++i) entries.push_back({std::string("LongF") + group + " file " + std::to_string(i) + ".txt", ""});
+    for (int i = 0; i < 10; ++i) names.push_back(std::string("LongF") + group + " file " + std::to_string(i) + ".txt");
   }
-  entries.push_back({"progra~1.txt", ""});  // a real name that looks like an alias
-  entries.push_back({"Program Files.txt", ""});
-  entries.push_back({"+++.txt", ""});
-  entries.push_back({"+ +", ""});
-  MakeShortNames(&entries);
-  EXPECT_EQ(entries[9].shortName, "LONGF~10.TXT");
-  EXPECT_EQ(entries[19].shortName, "LONGF~11.TXT");
-  EXPECT_EQ(entries[20].shortName, "");
-  EXPECT_EQ(entries[21].shortName, "PROGRA~2.TXT");
-  EXPECT_EQ(entries[22].shortName, "_~1.TXT");
-  EXPECT_EQ(entries[23].shortName, "_~2");  // the count runs on per stem
+  names.push_back("progra~1.txt");  // a real name that looks like an alias
+  names.push_back("Program Files.txt");
+  names.push_back("+++.txt");
+  names.push_back("+ +");
+  // Enough names that the table of taken names grows several times.
+  for (int i = 0; i < 300; ++i) names.push_back("zz~" + std::to_string(i) + " long name");
+  std::vector<std::string> aliases = AliasesOf(names);
+  EXPECT_EQ(aliases[9], "LONGF~10.TXT");
+  EXPECT_EQ(aliases[19], "LONGF~11.TXT");
+  EXPECT_EQ(aliases[20], "");
+  EXPECT_EQ(aliases[21], "PROGRA~2.TXT");
+  EXPECT_EQ(aliases[22], "_~1.TXT");
+  EXPECT_EQ(aliases[23], "_~2");  // the count runs on per stem
   std::set<std::string> seen;
-  for (const DirEntry& entry : entries) {
-    std::string shown = entry.shortName.empty() ? entry.name : entry.shortName;
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string shown = aliases[i].empty() ? names[i] : aliases[i];
     for (char& c : shown) c = static_cast<char>(FoldCase(static_cast<uint8_t>(c)));
     EXPECT_TRUE(seen.insert(shown).second) << shown;
   }
