@@ -3,6 +3,7 @@
 // Where an area file or an unpacker's output is opened, the last path
 // component is matched without regard to case when the exact name is missing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -165,9 +166,10 @@ int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongF
 // will give next; never one LongFindNext has already given). -1 at the end.
 int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record);
 // The long names and 32-bit sizes of the entry the search gave last and of
-// those LongFindNext will give, in that order, for work done on all of them at
-// once; the names stay valid until the handle is closed. -1 for no search.
-int LongFindCurrentAndRest(const int32_t* searchHandle, std::vector<const char*>* names,
+// those LongFindNext will give, in that order, at most limit of them, for work
+// done on all of them at once; the names stay valid until the handle is
+// closed. -1 for no search.
+int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::vector<const char*>* names,
                            std::vector<uint32_t>* sizes);
 int LongFileOpen(const char* path);  // an existing regular file; read-only fallback
 // A file that an unpacker left in the temporary directory, read-only, found as

@@ -201,14 +201,16 @@ int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record) {
   return 0;
 }
 
-int LongFindCurrentAndRest(const int32_t* searchHandle, std::vector<const char*>* names,
+int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::vector<const char*>* names,
                            std::vector<uint32_t>* sizes) {
   names->clear();
   sizes->clear();
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return -1;
   size_t position = search->next > 0 ? search->next - 1 : 0;  // the entry given last
-  while (const DirEntry* entry = MatchFrom(search, &position)) {
+  while (names->size() < limit) {
+    const DirEntry* entry = MatchFrom(search, &position);
+    if (entry == nullptr) break;
     names->push_back(DirName(search->table, *entry));
     sizes->push_back(DirSizeLow(*entry));
   }

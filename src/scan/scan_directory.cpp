@@ -101,14 +101,18 @@ void TakeEntry(const LongFindRecord& record, ScanEntry* entry) {
 
 // The files of a listing looked up in the area's records side by side before
 // the walk takes them one by one: the lookups only read the order, and one
-// made before the order changed is made again when its turn comes.
+// made before the order changed is made again when its turn comes. A long
+// listing is looked up a window at a time, so a directory of a million files
+// holds no table of them all.
 struct Prelook {
   std::vector<const char*> names;
   std::vector<uint32_t> sizes;
   std::vector<int> nodes;
   uint32_t changes = 0;
+  int first = 0;  // the ordinal of nodes[0]
 };
 Prelook prelook;
+constexpr size_t kPrelookWindow = 65536;
 
 void LookUpRange(void*, int begin, int end) {
   for (int k = begin; k < end; ++k) {
@@ -117,19 +121,35 @@ void LookUpRange(void*, int begin, int end) {
   }
 }
 
-void LookUpListing(const int32_t* search) {
-  if (LongFindCurrentAndRest(search, &prelook.names, &prelook.sizes) == -1) prelook.names.clear();
+// Looks up the entry the listing gave last, its ordinal-th, and those after
+// it in the window.
+void LookUpListing(const int32_t* search, int ordinal) {
+  if (LongFindCurrentAndRest(search, kPrelookWindow, &prelook.names, &prelook.sizes) == -1) prelook.names.clear();
+  prelook.first = ordinal;
   prelook.nodes.assign(prelook.names.size(), -1);
   prelook.changes = scanOrder.changes;
   RunSideBySide(static_cast<int>(prelook.names.size()), 256, LookUpRange, nullptr);
 }
 
+// The window is used up and the listing goes on beyond it.
+bool PrelookPassed(int ordinal) {
+  return prelook.nodes.size() == kPrelookWindow && static_cast<size_t>(ordinal - prelook.first) >= kPrelookWindow;
+}
+
 // The node of the entry the listing gave as its ordinal-th, looked up now
 // unless the lookup made before still holds.
 int FindEntry(const ScanEntry& entry, int ordinal) {
-  size_t at = static_cast<size_t>(ordinal);
-  if (prelook.changes == scanOrder.changes && at < prelook.nodes.size()) return prelook.nodes[at];
+  size_t at = static_cast<size_t>(ordinal - prelook.first);
+  if (prelook.changes == scanOrder.changes && ordinal >= prelook.first && at < prelook.nodes.size())
+    return prelook.nodes[at];
   return OrderFind(&scanOrder, entry.longName, entry.size);
+}
+
+void DropPrelook() {
+  std::vector<const char*>().swap(prelook.names);
+  std::vector<uint32_t>().swap(prelook.sizes);
+  std::vector<int>().swap(prelook.nodes);
+  prelook.first = 0;
 }
 
 // A stored size of 4 GiB or more stands for every such size: the true size,
@@ -181,10 +201,11 @@ int ScanDirectory(ScanWalk* walk) {
   // The volumes of each new archive are looked up by name in this directory:
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
-  LookUpListing(&search);
+  LookUpListing(&search, 0);
   // The unpackers of the new archives further on run while the walk goes on.
   BeginUnpackAhead(&search, directoryPath);
   for (int ordinal = 0; result == 0; result = LongFindNext(&search, &record), ++ordinal) {
+    if (PrelookPassed(ordinal)) LookUpListing(&search, ordinal);
     UnpackAheadReached(ordinal);
     const char* name = EntryName(record);
     // Description lists kept beside the files are not files of the area.
@@ -198,6 +219,7 @@ int ScanDirectory(ScanWalk* walk) {
     TakeFile(walk, record, ordinal);
   }
   EndUnpackAhead();
+  DropPrelook();
   DropNameIndex();
   LongFindClose(&search);
   return 0;
