@@ -112,7 +112,7 @@ struct Prelook {
   int first = 0;  // the ordinal of nodes[0]
 };
 Prelook prelook;
-constexpr size_t kPrelookWindow = 65536;
+constexpr size_t kPrelookWindow = 4096;
 
 void LookUpRange(void*, int begin, int end) {
   for (int k = begin; k < end; ++k) {

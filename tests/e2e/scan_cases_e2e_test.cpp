@@ -149,6 +149,35 @@ TEST_F(ScanCasesE2e, FilesBbsInAnyCaseIsNeverListed) {
   EXPECT_EQ(FileNames(db.areas[0]), std::vector<std::string>{"keep.bin"});
 }
 
+// A directory of more files than the walk looks up at once: files changed
+// and added on both sides of that limit are told as such, every other file is
+// known again, and an unchanged SCAN leaves the database as it was.
+TEST_F(ScanCasesE2e, ALongDirectoryIsMatchedFileByFileBeyondTheLookupWindow) {
+  ASSERT_EQ(RunShell("cd " + ShellQuote(dir.path) + " && mkdir big && for i in $(seq -w 1 9000); do printf x > big/f$i; done"), 0);
+  Configure("Comment ELSE Plain\nArea big/*.* BIG\n");
+  Scan();
+  for (const char* name : {"big/f0100", "big/f4500", "big/f8990"}) dir.Write(name, "xy");
+  dir.Write("big/f0050a", "new");
+  dir.Write("big/f6000a", "new");
+  StoredDatabase db = Scan();
+  ASSERT_EQ(db.areas[0].files.size(), 9002u);
+  std::string told;
+  std::istringstream log(dir.Read(logFile));
+  for (std::string line; std::getline(log, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find(" file f") != std::string::npos) told += line.substr(line.find(": ") + 2) + "\n";
+  }
+  EXPECT_EQ(told.substr(told.find("new file f0050a")),
+            "new file f0050a\nchanged file f0100\nchanged file f4500\nnew file f6000a\nchanged file f8990\n");
+  for (const StoredFile& file : db.areas[0].files) {
+    bool changed = file.longName == "f0100" || file.longName == "f4500" || file.longName == "f8990";
+    EXPECT_EQ(file.size, changed ? 2u : file.longName.size() == 6 ? 3u : 1u) << file.longName;
+  }
+  const std::string second = dir.Read("areas.dat");
+  Scan();
+  EXPECT_EQ(dir.Read("areas.dat"), second);
+}
+
 TEST_F(ScanCasesE2e, DuplicateNamesInTwoSubdirectoriesAreStoredOncePerSize) {
   dir.Write("area/one/same.bin", "1234");
   dir.Write("area/two/same.bin", "abcd");
