@@ -20,17 +20,25 @@ void WriteAreaHeads(DatabaseWriter* writer) {
   for (int i = 0; i < areaItemCount; ++i) WriteAreaHead(writer, areaItems[i]);
 }
 
+static void Put16(uint8_t* at, uint16_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+
 void WriteAreaRecords(DatabaseWriter* writer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const FileRecord* record = areaFiles[i];
-    WriterPut16(writer, record->fileTime);
-    WriterPut16(writer, record->fileDate);
-    WriterPut16(writer, record->reservedTime);
-    WriterPut16(writer, record->reservedDate);
-    WriterPut32(writer, record->size);
-    WriterPut8(writer, record->longNameLength);
-    WriterPut8(writer, record->shortNameLength);
-    WriterPut16(writer, record->descriptionLength);
+    uint8_t head[kFileRecordHeadSize];
+    Put16(head, record->fileTime);
+    Put16(head + 2, record->fileDate);
+    Put16(head + 4, record->reservedTime);
+    Put16(head + 6, record->reservedDate);
+    Put16(head + 8, static_cast<uint16_t>(record->size));
+    Put16(head + 10, static_cast<uint16_t>(record->size >> 16));
+    head[12] = record->longNameLength;
+    head[13] = record->shortNameLength;
+    Put16(head + 14, record->descriptionLength);
+    WriterPut(writer, head, kFileRecordHeadSize);
     WriterPut(writer, FileLongName(*record), record->longNameLength);
     WriterPut(writer, FileShortName(*record), record->shortNameLength);
     WriterPut(writer, FileDescription(*record), record->descriptionLength);

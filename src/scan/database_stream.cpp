@@ -22,7 +22,7 @@ static int ReaderFill(DatabaseReader* reader) {
   return reader->bufferLength;
 }
 
-int ReaderTake(DatabaseReader* reader, void* destination, uint32_t count) {
+int ReaderTakeAcross(DatabaseReader* reader, void* destination, uint32_t count) {
   if (count > reader->end - reader->position) return -1;
   uint8_t* out = static_cast<uint8_t*>(destination);
   while (count > 0) {
@@ -57,7 +57,7 @@ static void WriterDrain(DatabaseWriter* writer) {
   writer->used = 0;
 }
 
-void WriterPut(DatabaseWriter* writer, const void* bytes, uint32_t count) {
+void WriterPutAcross(DatabaseWriter* writer, const void* bytes, uint32_t count) {
   const uint8_t* in = static_cast<const uint8_t*>(bytes);
   writer->position += count;
   while (count > 0) {
@@ -69,19 +69,6 @@ void WriterPut(DatabaseWriter* writer, const void* bytes, uint32_t count) {
     in += step;
     count -= step;
   }
-}
-
-void WriterPut8(DatabaseWriter* writer, uint8_t value) { WriterPut(writer, &value, 1); }
-
-void WriterPut16(DatabaseWriter* writer, uint16_t value) {
-  uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-  WriterPut(writer, bytes, 2);
-}
-
-void WriterPut32(DatabaseWriter* writer, uint32_t value) {
-  uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                      static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  WriterPut(writer, bytes, 4);
 }
 
 int WriterFlush(DatabaseWriter* writer) {
