@@ -341,7 +341,7 @@ void FilesInDirectoryOrder(const std::vector<DirEntry>& entries, std::vector<uin
 
 }  // namespace
 
-int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table) {
+int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool sideBySide) {
   char host[kMaxHostPath];
   if (!HostDirectory(directory, host)) return -1;
   int directoryFd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -354,7 +354,11 @@ int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table) {
   for (size_t i = 0; i < entries->size(); ++i) {  // directories are not read again
     if (((*entries)[i].attributes & kAttributeDirectory) != 0) job.listed[i] = 1;
   }
-  RunSideBySide(static_cast<int>(job.files.size()), kDetailsBlock, ReadDetailsRange, &job);
+  if (sideBySide) {
+    RunSideBySide(static_cast<int>(job.files.size()), kDetailsBlock, ReadDetailsRange, &job);
+  } else {
+    ReadDetailsRange(&job, 0, static_cast<int>(job.files.size()));
+  }
   close(directoryFd);
   size_t kept = 0;
   for (size_t i = 0; i < entries->size(); ++i) {

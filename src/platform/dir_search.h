@@ -78,9 +78,10 @@ int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
 // Reads now the status of every entry of a table ReadDirectory made that is
 // not a directory, as ReadDirectory reads it (size, date, what it is); an
 // entry that is gone or is no longer listed is dropped. The reads go in the
-// directory's own order, side by side on the work pool; the table comes out
-// as one thread would leave it. -1 when the directory cannot be opened.
-int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table);
+// directory's own order, side by side on the work pool (or all on this
+// thread without sideBySide); the table comes out as one thread would leave
+// it. -1 when the directory cannot be opened.
+int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool sideBySide = true);
 
 // The CP866 names of the directory's entries, without looking at any of them,
 // sorted as ReadDirectory sorts them; the names ReadDirectory leaves out for

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 struct DateRecord {
@@ -171,6 +172,15 @@ int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record);
 // closed. -1 for no search.
 int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::vector<const char*>* names,
                            std::vector<uint32_t>* sizes);
+// A walk that searches root (a CP866 path ending in "/") with LongFindFirst
+// for directories, then each subdirectory the same way, depth first in
+// listing order, entering those that enters lets through (directoryLength:
+// the length of the path the name is added to). Helpers of the work pool
+// read the tables ahead while the walk goes on, as LongFindFirst and
+// LongFindAgain would read them then. Nothing is read ahead on one processor.
+void LongFindExpectWalk(const char* root, bool (*enters)(int directoryLength, const char* name));
+// Forgets the walk expected and the tables read ahead for it.
+void LongFindForgetExpected();
 int LongFileOpen(const char* path);  // an existing regular file; read-only fallback
 // A file that an unpacker left in the temporary directory, read-only, found as
 // LongFileOpen finds it; -1 for a symbolic link or a file with other hard links,

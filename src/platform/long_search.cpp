@@ -9,7 +9,9 @@
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/files.h"
+#include "platform/search_ahead.h"
 #include "platform/strings.h"
+#include "platform/work_pool.h"
 
 void (*unlistableNameHook)(const char* nameShown) = nullptr;
 
@@ -28,6 +30,9 @@ struct Search {
 };
 
 std::vector<Search*> longSearches;  // indexed by search handle
+
+// A table of at least this many entries is freed on a helper.
+constexpr size_t kFreedAsideLeast = 256;
 
 bool Allowed(uint8_t attributes, int allowed) {
   return (attributes & (kAttributeDirectory | kAttributeHidden) & ~allowed) == 0;
@@ -59,11 +64,21 @@ Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rul
   search->required = required;
   bool directoriesOnly = (required & kAttributeDirectory) != 0;
   search->detailsPending = directoriesOnly;
+  AheadTable ahead;
+  bool readHere = false;
+  if (directoriesOnly && rule == LinkRule::FollowFiles && keepUnlistable &&
+      TakeAheadTable(search->directory, &ahead, &readHere)) {
+    std::swap(search->table, ahead.table);
+    search->unlistable.swap(ahead.unlistable);
+    search->detailsPending = !ahead.detailsRead;
+    return search;
+  }
   if (ReadDirectory(search->directory.c_str(), rule, &search->table,
                     keepUnlistable ? &search->unlistable : nullptr, directoriesOnly) != 0) {
     delete search;
     return nullptr;
   }
+  if (readHere) ExpectBelow(search->directory, search->table);
   return search;
 }
 
@@ -217,10 +232,17 @@ int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::
   return 0;
 }
 
+namespace {
+
+void DeleteSearch(void* search) { delete static_cast<Search*>(search); }
+
+}  // namespace
+
 void LongFindClose(int32_t* searchHandle) {
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return;
-  delete search;
+  // The walk goes on while a large table is freed.
+  if (search->table.entries.size() < kFreedAsideLeast || !RunAside(DeleteSearch, search)) delete search;
   longSearches[static_cast<size_t>(*searchHandle)] = nullptr;
   *searchHandle = -1;
 }

@@ -25,6 +25,9 @@ void ExitOutOfMemory(size_t bytes) {
                          : std::snprintf(line, sizeof line, "kestran2: out of memory\n");
   ssize_t ignored = write(STDERR_FILENO, line, static_cast<size_t>(length));
   (void)ignored;
+  // A helper thread (reading ahead) ends the process at once: the exit
+  // handlers belong to the main flow, which is still at work.
+  if (gettid() != getpid()) _exit(2);
   std::exit(2);
 }
 

@@ -28,6 +28,16 @@ int helpersInJob = 0;        // under poolLock
 int helperCount = 0;
 bool helpersMade = false;
 
+// Tasks handed over by RunAside, oldest first: a ring under poolLock.
+struct AsideTask {
+  void (*task)(void* context);
+  void* context;
+};
+constexpr int kMostAsideTasks = 64;
+AsideTask asideTasks[kMostAsideTasks];
+int asideFirst = 0;
+int asideWaiting = 0;
+
 constexpr size_t kHelperStack = 256 * 1024;
 
 // Ranges of the job, one after the other, until none is left.
@@ -44,15 +54,24 @@ void* HelperMain(void*) {
   unsigned seen = 0;
   pthread_mutex_lock(&poolLock);
   while (true) {
-    while (jobNumber == seen) pthread_cond_wait(&jobPosted, &poolLock);
-    seen = jobNumber;
-    Job* job = postedJob;
-    if (job == nullptr) continue;  // woke after that job had ended
-    ++helpersInJob;
+    while (jobNumber == seen && asideWaiting == 0) pthread_cond_wait(&jobPosted, &poolLock);
+    if (jobNumber != seen) {
+      seen = jobNumber;
+      Job* job = postedJob;
+      if (job == nullptr) continue;  // woke after that job had ended
+      ++helpersInJob;
+      pthread_mutex_unlock(&poolLock);
+      TakeRanges(job);
+      pthread_mutex_lock(&poolLock);
+      if (--helpersInJob == 0) pthread_cond_signal(&jobFinished);
+      continue;
+    }
+    AsideTask aside = asideTasks[asideFirst];
+    asideFirst = (asideFirst + 1) % kMostAsideTasks;
+    --asideWaiting;
     pthread_mutex_unlock(&poolLock);
-    TakeRanges(job);
+    aside.task(aside.context);
     pthread_mutex_lock(&poolLock);
-    if (--helpersInJob == 0) pthread_cond_signal(&jobFinished);
   }
   return nullptr;
 }
@@ -112,4 +131,19 @@ void RunSideBySide(int count, int block, void (*work)(void* context, int begin, 
   while (helpersInJob > 0) pthread_cond_wait(&jobFinished, &poolLock);
   postedJob = nullptr;
   pthread_mutex_unlock(&poolLock);
+}
+
+bool RunAside(void (*task)(void* context), void* context) {
+  if (WorkThreadCount() < 2) return false;
+  if (!helpersMade) MakeHelpers(WorkThreadCount() - 1);
+  if (helperCount == 0) return false;
+  pthread_mutex_lock(&poolLock);
+  bool taken = asideWaiting < kMostAsideTasks;
+  if (taken) {
+    asideTasks[(asideFirst + asideWaiting) % kMostAsideTasks] = {task, context};
+    ++asideWaiting;
+    pthread_cond_signal(&jobPosted);
+  }
+  pthread_mutex_unlock(&poolLock);
+  return taken;
 }

@@ -303,16 +303,64 @@ void OrderSettle(AreaOrder* order) {
   BuildIndex(order, static_cast<uint32_t>(merged.size()));
 }
 
-int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
-  if (order->slots.empty()) return -1;
+namespace {
+
+// OrderFind from the slot the key hashes to.
+int FindFromSlot(const AreaOrder* order, const char* name, uint32_t size, uint32_t slot) {
   uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  uint32_t slot = HashKey(name, size) & mask;
   while (order->slots[slot] != -1) {
     int node = order->slots[slot];
     if (node >= 0 && CompareRecordKey(RecordOfId(order, node), name, size) == 0) return node;
     slot = (slot + 1) & mask;
   }
   return -1;
+}
+
+// Where the record an index id stands for is kept: a tree node or a place
+// in flat or pending.
+const void* PlaceOfId(const AreaOrder* order, int id) {
+  if (!order->sorted) return &order->nodes[static_cast<size_t>(id)];
+  size_t at = static_cast<size_t>(id);
+  return at < order->flatCount ? &order->flat[at] : &order->pending[at - order->flatCount];
+}
+
+}  // namespace
+
+int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
+  if (order->slots.empty()) return -1;
+  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  return FindFromSlot(order, name, size, HashKey(name, size) & mask);
+}
+
+void OrderFindMany(const AreaOrder* order, const char* const* names, const uint32_t* sizes, int count, int* nodes) {
+  if (order->slots.empty()) {
+    for (int i = 0; i < count; ++i) nodes[i] = -1;
+    return;
+  }
+  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  constexpr int kBatch = 16;
+  uint32_t slots[kBatch];
+  for (int base = 0; base < count; base += kBatch) {
+    int n = count - base < kBatch ? count - base : kBatch;
+    // Each step touches, for the whole batch, what the next step reads: the
+    // slot, then where the record is kept, then the record with its name.
+    for (int i = 0; i < n; ++i) {
+      slots[i] = HashKey(names[base + i], sizes[base + i]) & mask;
+      __builtin_prefetch(&order->slots[slots[i]]);
+    }
+    for (int i = 0; i < n; ++i) {
+      int id = order->slots[slots[i]];
+      if (id >= 0) __builtin_prefetch(PlaceOfId(order, id));
+    }
+    for (int i = 0; i < n; ++i) {
+      int id = order->slots[slots[i]];
+      if (id < 0) continue;
+      const char* record = reinterpret_cast<const char*>(RecordOfId(order, id));
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + 64);
+    }
+    for (int i = 0; i < n; ++i) nodes[base + i] = FindFromSlot(order, names[base + i], sizes[base + i], slots[i]);
+  }
 }
 
 uint32_t OrderPosition(const AreaOrder* order, const char* name, uint32_t size) {

@@ -60,6 +60,10 @@ void OrderAddSorted(AreaOrder* order, FileRecord* record);
 void OrderSettle(AreaOrder* order);
 // The node of the first record (in block order) with this name and size, or -1.
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size);
+// OrderFind of count names and sizes at once into nodes: the memory each
+// lookup reads is fetched ahead for the next ones, so that their cache misses
+// overlap instead of following one another.
+void OrderFindMany(const AreaOrder* order, const char* const* names, const uint32_t* sizes, int count, int* nodes);
 // Index of the first record not below (name, size); the count when there is none.
 uint32_t OrderPosition(const AreaOrder* order, const char* name, uint32_t size);
 uint32_t OrderIndexOf(const AreaOrder* order, int node);

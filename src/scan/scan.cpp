@@ -134,10 +134,18 @@ void WalkArea(ScanWalk* walk) {
   // A path cut to its stored length names another directory: never walked.
   if (!area->pathCut && SplitAreaPath(area, walk) == 0) {
     ScanDirectory(walk);
+    LongFindForgetExpected();  // what a stopped walk did not come to
     return;
   }
   ReportProblem(kLangDirectoryNotListed, area->paths[0] ? area->paths[0] : "", "the path is too long");
   scanKeepUnseen = true;
+}
+
+// The walk of the area expected before its records are loaded, so that its
+// first directories are read meanwhile.
+void ExpectAreaWalk(ScanWalk* walk) {
+  const AreaRecord* area = areaItems[scanAreaIndex];
+  if (!area->pathCut && SplitAreaPath(area, walk) == 0) LongFindExpectWalk(walk->directoryPath, EntersSubdirectory);
 }
 
 uint16_t TodayDosDate() {
@@ -309,6 +317,7 @@ void ScanAllAreas() {
   int failed = 0;
   for (scanAreaIndex = 0; scanAreaIndex < areaItemCount && !failed; ++scanAreaIndex) {
     ShowScanMessage(kLangScanArea, 15);
+    ExpectAreaWalk(&walk);
     LoadStoredRecords(oldHandle);
     // A directory that cannot be listed is logged; the database is still
     // written, with the area's records kept, so it does not fail the command.

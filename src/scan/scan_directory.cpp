@@ -50,6 +50,12 @@ void ReportUnlisted(const ScanWalk& walk, int p, int error) {
   scanKeepUnseen = true;
 }
 
+// Whether the path of a subdirectory name, added to a directory path of
+// directoryLength bytes, leaves room for the walk below it.
+bool SubdirectoryPathFits(int directoryLength, const char* name) {
+  return directoryLength + StringLength(name) + 4 < kMaxHostPath;
+}
+
 // The subdirectories of the directory, each walked completely, in listing
 // order; -1 when the directory cannot be listed at all. The listing stays in
 // *search for the files of the directory.
@@ -72,8 +78,7 @@ int WalkSubdirectories(ScanWalk* walk, int p, int32_t* search) {
     CheckEscape();
     if (abortRequested) break;
     if ((record.bytes[kLongFindAttributes] & kAttributeDirectory) == 0) continue;
-    int length = StringLength(name);
-    if (p + length + 4 >= kMaxHostPath) {
+    if (!SubdirectoryPathFits(p, name)) {
       ReportSkipped(*walk, name, kLangPathTooLong);
       scanKeepUnseen = true;  // its files are not seen, but they may be there
       continue;
@@ -115,11 +120,14 @@ Prelook prelook;
 constexpr size_t kPrelookWindow = 4096;
 
 void LookUpRange(void*, int begin, int end) {
-  for (int k = begin; k < end; ++k) {
-    size_t i = static_cast<size_t>(k);
-    prelook.nodes[i] = OrderFind(&scanOrder, prelook.names[i], prelook.sizes[i]);
-  }
+  size_t at = static_cast<size_t>(begin);
+  OrderFindMany(&scanOrder, prelook.names.data() + at, prelook.sizes.data() + at, end - begin,
+                prelook.nodes.data() + at);
 }
+
+// A listing of fewer files is looked up on this thread alone: the helpers are
+// reading the next directories, and waking them costs more than it saves.
+constexpr int kSharedLookUpsLeast = 8192;
 
 // Looks up the entry the listing gave last, its ordinal-th, and those after
 // it in the window.
@@ -128,7 +136,12 @@ void LookUpListing(const int32_t* search, int ordinal) {
   prelook.first = ordinal;
   prelook.nodes.assign(prelook.names.size(), -1);
   prelook.changes = scanOrder.changes;
-  RunSideBySide(static_cast<int>(prelook.names.size()), 256, LookUpRange, nullptr);
+  int count = static_cast<int>(prelook.names.size());
+  if (count < kSharedLookUpsLeast) {
+    LookUpRange(nullptr, 0, count);
+  } else {
+    RunSideBySide(count, 256, LookUpRange, nullptr);
+  }
 }
 
 // The window is used up and the listing goes on beyond it.
@@ -176,6 +189,10 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal) {
 }
 
 }  // namespace
+
+bool EntersSubdirectory(int directoryLength, const char* name) {
+  return name[0] != '.' && SubdirectoryPathFits(directoryLength, name);
+}
 
 int ScanDirectory(ScanWalk* walk) {
   char* directoryPath = walk->directoryPath;

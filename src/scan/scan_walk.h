@@ -41,6 +41,10 @@ struct ScanEntry {
 // cannot be listed is logged and sets scanKeepUnseen; -1 when it was this
 // directory.
 int ScanDirectory(ScanWalk* walk);
+// Whether the walk enters the subdirectory name of a directory whose path
+// (ending in "/") has directoryLength bytes: not a hidden one, nor one whose
+// path would be too long.
+bool EntersSubdirectory(int directoryLength, const char* name);
 // Makes a record from entry, the walk's description and volume suffix and puts
 // it at position (a single file of a sorted order goes where it sorts, once
 // the order is settled); the area's fileCount and totalSize count it. -1

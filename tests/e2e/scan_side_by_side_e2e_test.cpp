@@ -14,7 +14,8 @@ namespace {
 
 // A tree of several hundred files per directory (many ranges for the pool),
 // names that differ only in case, dates spread over decades, links to a file,
-// to a directory and to nothing, and a pipe.
+// to a directory and to nothing, and a pipe; many subdirectories, nested,
+// empty, hidden, and one of more files than are read ahead with their status.
 void MakeTree(ScratchDir& dir) {
   std::string script = "set -e; cd " + ShellQuote(dir.path) + "; mkdir -p files/sub/deeper more tmp; ";
   script += "for i in $(seq 1 700); do printf %${i}s > \"files/Name $i.dat\"; done; ";
@@ -23,7 +24,11 @@ void MakeTree(ScratchDir& dir) {
   script += "for y in 1975 1985 1999 2010 2024; do touch -d \"$y-06-15 13:37:41\" files/sub/f1${y#??}.TXT; done; ";
   script += "touch -d '2001-03-04 05:06:07' 'files/Name 5.dat' more/m7; ";
   script += "ln -s '../files/Name 3.dat' more/link.dat; ln -s ../files more/dirlink; ln -s nowhere more/dangling; ";
-  script += "mkfifo more/pipe";
+  script += "mkfifo more/pipe; ";
+  script += "for d in $(seq 1 40); do mkdir -p files/tree/D$d/inner/in; for i in $(seq 1 $((d * 3))); do "
+            "printf %${d}s > files/tree/D$d/t$i.bin; done; printf z > files/tree/D$d/inner/in/deep$d; done; ";
+  script += "mkdir files/tree/empty files/tree/.hidden; printf h > files/tree/.hidden/h.txt; ";
+  script += "mkdir files/tree/big; for i in $(seq 1 8300); do : > files/tree/big/b$i; done";
   ASSERT_EQ(RunShell(script), 0);
 }
 
@@ -80,7 +85,7 @@ TEST(ScanSideBySide, OneProcessorAndAllMakeTheSameDatabaseAndLog) {
   StoredDatabase db = ParseDatabase(databases[1]);
   ExpectConsistent(db);
   ASSERT_EQ(db.areas.size(), 2u);
-  EXPECT_EQ(db.areas[0].files.size(), 1300u);
+  EXPECT_EQ(db.areas[0].files.size(), 1300u + 2460u + 40u + 8300u);  // the hidden directory is not walked
   EXPECT_EQ(db.areas[1].files.size(), 91u);  // the link to a file, not the rest
 }
 

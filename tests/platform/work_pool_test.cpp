@@ -2,6 +2,8 @@
 // and block, job after job, on as many threads as the processors allow.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <atomic>
 #include <vector>
 
@@ -35,6 +37,35 @@ TEST(WorkPool, EveryItemOnceForAnyCountAndBlock) {
   }
   EXPECT_GE(WorkThreadCount(), 1);
   EXPECT_LE(WorkThreadCount(), kMostWorkThreads);
+}
+
+// Tasks handed aside each run once, also while jobs go side by side; with no
+// helper none is taken.
+TEST(WorkPool, TasksAsideRunOnceBesideJobs) {
+  static std::atomic<int> runs[40];
+  for (std::atomic<int>& n : runs) n = 0;
+  int taken = 0;
+  for (std::atomic<int>& n : runs) {
+    taken += RunAside([](void* context) { ++*static_cast<std::atomic<int>*>(context); }, &n);
+    Visits visits(300);
+    RunSideBySide(300, 16, Visit, &visits);
+    int wrong = 0;
+    for (const std::atomic<int>& v : visits.counts) wrong += v.load() != 1;
+    ASSERT_EQ(wrong, 0);
+  }
+  if (WorkThreadCount() == 1) {
+    EXPECT_EQ(taken, 0);
+    return;
+  }
+  EXPECT_EQ(taken, 40);
+  // Each task ends by itself; wait for the last of them.
+  auto all = [] {
+    int done = 0;
+    for (const std::atomic<int>& n : runs) done += n.load();
+    return done;
+  };
+  for (long spins = 0; all() < 40 && spins < 100000000; ++spins) sched_yield();
+  for (const std::atomic<int>& n : runs) EXPECT_EQ(n.load(), 1);
 }
 
 }  // namespace

@@ -26,6 +26,24 @@ const FileRecord* LinearFind(const std::vector<FileRecord*>& block, const char* 
   return nullptr;
 }
 
+// OrderFindMany gives for every key (each name at sizes 0 to 2) the node
+// OrderFind gives, in batches and across them.
+void ExpectFindManyAsFind(const AreaOrder& order, const std::vector<const char*>& names) {
+  std::vector<const char*> keys;
+  std::vector<uint32_t> sizes;
+  for (const char* name : names) {
+    for (uint32_t size = 0; size < 3; ++size) {
+      keys.push_back(name);
+      sizes.push_back(size);
+    }
+  }
+  std::vector<int> nodes(keys.size(), 12345);
+  OrderFindMany(&order, keys.data(), sizes.data(), static_cast<int>(keys.size()), nodes.data());
+  for (size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(nodes[i], OrderFind(&order, keys[i], sizes[i])) << keys[i] << " " << sizes[i];
+  }
+}
+
 // The first record is the first match of its own key.
 void RemoveFirst(AreaOrder* order, std::vector<FileRecord*>* block) {
   if (block->empty()) return;
@@ -83,6 +101,7 @@ TEST(AreaOrderTest, LookupsMatchALinearWalkUnderRandomEdits) {
     // Keep the block small enough for the linear model to stay quick.
     while (block.size() > 300) RemoveFirst(&order, &block);
     ASSERT_EQ(OrderCount(&order), block.size());
+    if (step % 1000 == 0) ExpectFindManyAsFind(order, {std::begin(names), std::end(names)});
   }
   std::vector<FileRecord*> collected(OrderCount(&order));
   OrderCollect(&order, collected.data());
@@ -133,6 +152,7 @@ TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
         EXPECT_EQ(node < 0 ? nullptr : OrderRecord(&built, node), expected) << name << " " << size;
       }
     }
+    ExpectFindManyAsFind(built, {std::begin(names), std::end(names)});
     // The next record goes in as it would have.
     FileRecord* extra = NewFileRecord("b", 1, "", 0, "", 0);
     uint32_t position = OrderPosition(&built, "b", 7);
@@ -197,6 +217,12 @@ TEST(AreaOrderTest, SortedBlockPlacesWaitingRecordsAsInsertionWould) {
       }
     }
     EXPECT_EQ(waiting.sorted, !withGroup);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 500; i += 7) keys.push_back("f" + std::to_string(i) + (i % 2 ? ".TXT" : ".txt"));
+    keys.push_back("s120");
+    std::vector<const char*> keyNames;
+    for (const std::string& key : keys) keyNames.push_back(key.c_str());
+    ExpectFindManyAsFind(waiting, keyNames);
     ASSERT_EQ(OrderCount(&waiting), OrderCount(&placed));
     std::vector<FileRecord*> fromWaiting(OrderCount(&waiting)), fromPlaced(OrderCount(&placed));
     OrderCollect(&waiting, fromWaiting.data());
