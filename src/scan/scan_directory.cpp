@@ -125,10 +125,6 @@ void LookUpRange(void*, int begin, int end) {
                 prelook.nodes.data() + at);
 }
 
-// A listing of fewer files is looked up on this thread alone: the helpers are
-// reading the next directories, and waking them costs more than it saves.
-constexpr int kSharedLookUpsLeast = 8192;
-
 // Looks up the entry the listing gave last, its ordinal-th, and those after
 // it in the window.
 void LookUpListing(const int32_t* search, int ordinal) {
@@ -136,8 +132,11 @@ void LookUpListing(const int32_t* search, int ordinal) {
   prelook.first = ordinal;
   prelook.nodes.assign(prelook.names.size(), -1);
   prelook.changes = scanOrder.changes;
+  // Only a whole window is shared out: a shorter listing is looked up on this
+  // thread alone, as the helpers are reading the next directories and waking
+  // them would cost more than it saves.
   int count = static_cast<int>(prelook.names.size());
-  if (count < kSharedLookUpsLeast) {
+  if (prelook.names.size() < kPrelookWindow) {
     LookUpRange(nullptr, 0, count);
   } else {
     RunSideBySide(count, 256, LookUpRange, nullptr);
