@@ -149,30 +149,37 @@ TEST_F(ScanCasesE2e, FilesBbsInAnyCaseIsNeverListed) {
   EXPECT_EQ(FileNames(db.areas[0]), std::vector<std::string>{"keep.bin"});
 }
 
-// A directory of more files than the walk looks up at once: files changed
-// and added on both sides of that limit are told as such, every other file is
-// known again, and an unchanged SCAN leaves the database as it was.
+// A directory of more files than the walk looks up at once, their names more
+// than one block of the listing's text holds: files changed and added on both
+// sides of that limit are told as such, every other file is known again with
+// its alias, and an unchanged SCAN leaves the database as it was.
 TEST_F(ScanCasesE2e, ALongDirectoryIsMatchedFileByFileBeyondTheLookupWindow) {
-  ASSERT_EQ(RunShell("cd " + ShellQuote(dir.path) + " && mkdir big && for i in $(seq -w 1 9000); do printf x > big/f$i; done"), 0);
+  const std::string tail = " has a name long enough for many blocks.dat";
+  ASSERT_EQ(RunShell("cd " + ShellQuote(dir.path) + " && mkdir big && for i in $(seq -w 1 9000); do printf x > \"big/f$i" +
+                     tail + "\"; done"),
+            0);
   Configure("Comment ELSE Plain\nArea big/*.* BIG\n");
-  Scan();
-  for (const char* name : {"big/f0100", "big/f4500", "big/f8990"}) dir.Write(name, "xy");
-  dir.Write("big/f0050a", "new");
-  dir.Write("big/f6000a", "new");
+  StoredDatabase first = Scan();
+  for (const char* name : {"f0100", "f4500", "f8990"}) dir.Write("big/" + std::string(name) + tail, "xy");
+  dir.Write("big/f0050a" + tail, "new");
+  dir.Write("big/f6000a" + tail, "new");
   StoredDatabase db = Scan();
   ASSERT_EQ(db.areas[0].files.size(), 9002u);
   std::string told;
   std::istringstream log(dir.Read(logFile));
   for (std::string line; std::getline(log, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find(" file f") != std::string::npos) told += line.substr(line.find(": ") + 2) + "\n";
+    if (line.find(" file f") != std::string::npos) told += line.substr(line.find(": ") + 2, 21) + "\n";
   }
   EXPECT_EQ(told.substr(told.find("new file f0050a")),
-            "new file f0050a\nchanged file f0100\nchanged file f4500\nnew file f6000a\nchanged file f8990\n");
+            "new file f0050a has a\nchanged file f0100 ha\nchanged file f4500 ha\nnew file f6000a has a\n"
+            "changed file f8990 ha\n");
   for (const StoredFile& file : db.areas[0].files) {
-    bool changed = file.longName == "f0100" || file.longName == "f4500" || file.longName == "f8990";
-    EXPECT_EQ(file.size, changed ? 2u : file.longName.size() == 6 ? 3u : 1u) << file.longName;
+    std::string number = file.longName.substr(1, file.longName.find(' ') - 1);
+    bool changed = number == "0100" || number == "4500" || number == "8990";
+    EXPECT_EQ(file.size, changed ? 2u : number.size() == 5 ? 3u : 1u) << file.longName;
   }
+  EXPECT_EQ(first.areas[0].files[8999].shortName, "F9000H~1.DAT");
   const std::string second = dir.Read("areas.dat");
   Scan();
   EXPECT_EQ(dir.Read("areas.dat"), second);
