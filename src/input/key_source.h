@@ -5,9 +5,9 @@
 #include <cstdint>
 
 // One byte from a source. typed is 0, or the character the host made of a make
-// code when no key of the active layout gives it (a Cyrillic letter typed in a
-// terminal while the Latin layout is active). text is 0, or the character the
-// desktop's own keyboard layout made of the key (the window's text input).
+// code (every character a terminal types, a Cyrillic letter too while the Latin
+// layout is active). text is 0, or the character the desktop's own keyboard
+// layout made of the key (the window's text input).
 struct KeyInput {
   uint8_t code;
   uint8_t typed;

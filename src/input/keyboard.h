@@ -28,8 +28,8 @@ inline std::atomic<uint8_t>& escPressed = KeyState.escPressed;
 
 // The handler's work for one byte from the keyboard: key table, lastScan, lastChar
 // (from the layout active before the byte) and the layout switching rules. typed,
-// when not 0, is the character the host already made of this make code (a
-// character that no key of the active layout gives); it becomes lastChar. text,
+// when not 0, is the character the host already made of this make code (what
+// a terminal typed); it becomes lastChar. text,
 // when not 0, is the character the desktop's layout made of the key: it is
 // lastChar while the Latin tables are active (the desktop decides what its keys
 // type), and for keys the active Russian or pseudo-graphics table has no

@@ -49,13 +49,12 @@ struct Writer {
   }
 };
 
-// How a character is typed from the active layout: the key itself, with Shift for
-// the other case, or (when neither case of the layout has it) the key that gives it
-// in some other layout, carrying the character as typed.
+// The key that types a character in the active layout: the key itself, with Shift
+// for the other case, or (when neither case of the layout has it) the key that
+// gives it in some other layout.
 struct CharacterKey {
   uint8_t code = 0;
   bool shift = false;
-  uint8_t typed = 0;
 };
 
 CharacterKey FindCharacterKey(int layout, uint8_t character) {
@@ -67,7 +66,6 @@ CharacterKey FindCharacterKey(int layout, uint8_t character) {
     key.shift = true;
     return key;
   }
-  key.typed = character;
   for (int other = 0; other < kLayoutCount && !key.code; ++other) key.code = KeyInLayout(other, character);
   if (!key.code) key.code = kScanSpace;
   return key;
@@ -83,8 +81,11 @@ int TerminalKeyCodes(const TerminalKeyEvent& event, int layout, KeyInput* out, i
     if (event.character == 0) return 0;
     CharacterKey key = FindCharacterKey(layout, event.character);
     code = key.code;
-    typed = key.typed;
     shift = key.shift;
+    // The make code carries the character itself: the keyboard may handle it
+    // after the layout has changed (an earlier capital's Shift still flipping
+    // it while this key was read), and the terminal already said what was typed.
+    typed = event.character;
   } else {
     for (const NamedKey& named : kNamedKeys) {
       if (named.key == event.key) {

@@ -2,10 +2,8 @@
 // and with its output piped while the keyboard is a terminal.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
@@ -78,9 +76,7 @@ TEST_F(TerminalsE2e, WithoutAScreenTheQuestionsArePlainLines) {
     tmux.SendKeys("Hi", true);
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitForText("Description: Hi", kPatientMs)) << c.rest << "\n" << tmux.Capture();
-    tmux.SendKeys("Escape");
-    // Long enough that a loaded machine reads Esc alone, not Esc-Enter as Alt+Enter.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    ASSERT_TRUE(tmux.SendLoneEscape()) << c.rest << tmux.Capture();
     tmux.SendKeys("Enter");
     ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kPatientMs)) << c.rest << "\n" << tmux.Capture();
     tmux.SendKeys("y", true);

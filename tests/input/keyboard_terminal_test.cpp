@@ -2,9 +2,7 @@
 // program; without a terminal nothing waits.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "support/run_program.h"
 #include "support/tmux_session.h"
@@ -72,9 +70,7 @@ TEST_F(KeyboardTerminal, TypedDescriptionAndEscDuringScan) {
   ASSERT_TRUE(WaitForScreen(tmux, [](const std::string& screen) {
     return screen.find("Description: Hi") == std::string::npos && screen.find("Description:") != std::string::npos;
   })) << tmux.Capture();
-  tmux.SendKeys("Escape");
-  // Long enough that a loaded machine still reads Esc alone, not Esc-Enter as Alt+Enter.
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  ASSERT_TRUE(tmux.SendLoneEscape()) << tmux.Capture();
   tmux.SendKeys("Enter");
   ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kPatientMs)) << tmux.Capture();
   EXPECT_EQ(tmux.WaitForExit(300), -1) << "the question did not wait";

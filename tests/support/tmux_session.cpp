@@ -1,8 +1,14 @@
 #include "support/tmux_session.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "support/run_program.h"
 #include "support/wait.h"
@@ -23,6 +29,17 @@ std::string Read(const std::string& command) {
   while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
   pclose(pipe);
   return output;
+}
+
+// The bytes typed into the pane that its program has not read yet, -1 when the
+// pane's terminal cannot be asked.
+int UnreadInput(const std::string& tty) {
+  int handle = open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (handle == -1) return -1;
+  int waiting = -1;
+  if (ioctl(handle, FIONREAD, &waiting) != 0) waiting = -1;
+  close(handle);
+  return waiting;
 }
 
 }  // namespace
@@ -64,6 +81,18 @@ void TmuxSession::Resize(int columns, int rows) {
 
 void TmuxSession::SendKeys(const std::string& keys, bool literal) {
   RunShell("tmux -S " + socket + " send-keys -t main " + (literal ? "-l " : "") + keys);
+}
+
+bool TmuxSession::SendLoneEscape() {
+  SendKeys("Escape");
+  // A command after send-keys comes back once tmux has written the key to the
+  // pane's terminal.
+  std::string tty = Read("tmux -S " + socket + " display-message -p -t main '#{pane_tty}'");
+  if (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  if (!WaitUntil(kPatientMs, [&] { return UnreadInput(tty) == 0; })) return false;
+  // The program waits 50 ms after an Esc for the rest of a sequence.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  return true;
 }
 
 std::string TmuxSession::Capture(bool withColours) {

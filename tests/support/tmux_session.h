@@ -21,6 +21,11 @@ struct TmuxSession {
   // Resizes the terminal, as a user drags the window (the program gets SIGWINCH).
   void Resize(int columns, int rows);
   void SendKeys(const std::string& keys, bool literal = false);
+  // Esc as a key of its own: sent, taken from the terminal by the program, and
+  // past the program's wait for the rest of a key sequence, so that the next
+  // key is never read with it (Esc then Enter as Alt+Enter). False when the
+  // program never read it.
+  bool SendLoneEscape();
   std::string Capture(bool withColours = false);  // the visible screen, one line per row
   bool WaitForText(const std::string& text, int timeoutMs);
   // Waits for the command in the pane to end: its exit status, -1 on timeout.
