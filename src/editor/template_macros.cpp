@@ -12,19 +12,21 @@ const char* const kEndListMacros[] = {"%ENTER", "%FOR(AREA){}", "%NUMB", "%AREA"
 const char* const kBegAreaMacros[] = {"%ENTER", "%NUMB", "%AREA", "%SIZE", "%FCOL"};
 const char* const kCntAreaMacros[] = {"%ENTER", "%FOR(COMM||LFILE){}", "%FOR(COMM||SFILE){}",
                                       "%NUMB",  "%SIZE",  "%DATE",  "%MONT",  "%YEAR",
-                                      "%HOUR",  "%MINT",  "%SECS",  "%COMM",  "%LFILE", "%SFILE", "%WCOMM"};
+                                      "%HOUR",  "%MINT",  "%SECS",  "%COMM",  "%LFILE", "%SFILE", "%WCOMM",
+                                      "%ULFILE"};
 const char* const kEndAreaMacros[] = {"%ENTER"};
 
 template <int N>
-constexpr TemplateMacros Macros(const char* const (&names)[N], int firstWithParameters) {
-  return {names, N, firstWithParameters};
+constexpr TemplateMacros Macros(const char* const (&names)[N], int firstWithParameters,
+                                int endWithParameters = N) {
+  return {names, N, firstWithParameters, endWithParameters};
 }
 
 // In the order of TemplateKind. %ENTER and the loops never take parameters,
-// the Comment formats' %nS neither.
+// the Comment formats' %nS neither, nor %ULFILE, always the whole name.
 const TemplateMacros kMacros[kTemplateKindCount] = {
-    Macros(kCommentMacros, 11), Macros(kBegListMacros, 1), Macros(kEndListMacros, 2),
-    Macros(kBegAreaMacros, 1),  Macros(kCntAreaMacros, 3), Macros(kEndAreaMacros, 1),
+    Macros(kCommentMacros, 11), Macros(kBegListMacros, 1),     Macros(kEndListMacros, 2),
+    Macros(kBegAreaMacros, 1),  Macros(kCntAreaMacros, 3, 15), Macros(kEndAreaMacros, 1),
 };
 
 }  // namespace
@@ -33,7 +35,7 @@ const TemplateMacros& MacrosOf(TemplateKind kind) { return kMacros[static_cast<i
 
 bool MacroTakesParameters(TemplateKind kind, int item) {
   const TemplateMacros& macros = MacrosOf(kind);
-  return item >= macros.firstWithParameters && item < macros.count;
+  return item >= macros.firstWithParameters && item < macros.endWithParameters;
 }
 
 std::string MacroInsertion(TemplateKind kind, int item, const std::string& shown, const char* code,

@@ -10,6 +10,7 @@ struct TemplateMacros {
   const char* const* names;
   int count;
   int firstWithParameters;  // items from this one on get "&code&length"; count for none
+  int endWithParameters;    // up to this one, not included
 };
 const TemplateMacros& MacrosOf(TemplateKind kind);
 

@@ -15,7 +15,51 @@ void DrawMark(int x, int y, uint32_t colour) {
   for (int dot : {1, 3, 5}) FillRect(x + dot, y + 10, x + dot, y + 11, colour);
 }
 
+// Whether two texts cut as keep says in columns cells look the same.
+bool SameCut(const std::string& a, const std::string& b, int columns, CutKeep keep) {
+  int aSize = static_cast<int>(a.size()), bSize = static_cast<int>(b.size());
+  if (aSize <= columns || bSize <= columns) return a == b;
+  if (columns == 0) return true;
+  int kept = columns - 1;
+  int head = keep == CutKeep::End ? 0 : kept / 2, tail = kept - head;
+  return a.compare(0, head, b, 0, head) == 0 && a.compare(aSize - tail, tail, b, bSize - tail, tail) == 0;
+}
+
+size_t SharedLength(const std::string& a, const std::string& b) {
+  size_t same = 0;
+  while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+  return same;
+}
+
+// The text from its character at from on, after a mark, in columns cells.
+CutText CutFrom(const std::string& text, size_t from, int columns) {
+  int rest = static_cast<int>(text.size() - from);
+  if (rest + 1 <= columns || columns < 3) return CutToColumns(text, columns, CutKeep::End);
+  CutText cut;
+  cut.cells = " " + text.substr(from, columns - 2) + " ";
+  cut.leftMark = 0;
+  cut.rightMark = columns - 1;
+  return cut;
+}
+
 }  // namespace
+
+CutText CutRowApart(const std::vector<std::string>& rows, size_t row, int columns, int sameColumns,
+                    CutKeep keep) {
+  const std::string& text = rows[row];
+  columns = std::max(0, columns);
+  sameColumns = std::max(0, sameColumns);
+  if (static_cast<int>(text.size()) <= columns) return CutToColumns(text, columns, keep);
+  size_t from = 0;
+  bool alike = false;
+  for (size_t other = 0; other < rows.size(); ++other) {
+    if (other == row || rows[other] == text || !SameCut(rows[other], text, sameColumns, keep)) continue;
+    alike = true;
+    from = std::max(from, SharedLength(rows[other], text));
+  }
+  if (!alike || from == 0) return CutToColumns(text, columns, keep);
+  return CutFrom(text, from, columns);
+}
 
 CutText CutToColumns(const std::string& text, int columns, CutKeep keep) {
   CutText cut;

@@ -1,8 +1,10 @@
 // Texts longer than the cells they are shown in: every cut is shown as a cut,
 // an ellipsis mark (three dots) in the cell where the text goes on. A list
 // whose rows all begin alike keeps each row's end, where they differ; other
-// texts keep their start and their end around a mark in the middle. A text
-// being edited shows the part around its caret, marked at each side it goes on.
+// texts keep their start and their end around a mark in the middle. A row whose
+// cut would look like another row's shows the part from where the two differ
+// instead. A text being edited shows the part around its caret, marked at each
+// side it goes on.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -19,6 +21,12 @@ enum class CutKeep { End, Middle };
 
 // The text in at most columns cells: whole when it fits, else cut as keep says.
 CutText CutToColumns(const std::string& text, int columns, CutKeep keep);
+// Row row of rows in at most columns cells, cut as keep says unless that cut
+// looks like the one of another row (of sameColumns cells, the width the other
+// rows are shown in): then from the first character it shares with none of
+// those rows, after a mark, with a mark at the end when the rest is cut too.
+CutText CutRowApart(const std::vector<std::string>& rows, size_t row, int columns, int sameColumns,
+                    CutKeep keep);
 // The part of a text scrolled to first, in at most columns cells, with a mark at
 // each side where the text goes on, except in a cell next to the caret (column
 // caret of the text, -1 for none), whose character stays readable there.

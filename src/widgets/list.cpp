@@ -115,8 +115,9 @@ void List::DrawScrollBar() {
 }
 
 // Rows too long for the list show their cuts: rows that all begin alike keep
-// their ends, where they differ, others their start and end; the current item
-// while it is edited the part around the caret.
+// their ends, where they differ, others their start and end; rows whose cuts
+// would look alike the part where they differ; the current item while it is
+// edited the part around the caret.
 void List::DrawItems() {
   int otherColumns = std::max(0, (textRight - left - 1) / kCell);
   CutKeep keep = SharedStart(items) > 0 ? CutKeep::End : CutKeep::Middle;
@@ -125,7 +126,8 @@ void List::DrawItems() {
     const std::string& item = items[i];
     bool edited = i == current && Editable() && state == 1;
     CutText shown = edited ? ScrolledToColumns(item, firstColumn, visibleColumns, cursorColumn)
-                           : CutToColumns(item, i == current ? visibleColumns : otherColumns, keep);
+                           : CutRowApart(items, i, i == current ? visibleColumns : otherColumns,
+                                         otherColumns, keep);
     // The current item stands on the blue bar: white text there, black elsewhere;
     // a greyed item in grey.
     uint32_t ink = i == current ? (greyed[i] ? PackColor(180, 180, 180) : White())

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor/dialog_fixture.h"
+#include "support/golden_image.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(EditorRun, InsertPutsTheMacroAtTheCaret) {
       {TemplateKind::CntArea, 4, "32", "05", "%SIZE&32&05"},
       {TemplateKind::CntArea, 1, "32", "05", "%FOR(COMM||LFILE){}"},
       {TemplateKind::CntArea, 11, "", "", "%COMM&&"},
+      {TemplateKind::CntArea, 15, "32", "05", "%ULFILE"},
       {TemplateKind::EndList, 1, "32", "05", "%FOR(AREA){}"},
       {TemplateKind::EndList, 2, "32", "05", "%NUMB&32&05"},
       {TemplateKind::BegList, 0, "48", "02", "%ENTER"},
@@ -95,6 +97,38 @@ TEST_F(EditorRun, TheMacroListTakesNoTyping) {
   Edit(TemplateKind::Comment, "x");
   EXPECT_EQ(handed, std::vector<std::string>{"x%2S"});
   EXPECT_EQ(windowsLeft, 0);
+}
+
+// Every row of the file lines' macro list can be told from the others: the two
+// loops, too long for the list and alike but for one letter, show where they
+// differ; scrolled down, the list ends with %WCOMM and %ULFILE.
+TEST_F(EditorRun, EveryMacroOfTheListCanBeToldApart) {
+  const int left = kEditor.originX + 645, top = kEditor.originY + 22;
+  for (int scrolled : {0, 1}) {
+    SCOPED_TRACE(scrolled ? "scrolled to the end" : "as opened");
+    PixelArea list;
+    frameCheck = [&](Task*) {
+      if (TemplateEditorOpen()) list = BackBufferArea(left, top, 86, 130);
+    };
+    Timeline().Wait(2);
+    if (scrolled) SelectMacro(15);
+    Timeline().Wait(2);
+    ClickCancel();
+    Timeline().Wait(2);
+    Edit(TemplateKind::CntArea, "");
+    frameCheck = nullptr;
+    ASSERT_EQ(list.height, 130);
+    ExpectMatchesGolden(scrolled ? "editor/data/macro_list_end.png" : "editor/data/macro_list.png", list);
+    if (scrolled) continue;
+    // Rows 1 and 2 (the loops), their text cells only.
+    auto row = [&](int r) {
+      std::vector<uint32_t> cells;
+      for (int y = 2 + 16 * r; y < 18 + 16 * r; ++y)
+        for (int x = 2; x < 68; ++x) cells.push_back(list.pixels[static_cast<size_t>(y) * list.width + x]);
+      return cells;
+    };
+    EXPECT_NE(row(1), row(2));
+  }
 }
 
 TEST_F(EditorRun, UnchangedTextsComeBackByteForByte) {

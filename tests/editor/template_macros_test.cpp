@@ -34,6 +34,8 @@ TEST(TemplateMacros, InsertionPerKind) {
       {TemplateKind::CntArea, 4, "32", "05", "%SIZE&32&05"},
       {TemplateKind::CntArea, 11, "", "", "%COMM&&"},  // empty fields: empty parameters
       {TemplateKind::CntArea, 13, "x", "", "%SFILE&x&"},
+      {TemplateKind::CntArea, 14, "32", "45", "%WCOMM&32&45"},
+      {TemplateKind::CntArea, 15, "32", "05", "%ULFILE"},  // always the whole name
       {TemplateKind::EndArea, 0, "32", "05", "%ENTER"},
       {TemplateKind::EndArea, 1, "32", "05", ""},  // no such item
       {TemplateKind::BegList, -1, "32", "05", ""},
@@ -57,7 +59,7 @@ TEST(TemplateMacros, ListsPerKind) {
       {TemplateKind::BegArea, {"%ENTER", "%NUMB", "%AREA", "%SIZE", "%FCOL"}},
       {TemplateKind::CntArea,
        {"%ENTER", "%FOR(COMM||LFILE){}", "%FOR(COMM||SFILE){}", "%NUMB", "%SIZE", "%DATE", "%MONT",
-        "%YEAR", "%HOUR", "%MINT", "%SECS", "%COMM", "%LFILE", "%SFILE", "%WCOMM"}},
+        "%YEAR", "%HOUR", "%MINT", "%SECS", "%COMM", "%LFILE", "%SFILE", "%WCOMM", "%ULFILE"}},
       {TemplateKind::EndArea, {"%ENTER"}},
   };
   for (const Case& c : cases) {
