@@ -19,6 +19,8 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program without its symbol table, as Debian ships programs.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "unzip, zip, p7zip-full, arj, lhasa")
 set(CPACK_GENERATOR DEB)
 include(CPack)

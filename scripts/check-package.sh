@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the Debian package in a Release build, installs it with apt-get as a
-# sysop would, and checks what it installed: the file list, the manual pages,
-# --version, and the installed program run on the demo. A package that was not
-# installed before is removed again at the end. Needs root or sudo.
+# Builds the Debian package in a Release build, checks it with lintian, installs
+# it with apt-get as a sysop would, and checks what it installed: the file list
+# (compressed manual pages, the copyright file), the manual pages, --version,
+# and the installed program run on the demo. A package that was not installed
+# before is removed again at the end. Needs root or sudo.
 set -e
 cd "$(dirname "$0")/.."
 BUILD="$(pwd)/build-deb"
@@ -17,18 +18,31 @@ deb=$(ls "$BUILD"/kestran2_*_*.deb)
 echo "Package: $deb"
 dpkg-deb -f "$deb" Depends Suggests
 
+fail() { echo "check-package: $*" >&2; exit 1; }
+# lintian's errors, but for two this package cannot mend by itself: the
+# contact address (the project has no public one) and a changelog (it keeps
+# its history in git, not in a Debian changelog).
+if command -v lintian >/dev/null 2>&1; then
+  report=$(lintian "$deb" 2>/dev/null || true)
+  [ -n "$report" ] && printf '%s\n' "$report"
+  errors=$(printf '%s\n' "$report" | grep '^E:' | grep -v -e ' bogus-mail-host ' -e ' no-changelog ' || true)
+  [ -z "$errors" ] || fail "lintian finds errors in $deb"
+else
+  echo "check-package: lintian is not installed; the package is checked without it"
+fi
+
 installed_before=no
 dpkg-query -W -f='${Status}' kestran2 2>/dev/null | grep -q "install ok installed" && installed_before=yes
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y "$deb" >/dev/null
 remove() { [ "$installed_before" = yes ] || DEBIAN_FRONTEND=noninteractive $SUDO apt-get remove -y kestran2 >/dev/null; }
 trap remove EXIT
 
-fail() { echo "check-package: $*" >&2; exit 1; }
 listed=$(dpkg -L kestran2)
 for file in /usr/bin/kestran2 /usr/share/kestran2/english.lng /usr/share/kestran2/russian.lng \
     /usr/share/kestran2/kestran2.fnt /usr/share/kestran2/kestran2.cur /usr/share/kestran2/kestran2.pak \
-    /usr/share/kestran2/desktop.bmp /usr/share/kestran2/kestran2.ico /usr/share/man/man1/kestran2.1 \
-    /usr/share/man/man5/kestran2.cfg.5 /usr/share/doc/kestran2/kestran2.cfg /usr/share/doc/kestran2/font/OFL.txt; do
+    /usr/share/kestran2/desktop.bmp /usr/share/kestran2/kestran2.ico /usr/share/man/man1/kestran2.1.gz \
+    /usr/share/man/man5/kestran2.cfg.5.gz /usr/share/doc/kestran2/copyright /usr/share/doc/kestran2/kestran2.cfg \
+    /usr/share/doc/kestran2/font/OFL.txt; do
   printf '%s\n' "$listed" | grep -qx "$file" || fail "dpkg -L kestran2 does not list $file"
 done
 man -P cat kestran2 2>/dev/null | grep -q "SCAN" || fail "man kestran2 shows no page"

@@ -36,7 +36,9 @@ CutText CutFrom(const std::string& text, size_t from, int columns) {
   int rest = static_cast<int>(text.size() - from);
   if (rest + 1 <= columns || columns < 3) return CutToColumns(text, columns, CutKeep::End);
   CutText cut;
-  cut.cells = " " + text.substr(from, columns - 2) + " ";
+  cut.cells.assign(1, ' ');
+  cut.cells.append(text, from, static_cast<size_t>(columns - 2));
+  cut.cells.push_back(' ');
   cut.leftMark = 0;
   cut.rightMark = columns - 1;
   return cut;

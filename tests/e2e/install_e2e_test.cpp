@@ -3,6 +3,7 @@
 // installed binary and data. The manual pages pass the formatter's checks.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -46,14 +47,28 @@ TEST(InstallE2e, TheInstalledSampleRunsInAnEmptyNodeDirectory) {
                      ShellQuote(prefix) + " >" + ShellQuote(dir.File("install.log")) + " 2>&1"),
             0)
       << dir.Read("install.log");
-  for (const char* file : {"bin/kestran2", "share/man/man1/kestran2.1", "share/man/man5/kestran2.cfg.5",
+  for (const char* file : {"bin/kestran2", "share/man/man1/kestran2.1.gz", "share/man/man5/kestran2.cfg.5.gz",
                            "share/doc/kestran2/kestran2.cfg", "share/doc/kestran2/font/OFL.txt",
+                           "share/doc/kestran2/copyright",
                            "share/kestran2/english.lng",
                            "share/kestran2/russian.lng", "share/kestran2/kestran2.fnt", "share/kestran2/kestran2.cur",
                            "share/kestran2/kestran2.pak", "share/kestran2/desktop.bmp",
                            "share/kestran2/kestran2.ico"}) {
     EXPECT_TRUE(dir.Exists(std::string("prefix/") + file)) << file;
   }
+  // The manual pages compressed without a name or time stamp in them; the
+  // copyright file names the font's licence with its whole text.
+  for (const char* page : {"man1/kestran2.1", "man5/kestran2.cfg.5"}) {
+    std::string installed = prefix + "/share/man/" + page + ".gz";
+    std::string source = std::string(KESTRAN_SOURCE_DIR) + "/doc/" + (std::strchr(page, '/') + 1);
+    EXPECT_EQ(RunShell("gzip -dc " + ShellQuote(installed) + " | cmp -s - " + ShellQuote(source)), 0) << page;
+    EXPECT_EQ(ReadFileBytes(installed).substr(3, 5), std::string(5, '\0')) << page << ": a name or time stamp";
+  }
+  std::string copyright = dir.Read("prefix/share/doc/kestran2/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("\nLicense: OFL-1.1\n Copyright (c) 2010-2014 Dimitar Toshkov Zhekov,\n"),
+            std::string::npos) << copyright;
+  EXPECT_NE(copyright.find("\n OTHER DEALINGS IN THE FONT SOFTWARE.\n"), std::string::npos) << copyright;
   std::string sample = dir.Read("prefix/share/doc/kestran2/kestran2.cfg");
   EXPECT_NE(sample.find("LengFile " + prefix + "/share/kestran2/english.lng"), std::string::npos) << sample;
 
