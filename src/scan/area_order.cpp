@@ -4,6 +4,7 @@
 #include "scan/area_order.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/strings.h"
 #include "scan/area_database.h"
@@ -272,7 +273,25 @@ void BuildTree(AreaOrder* order, FileRecord* const* records, uint32_t count) {
 void BuildIndex(AreaOrder* order, uint32_t count) {
   if (count == 0) return;
   order->slots.assign(IndexSizeAfter(count), -1);
-  for (uint32_t i = 0; i < count; ++i) IndexPut(order, static_cast<int>(i));
+  // As IndexPut puts them one by one (the index never grows on the way), with
+  // the slots of a batch fetched before any of them is filled.
+  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  constexpr uint32_t kBatch = 32;
+  uint32_t slots[kBatch];
+  for (uint32_t base = 0; base < count; base += kBatch) {
+    uint32_t n = count - base < kBatch ? count - base : kBatch;
+    for (uint32_t i = 0; i < n; ++i) {
+      const FileRecord* record = RecordOfId(order, static_cast<int>(base + i));
+      slots[i] = HashKey(FileLongName(*record), record->size) & mask;
+      __builtin_prefetch(&order->slots[slots[i]], 1);
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+      uint32_t slot = slots[i];
+      while (order->slots[slot] != -1) slot = (slot + 1) & mask;
+      order->slots[slot] = static_cast<int>(base + i);
+    }
+  }
+  order->slotsTaken = count;
 }
 
 }  // namespace
@@ -306,11 +325,19 @@ void OrderSettle(AreaOrder* order) {
 namespace {
 
 // OrderFind from the slot the key hashes to.
+// The record's key is (name, size): the size first, then the name byte for
+// byte (a file found again has its stored case), only then without regard to case.
+bool KeyIs(const FileRecord* record, const char* name, uint32_t size) {
+  if (record->size != size) return false;
+  const char* stored = FileLongName(*record);
+  return std::strcmp(stored, name) == 0 || CompareNoCase(stored, name) == 0;
+}
+
 int FindFromSlot(const AreaOrder* order, const char* name, uint32_t size, uint32_t slot) {
   uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
   while (order->slots[slot] != -1) {
     int node = order->slots[slot];
-    if (node >= 0 && CompareRecordKey(RecordOfId(order, node), name, size) == 0) return node;
+    if (node >= 0 && KeyIs(RecordOfId(order, node), name, size)) return node;
     slot = (slot + 1) & mask;
   }
   return -1;
@@ -338,28 +365,32 @@ void OrderFindMany(const AreaOrder* order, const char* const* names, const uint3
     return;
   }
   uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  constexpr int kBatch = 16;
-  uint32_t slots[kBatch];
-  for (int base = 0; base < count; base += kBatch) {
-    int n = count - base < kBatch ? count - base : kBatch;
-    // Each step touches, for the whole batch, what the next step reads: the
-    // slot, then where the record is kept, then the record with its name.
-    for (int i = 0; i < n; ++i) {
-      slots[i] = HashKey(names[base + i], sizes[base + i]) & mask;
-      __builtin_prefetch(&order->slots[slots[i]]);
+  // A pipeline of lookups kAhead apart: the slot of one is fetched while the
+  // one before it has its place of the record fetched, the one before that
+  // its record, and the one before that is looked up. nodes holds each one's
+  // slot until its lookup gives the node.
+  constexpr int kAhead = 6;
+  for (int i = 0; i < count + 3 * kAhead; ++i) {
+    if (i < count) {
+      nodes[i] = static_cast<int>(HashKey(names[i], sizes[i]) & mask);
+      __builtin_prefetch(&order->slots[static_cast<uint32_t>(nodes[i])]);
     }
-    for (int i = 0; i < n; ++i) {
-      int id = order->slots[slots[i]];
+    int j = i - kAhead;
+    if (j >= 0 && j < count) {
+      int id = order->slots[static_cast<uint32_t>(nodes[j])];
       if (id >= 0) __builtin_prefetch(PlaceOfId(order, id));
     }
-    for (int i = 0; i < n; ++i) {
-      int id = order->slots[slots[i]];
-      if (id < 0) continue;
-      const char* record = reinterpret_cast<const char*>(RecordOfId(order, id));
-      __builtin_prefetch(record);
-      __builtin_prefetch(record + 64);
+    int k = i - 2 * kAhead;
+    if (k >= 0 && k < count) {
+      int id = order->slots[static_cast<uint32_t>(nodes[k])];
+      if (id >= 0) {
+        const char* record = reinterpret_cast<const char*>(RecordOfId(order, id));
+        __builtin_prefetch(record);
+        __builtin_prefetch(record + 64);
+      }
     }
-    for (int i = 0; i < n; ++i) nodes[base + i] = FindFromSlot(order, names[base + i], sizes[base + i], slots[i]);
+    int m = i - 3 * kAhead;
+    if (m >= 0 && m < count) nodes[m] = FindFromSlot(order, names[m], sizes[m], static_cast<uint32_t>(nodes[m]));
   }
 }
 
