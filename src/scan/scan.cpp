@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/own_directory.h"
 #include "platform/strings.h"
+#include "platform/work_pool.h"
 #include "scan/area_database.h"
 #include "scan/area_database_writer.h"
 #include "scan/area_extras.h"
@@ -192,6 +193,20 @@ void LoadStoredRecords(int oldHandle) {
   areaFilesHeld = 0;  // the order holds them now
 }
 
+// The area's block of the database (item 0) and its entries in the file
+// beside it (item 1): two files made from the same records, which both only
+// read, so they are written side by side.
+void WriteAreaFiles(void* context, int begin, int end) {
+  uint32_t count = *static_cast<const uint32_t*>(context);
+  for (int item = begin; item < end; ++item) {
+    if (item == 0) {
+      WriteAreaRecords(&newDatabase, count);
+    } else {
+      AddAreaExtras(scanAreaIndex, count);
+    }
+  }
+}
+
 // Drops the records not seen again and writes the others as the area's block.
 int StoreArea() {
   AreaRecord* area = areaItems[scanAreaIndex];
@@ -221,8 +236,7 @@ int StoreArea() {
   area->totalSize = total;
   area->totalBytes = totalBytes;
   area->blockOffset = newDatabase.position;
-  WriteAreaRecords(&newDatabase, kept);
-  AddAreaExtras(scanAreaIndex, kept);
+  RunSideBySide(2, 1, WriteAreaFiles, &kept);
   ForgetStoredRecords();
   ReleaseAreaFiles();
   return newDatabase.failed ? -1 : 0;
