@@ -36,6 +36,9 @@ std::vector<ExtrasHead> written;  // SCAN: the heads of the file being written
 DatabaseReader extrasReader;
 DatabaseWriter extrasWriter;
 int writeHandle = -1;
+// What FinishAreaExtras left for PutAreaExtrasInPlace.
+enum class Finished { kNothing, kWhole, kBroken };
+Finished finished = Finished::kNothing;
 
 bool ExtrasPath(char* path, const char* suffix) {
   const char* info = Config.areaInfo ? Config.areaInfo : "";
@@ -153,25 +156,32 @@ void AddAreaExtras(int areaIndex, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) PutEntry(*areaFiles[i]);
 }
 
-int WriteAreaExtras() {
-  if (writeHandle == -1) return -1;
+void FinishAreaExtras(uint32_t databaseLength) {
+  if (writeHandle == -1) return;
   uint32_t headsAt = extrasWriter.position;
   for (const ExtrasHead& head : written) {
     WriterPut32(&extrasWriter, head.blockOffset);
     WriterPut32(&extrasWriter, head.fileCount);
     WriterPut32(&extrasWriter, head.entriesAt);
   }
-  WriterPut32(&extrasWriter, DatabaseLength());
+  WriterPut32(&extrasWriter, databaseLength);
   WriterPut32(&extrasWriter, headsAt);
   WriterPut16(&extrasWriter, static_cast<uint16_t>(written.size()));
   WriterPut(&extrasWriter, kMagic, sizeof kMagic);
-  char temporary[kPathSize], path[kPathSize];
-  ExtrasPath(temporary, ".tmp");
-  ExtrasPath(path, "");
   bool good = WriterFlush(&extrasWriter) == 0 && FileCommit(writeHandle) == 0;
   good = FileClose(writeHandle) == 0 && good;
   writeHandle = -1;
   written.clear();
+  finished = good ? Finished::kWhole : Finished::kBroken;
+}
+
+int PutAreaExtrasInPlace() {
+  if (finished == Finished::kNothing) return -1;
+  bool good = finished == Finished::kWhole;
+  finished = Finished::kNothing;
+  char temporary[kPathSize], path[kPathSize];
+  ExtrasPath(temporary, ".tmp");
+  ExtrasPath(path, "");
   if (!good || FileRename(temporary, path) == -1) {
     FileDelete(temporary);
     return -1;
@@ -182,8 +192,10 @@ int WriteAreaExtras() {
 
 void DiscardAreaExtras() {
   written.clear();
-  if (writeHandle == -1) return;
-  FileClose(writeHandle);
+  bool made = writeHandle != -1 || finished != Finished::kNothing;
+  finished = Finished::kNothing;
+  if (!made) return;
+  if (writeHandle != -1) FileClose(writeHandle);
   writeHandle = -1;
   char temporary[kPathSize];
   if (ExtrasPath(temporary, ".tmp")) FileDelete(temporary);

@@ -16,11 +16,15 @@ void LoadAreaExtras();
 void ApplyAreaExtras(int areaIndex, uint32_t count);
 
 // SCAN: starts collecting the new file's entries; AddAreaExtras after each
-// area's block was written (areaFiles 0 .. count-1); WriteAreaExtras once the
-// new database is in place (temporary file, commit, rename). A failure to
-// write leaves the old file, which no longer matches and so is not used.
+// area's block was written (areaFiles 0 .. count-1); FinishAreaExtras with
+// the new database's length while that database is finished (it writes and
+// commits its temporary file only, so it may run on a helper thread);
+// PutAreaExtrasInPlace once the new database is in place (rename), -1 when
+// the file could not be written. A failure to write leaves the old file,
+// which no longer matches and so is not used.
 void StartAreaExtras();
 void AddAreaExtras(int areaIndex, uint32_t count);
-int WriteAreaExtras();
+void FinishAreaExtras(uint32_t databaseLength);
+int PutAreaExtrasInPlace();
 // Drops what StartAreaExtras collected (an interrupted or failed SCAN).
 void DiscardAreaExtras();

@@ -268,6 +268,26 @@ int FinishNewDatabase(int newHandle) {
   return FileCommit(newHandle);
 }
 
+// The count and heads of the new database (item 0) and the file beside it
+// (item 1), finished and committed side by side: their commits wait on the
+// disk at the same time.
+struct Finishing {
+  int newHandle;
+  uint32_t length;  // of the database once finished
+  int result;
+};
+
+void FinishFiles(void* context, int begin, int end) {
+  Finishing* finishing = static_cast<Finishing*>(context);
+  for (int item = begin; item < end; ++item) {
+    if (item == 0) {
+      finishing->result = FinishNewDatabase(finishing->newHandle);
+    } else {
+      FinishAreaExtras(finishing->length);
+    }
+  }
+}
+
 // The new file takes the old one's name in one step; checked afterwards.
 int ReplaceDatabase(uint32_t expectedLength) {
   if (FileRename(Config.areaTemp, Config.areaInfo) == -1) return -1;
@@ -356,7 +376,11 @@ void ScanAllAreas() {
   }
   unlistableNameHook = previousHook;
   uint32_t length = newDatabase.position;
-  if (!failed && FinishNewDatabase(newHandle) == -1) failed = 1;
+  if (!failed) {
+    Finishing finishing = {newHandle, length, 0};
+    RunSideBySide(2, 1, FinishFiles, &finishing);
+    if (finishing.result == -1) failed = 1;
+  }
   if (oldHandle != -1) FileClose(oldHandle);
   if (FileClose(newHandle) == -1) failed = 1;
   if (failed) {
@@ -375,7 +399,7 @@ void ScanAllAreas() {
     return;
   }
   // Without it the lists fall back to the stored sizes and the file dates.
-  if (WriteAreaExtras() == -1) ReportFailure(kLangAreaExtrasNotWritten, Config.areaInfo);
+  if (PutAreaExtrasInPlace() == -1) ReportFailure(kLangAreaExtrasNotWritten, Config.areaInfo);
 }
 
 }  // namespace

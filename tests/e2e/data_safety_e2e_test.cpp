@@ -106,6 +106,19 @@ std::string LimitFileSize(Site& site) {
   return "";
 }
 
+// New files with long descriptions (from a files.bbs), a database over the
+// limit while the file beside it and the log stay under it: the database
+// fails as it is finished, after that file was.
+std::string LimitFileSizeBelowTheDatabase(Site& site) {
+  site.Shell("for i in $(seq 100 199); do printf x > areas/soft/f$i.bin; "
+             "printf 'f%s.bin %0200d\\r\\n' $i 7 >> areas/soft/files.bbs; done");
+  std::string config = Config();
+  config.insert(config.find("Comment ELSE"), "Comment FILES.BBS {%1S}\n");
+  site.Write("kestran2.cfg", config);
+  site.prefix = "ulimit -f 16 &&";
+  return "";
+}
+
 // A file system too small for a second list beside the first.
 std::string FillWithSmallTmpfs(Site& site) {
   if (geteuid() != 0) return "a tmpfs can be mounted by root only";
@@ -206,6 +219,8 @@ const SafetyRow kRows[] = {
      "The list lists/files.new was not written (File too large): the old list is kept"},
     {"FullTmpfs", FillWithSmallTmpfs, "BUILD", 2, {"lists/files.txt"}, {}, {"lists/files.new"},
      "The list lists/files.new was not written (No space left on device): the old list is kept"},
+    {"DatabaseOverTheSizeLimit", LimitFileSizeBelowTheDatabase, "SCAN", 2, {"files.dat", "files.dat.extra"}, {},
+     {"files.tmp", "files.dat.extra.tmp"}, "Writing files.tmp failed (disk full or not writable): files.dat is left as it was"},
     {"DirectoryInTheWayOfCompile", PutDirectoryInTheWay, "COMPILE", 2, {"kestran2.dat/keep.txt"}, {},
      {"kestran2.dat.new"}, "kestran2.dat could not be written (Is a directory)"},
     // Directories that cannot be listed keep the area's records; the database is
