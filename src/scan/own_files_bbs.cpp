@@ -148,6 +148,10 @@ const char* EditedDescription(const FileRecord& record) {
   return edited == editedDescriptions.end() ? "" : edited->second.c_str();
 }
 
+bool TakesOwnFilesBbsEdits(const char* directory) {
+  return RuleFormat("FILES.BBS") != nullptr && IsOwnList(directory);
+}
+
 void TakeOwnFilesBbsEdit(const char* directory, FileRecord* record) {
   const char* format = RuleFormat("FILES.BBS");
   if (format == nullptr || !IsOwnList(directory)) return;

@@ -21,3 +21,6 @@ bool ListedEntryUsable(const char* directory, const char* longName, const char* 
 // A known file of directory: takes the sysop's edit of its entry in an own
 // files.bbs into the record.
 void TakeOwnFilesBbsEdit(const char* directory, FileRecord* record);
+// Whether TakeOwnFilesBbsEdit can take anything in directory: its files.bbs is
+// an own one and a FILES.BBS rule reads it. Asked once for a directory's files.
+bool TakesOwnFilesBbsEdits(const char* directory);

@@ -35,6 +35,13 @@ void ReportSkipped(const ScanWalk& walk, const char* name, int message) {
   ConsoleWrite(messageBuffer, 12);
 }
 
+// files.bbs or descript.ion in any case; most names differ in the first byte.
+bool IsDescriptionList(const char* name) {
+  uint8_t first = FoldCase(static_cast<uint8_t>(name[0]));
+  if (first != FoldCase('f') && first != FoldCase('d')) return false;
+  return CompareNoCase(name, "files.bbs") == 0 || CompareNoCase(name, "descript.ion") == 0;
+}
+
 const char* EntryName(const LongFindRecord& record) {
   return reinterpret_cast<const char*>(record.bytes + kLongFindLongName);
 }
@@ -171,8 +178,8 @@ bool SameBigSize(const FileRecord& known, const ScanEntry& entry) {
 }
 
 // A known file (same name without regard to case, same size) is marked seen;
-// any other is new.
-void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal) {
+// any other is new. takesEdits: the directory's own files.bbs may hold edits.
+void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal, bool takesEdits) {
   static ScanEntry entry;
   TakeEntry(record, &entry);
   int node = FindEntry(entry, ordinal);
@@ -181,7 +188,7 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal) {
     known->seen = 1;
     // The true size of a big file, also when the database alone could not tell it.
     SetFileBigSize(known, entry.fullSize);
-    TakeOwnFilesBbsEdit(walk->directoryPath, known);
+    if (takesEdits) TakeOwnFilesBbsEdit(walk->directoryPath, known);
     return;
   }
   StoreNewFile(walk, &entry);
@@ -218,6 +225,7 @@ int ScanDirectory(ScanWalk* walk) {
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
   LookUpListing(&search, 0);
+  bool takesEdits = TakesOwnFilesBbsEdits(directoryPath);
   // The unpackers of the new archives further on run while the walk goes on.
   BeginUnpackAhead(&search, directoryPath);
   for (int ordinal = 0; result == 0; result = LongFindNext(&search, &record), ++ordinal) {
@@ -225,14 +233,14 @@ int ScanDirectory(ScanWalk* walk) {
     UnpackAheadReached(ordinal);
     const char* name = EntryName(record);
     // Description lists kept beside the files are not files of the area.
-    if (CompareNoCase(name, "files.bbs") == 0 || CompareNoCase(name, "descript.ion") == 0) continue;
+    if (IsDescriptionList(name)) continue;
     CheckEscape();
     if (abortRequested) break;
     if (StringLength(name) > 255) {
       ReportSkipped(*walk, name, kLangNameTooLong);
       continue;
     }
-    TakeFile(walk, record, ordinal);
+    TakeFile(walk, record, ordinal, takesEdits);
   }
   EndUnpackAhead();
   DropPrelook();
