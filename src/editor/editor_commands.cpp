@@ -110,18 +110,37 @@ void NoticeFailedCommands(const std::string& failed) {
   if (notice != nullptr) PostMessage(notice, MsgBringToFront);
 }
 
+// With Visual NONE nothing of a run is shown: a notice says that the commands
+// ended with no failure, the exit status a console run of them gives, and
+// where their lines went.
+void NoticeUnseenRun(const std::string& ran, bool several) {
+  const std::string their = several ? "their" : "its";
+  std::string text = ran + " ended with no failure (exit status 0); Visual NONE shows no console: ";
+  if (logHandle != -1 && !logName.empty())
+    text += "the log " + logName + " holds " + their + " lines";
+  else
+    text += "set LogFile in kestran2.cfg to keep " + their + " lines";
+  Window* notice = LogAndOpenNotice(guiTask, text.c_str());
+  // In front of the desktop area, which the menu's end brings to the front.
+  if (notice != nullptr) PostMessage(notice, MsgBringToFront);
+}
+
 void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
   OpenCommandConsole();
-  std::string failed;
+  std::string failed, ran;
   for (ConsoleCommand command : commands) {
+    if (!ran.empty()) ran += " and ";
+    ran += CommandWord(command);
     if (RunConsoleCommand(command)) continue;
     if (!failed.empty()) failed += " and ";
     failed += CommandWord(command);
   }
+  bool unseen = ConsoleVisual() == -1 && !WindowClosed();
   KeepResultsShown();
   ConsoleClose();
   FullScreen();
   NoticeFailedCommands(failed);
+  if (failed.empty() && unseen) NoticeUnseenRun(ran, commands.size() > 1);
 }
 
 void ShowUsage() {

@@ -328,13 +328,30 @@ TEST_F(EditorRunTest, ScanWithTextShowsTheTextScreenInTheWindowAndComesBack) {
   EXPECT_EQ(Stored().areas.size(), 1u);
 }
 
-TEST_F(EditorRunTest, ScanWithNoneWritesTheLogOnly) {
+// With Visual NONE the console writes the log only, and a notice says the
+// command ended and where its lines are.
+TEST_F(EditorRunTest, ScanWithNoneWritesTheLogAndANoticeSaysItEnded) {
   UseVisual(-1);
-  int shown = 0;
-  std::vector<uint32_t> last = RunScanFromTheMenu(&shown);
-  EXPECT_EQ(shown, 0);
-  EXPECT_EQ(At(last, 400, 300), kDesk);
+  Config.logFile = NewConfigText("scan.log");  // the log the sandbox opened
+  GuiRun run = Editor();
+  int noticeFrames = 0;
+  run.onFrame = [&](Task* t, int) {
+    for (Widget* child : t->children)
+      if (auto* window = dynamic_cast<Window*>(child); window && std::string(window->title) == "Notice")
+        ++noticeFrames;
+  };
+  DisplaySetFrameObserver(KeepFrame);
+  Script({kRun, {50, 24}});
+  ASSERT_EQ(RunGui(run), 0);
+  DisplaySetFrameObserver(nullptr);
+  ForgetEditorScreen();
+  EXPECT_GT(noticeFrames, 0) << "a notice after the run";
+  EXPECT_TRUE(otherSizes.empty()) << "no text screen was shown";
   EXPECT_NE(Log().find("DONE MAIN"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("GRAPH: SCAN ended with no failure (exit status 0); Visual NONE shows no console: "
+                       "the log scan.log holds its lines"),
+            std::string::npos)
+      << Log();
   EXPECT_EQ(Stored().areas.size(), 1u);
 }
 
