@@ -6,18 +6,16 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/display.h"
 #include "support/run_program.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 const char kConfig[] =
@@ -43,11 +41,12 @@ class GraphMainDialogE2e : public ::testing::Test {
 
   template <typename Test>
   bool WaitForScreen(Test test) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(kPatientMs, [&] {
+      return ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test();
+    }, 50);
+  }
+  bool WaitForLog(const std::string& line) {
+    return WaitUntil(kPatientMs, [&] { return dir.Read("run.log").find(line) != std::string::npos; }, 100);
   }
 
   void KeepScreen(const std::string& name) {
@@ -77,6 +76,30 @@ class GraphMainDialogE2e : public ::testing::Test {
     uint32_t title = screen.At(420, 226);
     return (title & 0xFF) > (title >> 16) + 64 && screen.At(380, 388) == kWhite;
   }
+  // A title bar's blue, none of the wallpaper's.
+  static bool Blue(uint32_t pixel) { return (pixel & 0xFFFF00) == 0 && (pixel & 0xFF) != 0; }
+  // A notice, centred on the screen (while no dialog is open): its title bar
+  // across x 250 ... 550; one of two lines has its OK at (400, 328).
+  bool NoticeShown() {
+    for (int y = 236; y < 290; ++y)
+      if (Blue(screen.At(250, y)) && Blue(screen.At(400, y)) && Blue(screen.At(550, y))) return true;
+    return false;
+  }
+  // The text screen of a Run command in the window, waiting for a key: its last
+  // line of text is "Press any key" in white (the lines above it are grey or red).
+  bool PressAnyKeyShown() {
+    if (screen.At(790, 590) != 0u) return false;
+    for (int y = 599; y >= 0; --y)
+      for (int x = 0; x < 800; ++x)
+        if (screen.At(x, y) != 0u) return screen.At(x, y) == kWhite;
+    return false;
+  }
+  // The notice's OK, then the notice gone.
+  void AnswerNotice() {
+    ASSERT_TRUE(WaitForScreen([&] { return NoticeShown(); })) << "the notice";
+    ASSERT_EQ(Click(400, 328), 0);
+    ASSERT_TRUE(WaitForScreen([&] { return !NoticeShown(); })) << "the notice closed";
+  }
 
   ScratchDir dir;
   XServer server;
@@ -88,19 +111,26 @@ TEST_F(GraphMainDialogE2e, ALogFileTypedAndOkIsWhatCompileMakes) {
   ASSERT_NO_FATAL_FAILURE(OpenMain("graph-options-menu.png", "graph-main.png"));
   ASSERT_EQ(Click(455, 388), 0);  // the LogFile field, after its text
   ASSERT_EQ(Tool("key --delay 20 --repeat 10 BackSpace"), 0);
-  ASSERT_EQ(Tool("type --delay 60 new.log"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  ASSERT_TRUE(WaitForScreen([&] { return true; }));
+  ASSERT_EQ(Tool("type --delay 60 newer.log"), 0);
+  // OK only once the field shows the whole new name: its ninth character, the
+  // g of newer.log, in the cell at x 365 ... 372 (the old name had seven).
+  auto inkOfTheNinthCharacter = [&] {
+    int ink = 0;
+    for (int y = 386; y <= 393; ++y)
+      for (int x = 365; x <= 368; ++x) ink += screen.At(x, y) == 0u;
+    return ink;
+  };
+  ASSERT_TRUE(WaitForScreen([&] { return inkOfTheNinthCharacter() > 0; })) << "newer.log in the LogFile field";
   KeepScreen("graph-main-typed.png");
   ASSERT_EQ(Click(292, 463), 0);  // OK
   ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
   KeepScreen("graph-main-closed.png");
   Tool("key alt+x");
-  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  ASSERT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
 
   ScratchDir compiled;
   std::string config = kConfig;
-  config.replace(config.find("run.log"), 7, "new.log");
+  config.replace(config.find("run.log"), 7, "newer.log");
   WriteSite(compiled, config);
   ProgramResult result = RunKestran(compiled.path, {"COMPILE"});
   ASSERT_EQ(result.exitCode, 0) << result.output;
@@ -146,14 +176,10 @@ TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileOrADamagedOneIsShownAndSai
     StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
     ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
     std::string expected = std::string(c.said) + ": the editor shows kestran2.cfg, and the first save writes kestran2.dat from it";
-    for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find(expected) == std::string::npos; waited += 100)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_NE(dir.Read("run.log").find(expected), std::string::npos) << dir.Read("run.log");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(WaitForScreen([&] { return true; }));
+    EXPECT_TRUE(WaitForLog(expected)) << dir.Read("run.log");
+    ASSERT_TRUE(WaitForScreen([&] { return NoticeShown(); })) << "the notice";
     KeepScreen("graph-text-shown.png");
-    ASSERT_EQ(Click(400, 328), 0);  // the notice's OK
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_NO_FATAL_FAILURE(AnswerNotice());
     ASSERT_EQ(Click(98, 8), 0);  // Options
     ASSERT_TRUE(WaitForScreen([&] { return screen.At(60, 16) == kWhite; })) << "the Options menu";
     ASSERT_EQ(Click(98, 56), 0);  // Main
@@ -161,7 +187,7 @@ TEST_F(GraphMainDialogE2e, ATextNewerThanTheBinaryFileOrADamagedOneIsShownAndSai
     ASSERT_EQ(Click(292, 463), 0);  // OK, nothing changed
     ASSERT_TRUE(WaitForScreen([&] { return !MainShown(); })) << "the dialog closed";
     Tool("key alt+x");
-    ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+    ASSERT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
     EXPECT_EQ(dir.Read("kestran2.dat"), compiled.Read("kestran2.dat"));
     EXPECT_EQ(dir.Read("kestran2.cfg"), kConfig);
   }
@@ -179,24 +205,20 @@ TEST_F(GraphMainDialogE2e, RunScanRefusesATextWithMistakesReadForADamagedBinaryF
   StartKestranOn(server, dir.path, {"GRAPH"}, {}, &program);
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
   const std::string shown = "GRAPH: kestran2.dat cannot be read: the editor shows kestran2.cfg";
-  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find(shown) == std::string::npos; waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_NE(dir.Read("run.log").find(shown), std::string::npos) << dir.Read("run.log");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(Click(400, 328), 0);  // the notice's OK
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_TRUE(WaitForLog(shown)) << dir.Read("run.log");
+  ASSERT_NO_FATAL_FAILURE(AnswerNotice());
   ASSERT_EQ(Click(52, 8), 0);  // Run
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(10, 16) == kWhite; })) << "the Run menu";
   ASSERT_EQ(Click(50, 24), 0);  // Scan
   const std::string refused = "SCAN does not run: the configuration read from kestran2.cfg has the mistakes above";
-  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find("SCAN did not do all its work") == std::string::npos;
-       waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // A key only once "Press any key" shows: keys typed while the command runs are dropped.
+  ASSERT_TRUE(WaitForScreen([&] { return PressAnyKeyShown(); })) << "Press any key";
   EXPECT_NE(dir.Read("run.log").find(refused), std::string::npos) << dir.Read("run.log");
-  Tool("key space");  // past "Press any key"
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Tool("key space");
+  // The notice that SCAN failed, once the editor's screen is back.
+  ASSERT_TRUE(WaitForScreen([&] { return NoticeShown(); })) << "the notice of the failed SCAN";
   Tool("key alt+x");
-  EXPECT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  EXPECT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
   EXPECT_FALSE(dir.Exists("areas.dat")) << "SCAN ran on the text with the mistake";
 }
 
@@ -213,14 +235,12 @@ TEST_F(GraphMainDialogE2e, AnEditOfTheTextWhileTheEditorRunsIsNeverOverwritten) 
   ASSERT_TRUE(WaitForScreen([&] { return MainShown(); })) << "the Main dialog";
   ASSERT_EQ(Click(292, 463), 0);  // OK
   const std::string said = "GRAPH: kestran2.cfg was changed since the editor read it, so nothing is saved";
-  for (int waited = 0; waited < kWaitMs && dir.Read("run.log").find(said) == std::string::npos; waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_NE(dir.Read("run.log").find(said), std::string::npos) << dir.Read("run.log");
+  EXPECT_TRUE(WaitForLog(said)) << dir.Read("run.log");
   // The dialog stays open behind the notice: its LogFile field still shows.
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(380, 388) == kWhite; })) << "the dialog stays open";
   KeepScreen("graph-text-edited-meanwhile.png");
   Tool("key alt+x");
-  ASSERT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  ASSERT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
   EXPECT_EQ(dir.Read("kestran2.cfg"), edited);
   EXPECT_FALSE(dir.Exists("kestran2.dat"));
 }
