@@ -125,7 +125,9 @@ void NoticeUnseenRun(const std::string& ran, bool several) {
   if (notice != nullptr) PostMessage(notice, MsgBringToFront);
 }
 
-void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
+// tellUnseen: with Visual NONE a notice says the commands ended (unless the
+// caller's own notice says so).
+void RunInConsole(std::initializer_list<ConsoleCommand> commands, bool tellUnseen = true) {
   OpenCommandConsole();
   std::string failed, ran;
   for (ConsoleCommand command : commands) {
@@ -135,7 +137,7 @@ void RunInConsole(std::initializer_list<ConsoleCommand> commands) {
     if (!failed.empty()) failed += " and ";
     failed += CommandWord(command);
   }
-  bool unseen = ConsoleVisual() == -1 && !WindowClosed();
+  bool unseen = tellUnseen && ConsoleVisual() == -1 && !WindowClosed();
   KeepResultsShown();
   ConsoleClose();
   FullScreen();
@@ -189,7 +191,8 @@ void RunFileRow(int row) {
 // back at OK, so the dialogs close first, storing nothing, and a notice says so.
 void CompileInConsole() {
   int closed = CloseOpenDialogs();
-  RunInConsole({ConsoleCommand::Compile});
+  // The notice of the closed dialogs tells that Compile ran.
+  RunInConsole({ConsoleCommand::Compile}, closed == 0);
   RewatchTextConfig();  // the editor's configuration is the text's now
   if (closed == 0) return;
   std::string text = closed == 1 ? "A dialog was closed without storing its changes"

@@ -255,8 +255,10 @@ void RemoveChild(Widget* parent, int index) {
   child->Notify(EvClosing);
   // A closing callback may already have removed the child itself.
   if (!WidgetAlive(child, serial)) return;
-  auto at = std::find(parent->children.begin(), parent->children.end(), child);
+  // The child's destructor may run what adds children to parent (a menu's
+  // choice opening notices), which can move the list: its place is found after.
   delete child;
+  auto at = std::find(parent->children.begin(), parent->children.end(), child);
   if (at != parent->children.end()) parent->children.erase(at);
   Renumber(parent);
   if (parent->active) {
