@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -147,7 +148,9 @@ bool IsUtf8Name(const char* codeset) {
   return strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0;
 }
 
-// Converters for a codeset other than UTF-8, opened once for the codeset in use.
+// Converters for a codeset other than UTF-8, opened once for the codeset in use;
+// used by one thread at a time (file names are converted on several).
+std::mutex convertersLock;
 iconv_t toHost = reinterpret_cast<iconv_t>(-1);
 iconv_t fromHost = reinterpret_cast<iconv_t>(-1);
 char openedCodeset[64];
@@ -267,18 +270,21 @@ int UnicodeToCp866(uint32_t codepoint) {
 
 int Cp866ToHost(const char* text, char* out, int size) {
   if (HostCodesetIsUtf8()) return Cp866ToUtf8(text, out, size);
+  std::lock_guard<std::mutex> hold(convertersLock);
   if (!OpenConverters()) return -1;
   return ConvertWithIconv(toHost, text, out, size, false);
 }
 
 int HostToCp866(const char* text, char* out, int size) {
   if (HostCodesetIsUtf8()) return Utf8ToCp866(text, out, size, false);
+  std::lock_guard<std::mutex> hold(convertersLock);
   if (!OpenConverters()) return -1;
   return ConvertWithIconv(fromHost, text, out, size, false);
 }
 
 int HostToCp866Shown(const char* text, char* out, int size) {
   if (HostCodesetIsUtf8()) return Utf8ToCp866(text, out, size, true);
+  std::lock_guard<std::mutex> hold(convertersLock);
   if (!OpenConverters()) {
     // Unknown codeset: show ASCII as it is and everything else as "?".
     int length = 0;

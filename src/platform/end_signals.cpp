@@ -1,6 +1,8 @@
 // The handler of SIGTERM, SIGINT and SIGHUP and what it is to clean up. Everything
 // it reads is written before it is marked in use, so a signal that comes in the
-// middle of a registration sees the slot either whole or not at all.
+// middle of a registration sees the slot either whole or not at all. Files are
+// registered and forgotten from any thread (BUILD writes lists side by side),
+// one at a time under a lock that the handler never takes.
 #include "platform/end_signals.h"
 
 #include <signal.h>
@@ -9,18 +11,22 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
-constexpr int kFileSlots = 8;
+// The lists BUILD writes side by side or holds written, and a few more.
+constexpr int kFileSlots = 40;
 constexpr int kGroupSlots = 64;
 constexpr int kWorkSlots = 4;
 constexpr int kPathBytes = 4096;
 
 struct FileSlot {
-  volatile sig_atomic_t used = 0;
+  std::atomic<bool> used{false};  // lock-free, so the handler may read it
   char path[kPathBytes];
 };
+static_assert(std::atomic<bool>::is_always_lock_free);
+std::mutex fileSlotsLock;  // registrations and forgets, never the handler
 FileSlot files[kFileSlots];
 volatile pid_t groups[kGroupSlots];
 void (*volatile works[kWorkSlots])(int);
@@ -90,23 +96,25 @@ void InstallEndSignals() {
 
 void RemoveOnEndSignal(const char* hostPath) {
   if (!hostPath || !*hostPath) return;
+  std::lock_guard<std::mutex> hold(fileSlotsLock);
   for (FileSlot& slot : files) {
     if (slot.used) continue;
     if (!Absolute(hostPath, slot.path)) return;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    slot.used = 1;
+    slot.used.store(true);  // after the path: the handler sees the slot whole
     return;
   }
 }
 
 void ForgetOnEndSignal(const char* hostPath) {
+  if (!hostPath || !*hostPath) return;
+  std::lock_guard<std::mutex> hold(fileSlotsLock);
   bool any = false;
   for (const FileSlot& slot : files) any = any || slot.used;
-  if (!any || !hostPath || !*hostPath) return;
-  static char path[kPathBytes];
+  if (!any) return;
+  char path[kPathBytes];
   if (!Absolute(hostPath, path)) return;
   for (FileSlot& slot : files) {
-    if (slot.used && std::strcmp(slot.path, path) == 0) slot.used = 0;
+    if (slot.used && std::strcmp(slot.path, path) == 0) slot.used.store(false);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -177,6 +179,27 @@ bool IsSpecialFile(const char* path) {
   struct stat info;
   if (!HostPath(path, host) || stat(host, &info) != 0) return false;
   return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+bool IsDirectory(const char* path) {
+  char host[kMaxHostPath];
+  struct stat info;
+  return HostPath(path, host) && stat(host, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string FileIdentity(const char* path) {
+  char host[kMaxHostPath];
+  if (!HostPath(path, host)) return std::string();
+  char resolved[PATH_MAX];
+  if (realpath(host, resolved) != nullptr) return resolved;
+  std::string directory = host;
+  size_t slash = directory.rfind('/');
+  std::string name = slash == std::string::npos ? directory : directory.substr(slash + 1);
+  directory = slash == std::string::npos ? "." : slash == 0 ? "/" : directory.substr(0, slash);
+  if (realpath(directory.c_str(), resolved) == nullptr) return host;
+  std::string identity = resolved;
+  if (identity.back() != '/') identity += '/';
+  return identity + name;
 }
 
 int FileOpenAppend(const char* path) {
@@ -397,7 +420,7 @@ const char* FileErrorText(int error) {
   if (error == 0) return "";
   if (error < 0) return "the write was not completed";
   // The C library's texts are ASCII, so they are CP866 as they stand.
-  static char text[128];
+  static thread_local char text[128];  // one a thread: lists are written side by side
   const char* message = strerror_r(error, text, sizeof text);
   return message ? message : "";
 }

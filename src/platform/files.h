@@ -94,6 +94,13 @@ void FileSetAttributes(const char* path, uint8_t attributes);  // no effect on P
 // True when path names something that is neither a regular file nor a
 // directory (a pipe, a socket, a device), following links.
 bool IsSpecialFile(const char* path);
+// True when path names a directory, following links.
+bool IsDirectory(const char* path);
+// The file path names, to tell whether two names are one file: the absolute
+// host path with the links, dots and doubled slashes of its directory
+// resolved, and of the name itself when it exists. "" when path has no host
+// form; a directory that does not exist is kept as written.
+std::string FileIdentity(const char* path);
 // Replaces newPath in one step when it exists, and syncs newPath's directory
 // so that the new name survives a power loss; -1 when the rename failed.
 int FileRename(const char* oldPath, const char* newPath);

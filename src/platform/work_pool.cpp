@@ -107,7 +107,8 @@ int WorkThreadCount() {
   return threads;
 }
 
-void RunSideBySide(int count, int block, void (*work)(void* context, int begin, int end), void* context) {
+void RunSideBySide(int count, int block, void (*work)(void* context, int begin, int end), void* context,
+                   bool (*waiting)(void* context)) {
   if (count <= 0) return;
   if (block < 1) block = 1;
   Job job;
@@ -128,6 +129,11 @@ void RunSideBySide(int count, int block, void (*work)(void* context, int begin, 
   TakeRanges(&job);
   if (!shared) return;
   pthread_mutex_lock(&poolLock);
+  while (helpersInJob > 0 && waiting != nullptr) {
+    pthread_mutex_unlock(&poolLock);
+    if (!waiting(context)) waiting = nullptr;
+    pthread_mutex_lock(&poolLock);
+  }
   while (helpersInJob > 0) pthread_cond_wait(&jobFinished, &poolLock);
   postedJob = nullptr;
   pthread_mutex_unlock(&poolLock);
