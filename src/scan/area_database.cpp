@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "config/config.h"
@@ -19,30 +21,53 @@
 AreaRecord* areaItems[kAreaCapacity];
 static_assert(kAreaCapacity == kAreaListCapacity, "one area record for every entry of the areas list");
 int areaItemCount = 0;
-FileRecord** areaFiles = nullptr;
-uint32_t areaFilesCapacity = 0;
-uint32_t areaFilesHeld = 0;
+AreaFileTable mainAreaFiles;
+
+// A block of a table's records, many in one.
+struct RecordChunk {
+  RecordChunk* next;
+  size_t used;
+};
 
 namespace {
 
-DatabaseReader databaseReader;  // large buffer: one, kept for the whole run
+// The buffers a thread's loads read through: made on its first load and kept
+// for the whole run.
+struct LoadBuffers {
+  DatabaseReader reader;
+  char strings[255 + 255 + 65535];  // a record's three strings read across buffer ends
+};
+thread_local constinit LoadBuffers* loadBuffers = nullptr;  // of each thread that loads
+
+LoadBuffers& ThreadLoadBuffers() {
+  if (loadBuffers == nullptr) loadBuffers = new LoadBuffers;
+  return *loadBuffers;
+}
 
 // The true sizes of the records of files of 4 GiB or more, with whether the
-// record lives in the blocks (all of which ReleaseAreaFiles ends at once).
+// record lives in the blocks of a table (all of which its release ends at
+// once) and the thread that loads that table. Used from every thread that
+// loads records, under a lock.
 struct BigSize {
   uint64_t size;
   bool inBlock;
+  std::thread::id loader;
 };
 std::unordered_map<const FileRecord*, BigSize> bigSizes;
+std::mutex bigSizesLock;
 
 void ForgetBigSize(const FileRecord* record) {
-  if (record->hasBigSize) bigSizes.erase(record);
+  if (!record->hasBigSize) return;
+  std::lock_guard<std::mutex> hold(bigSizesLock);
+  bigSizes.erase(record);
 }
 
-// The block records are gone: so are their sizes.
+// The block records this thread loaded are gone: so are their sizes.
 void ForgetBlockBigSizes() {
+  std::lock_guard<std::mutex> hold(bigSizesLock);
+  std::thread::id self = std::this_thread::get_id();
   for (auto it = bigSizes.begin(); it != bigSizes.end();) {
-    it = it->second.inBlock ? bigSizes.erase(it) : std::next(it);
+    it = it->second.inBlock && it->second.loader == self ? bigSizes.erase(it) : std::next(it);
   }
 }
 
@@ -159,7 +184,7 @@ void AttachStoredHeads() {
   FileStampOf(Config.areaInfo, &knownDatabase);
   int handle = FileOpen(Config.areaInfo);
   if (handle == -1) return;
-  DatabaseReader* reader = &databaseReader;
+  DatabaseReader* reader = &ThreadLoadBuffers().reader;
   uint8_t countBytes[2];
   if (ReaderStart(reader, handle, 0) == -1 || ReaderTake(reader, countBytes, 2) == -1) {
     if (FileLength(handle) > 0) ReportDamage(kLangAreaDatabaseDamaged);
@@ -183,28 +208,21 @@ void AttachStoredHeads() {
 // holding many records. A record with the longest strings still fits in one.
 constexpr size_t kRecordChunkBytes = 1 << 20;
 
-struct RecordChunk {
-  RecordChunk* next;
-  size_t used;
-};
 
 constexpr size_t kRecordChunkHead = (sizeof(RecordChunk) + 15) & ~static_cast<size_t>(15);
 static_assert(sizeof(FileRecord) + 255 + 255 + 65535 + 3 + kRecordChunkHead < kRecordChunkBytes);
 
-RecordChunk* firstChunk = nullptr;
-RecordChunk* chunkInUse = nullptr;  // null: none taken since the last release
-bool heldInBlock = false;           // the held records were read by LoadAreaFilesInBlock
-
-// bytes from the chunks, aligned for a FileRecord; nullptr when memory runs out.
-void* TakeChunkBytes(size_t bytes) {
+// bytes from the table's chunks, aligned for a FileRecord; nullptr when memory runs out.
+void* TakeChunkBytes(AreaFileTable& table, size_t bytes) {
   bytes = (bytes + alignof(FileRecord) - 1) & ~(alignof(FileRecord) - 1);
+  RecordChunk*& chunkInUse = table.chunkInUse;
   if (chunkInUse == nullptr) {
-    if (firstChunk == nullptr) {
-      firstChunk = static_cast<RecordChunk*>(std::malloc(kRecordChunkBytes));
-      if (firstChunk == nullptr) return nullptr;
-      firstChunk->next = nullptr;
+    if (table.firstChunk == nullptr) {
+      table.firstChunk = static_cast<RecordChunk*>(std::malloc(kRecordChunkBytes));
+      if (table.firstChunk == nullptr) return nullptr;
+      table.firstChunk->next = nullptr;
     }
-    chunkInUse = firstChunk;
+    chunkInUse = table.firstChunk;
     chunkInUse->used = kRecordChunkHead;
   }
   if (kRecordChunkBytes - chunkInUse->used < bytes) {
@@ -222,14 +240,28 @@ void* TakeChunkBytes(size_t bytes) {
   return taken;
 }
 
+// Makes room for count slots in the table (keeping their contents); -1 when
+// memory runs out.
+int ReserveTable(AreaFileTable& table, uint32_t count) {
+  if (count <= table.capacity && table.files != nullptr) return 0;
+  uint32_t capacity = table.capacity < kAreaFilesCapacity ? kAreaFilesCapacity : table.capacity;
+  // Doubled while it grows one by one; a count asked for at once is taken exactly.
+  if (count > capacity) capacity = count / 2 > capacity ? count : (capacity > 0x7FFFFFFFu ? count : capacity * 2);
+  void* grown = std::realloc(table.files, sizeof(FileRecord*) * capacity);
+  if (grown == nullptr) return -1;
+  table.files = static_cast<FileRecord**>(grown);
+  table.capacity = capacity;
+  return 0;
+}
+
 // A record from its stored head and its three strings (stored one after the
 // other), in its own allocation or the chunks; nullptr when memory runs out.
-FileRecord* MakeFileRecord(const uint8_t* head, const char* strings, bool inBlock) {
+FileRecord* MakeFileRecord(AreaFileTable& table, const uint8_t* head, const char* strings, bool inBlock) {
   uint32_t longLength = head[12];
   uint32_t shortLength = head[13];
   uint32_t descriptionLength = Read16(head + 14);
   size_t bytes = sizeof(FileRecord) + longLength + shortLength + descriptionLength + 3;
-  void* memory = inBlock ? TakeChunkBytes(bytes) : std::malloc(bytes);
+  void* memory = inBlock ? TakeChunkBytes(table, bytes) : std::malloc(bytes);
   if (memory == nullptr) return nullptr;
   FileRecord* record = new (memory) FileRecord;
   char* longName = static_cast<char*>(memory) + sizeof(FileRecord);
@@ -258,7 +290,7 @@ uint32_t StoredStringBytes(const uint8_t* head) {
 }
 
 // Reads one record at the reader's position; nullptr when it is not whole.
-FileRecord* ReadFileRecord(DatabaseReader* reader, bool inBlock) {
+FileRecord* ReadFileRecord(AreaFileTable& table, DatabaseReader* reader, bool inBlock) {
   // A record wholly in the reader's buffer is made from there.
   const uint8_t* at = reader->buffer + reader->bufferIndex;
   uint32_t buffered = static_cast<uint32_t>(reader->bufferLength - reader->bufferIndex);
@@ -267,7 +299,7 @@ FileRecord* ReadFileRecord(DatabaseReader* reader, bool inBlock) {
     uint32_t bytes = kFileRecordHeadSize + StoredStringBytes(at);
     if (bytes <= buffered && bytes <= left) {
       FileRecord* record =
-          MakeFileRecord(at, reinterpret_cast<const char*>(at) + kFileRecordHeadSize, inBlock);
+          MakeFileRecord(table, at, reinterpret_cast<const char*>(at) + kFileRecordHeadSize, inBlock);
       if (record == nullptr) return nullptr;
       reader->bufferIndex += static_cast<int>(bytes);
       reader->position += bytes;
@@ -279,41 +311,46 @@ FileRecord* ReadFileRecord(DatabaseReader* reader, bool inBlock) {
   uint32_t stringBytes = StoredStringBytes(head);
   if (stringBytes > reader->end - reader->position) return nullptr;
   // The three strings are read together, then copied into a record of the right size.
-  static char strings[255 + 255 + 65535];
+  char* strings = ThreadLoadBuffers().strings;
   if (ReaderTake(reader, strings, stringBytes) == -1) return nullptr;
-  return MakeFileRecord(head, strings, inBlock);
+  return MakeFileRecord(table, head, strings, inBlock);
 }
 
-int LoadAreaFilesAs(int databaseHandle, int areaIndex, bool inBlock) {
-  ReleaseAreaFiles();
+// Reads the area's records into table; the numbers go to counts when it is
+// given, else into the area's head (and a damaged block is said on the console).
+int LoadAreaFilesAs(AreaFileTable& table, int databaseHandle, int areaIndex, bool inBlock,
+                    AreaCounts* counts = nullptr) {
+  ReleaseAreaFileTable(table);
   if (areaIndex < 0 || areaIndex >= areaItemCount || databaseHandle == -1) return -1;
   AreaRecord* area = areaItems[areaIndex];
-  DatabaseReader* reader = &databaseReader;
+  DatabaseReader* reader = &ThreadLoadBuffers().reader;
   uint32_t wanted = area->fileCount;
   int started = ReaderStart(reader, databaseHandle, area->blockOffset);
   // Every record takes at least its head, so the file bounds how many can be there.
   uint32_t room = started == -1 ? 0 : (reader->end - reader->position) / kFileRecordHeadSize;
-  if (ReserveAreaFiles(wanted < room ? wanted : room) == -1) started = -1;
-  heldInBlock = inBlock;
+  if (ReserveTable(table, wanted < room ? wanted : room) == -1) started = -1;
+  table.heldInBlock = inBlock;
   uint32_t total = 0;
   uint64_t totalBytes = 0;
   uint32_t loaded = 0;
   while (started != -1 && loaded < wanted) {
-    if (loaded == areaFilesCapacity && ReserveAreaFiles(loaded + 1) == -1) break;
-    FileRecord* record = ReadFileRecord(reader, inBlock);
+    if (loaded == table.capacity && ReserveTable(table, loaded + 1) == -1) break;
+    FileRecord* record = ReadFileRecord(table, reader, inBlock);
     if (record == nullptr) break;
-    areaFiles[loaded++] = record;
-    areaFilesHeld = loaded;
+    table.files[loaded++] = record;
+    table.held = loaded;
     total = AddAreaSize(total, record->size);
   }
-  if (loaded < wanted) {
-    ReportDamage(kLangAreaDatabaseDamaged);
+  ApplyAreaExtras(areaIndex, table.files, loaded);
+  for (uint32_t i = 0; i < loaded; ++i) totalBytes += FileSize(*table.files[i]);
+  if (counts != nullptr) {
+    *counts = AreaCounts{loaded, total, totalBytes, loaded < wanted};
+  } else {
+    if (loaded < wanted) ReportDamage(kLangAreaDatabaseDamaged);
+    area->fileCount = loaded;
+    area->totalSize = total;
+    area->totalBytes = totalBytes;
   }
-  ApplyAreaExtras(areaIndex, loaded);
-  for (uint32_t i = 0; i < loaded; ++i) totalBytes += FileSize(*areaFiles[i]);
-  area->fileCount = loaded;
-  area->totalSize = total;
-  area->totalBytes = totalBytes;
   return started == -1 && wanted > 0 ? -1 : static_cast<int>(loaded);
 }
 
@@ -333,40 +370,47 @@ void RefreshAreaDatabase() {
 
 void NoteAreaDatabaseWritten() { FileStampOf(Config.areaInfo ? Config.areaInfo : "", &knownDatabase); }
 
-int ReserveAreaFiles(uint32_t count) {
-  if (count <= areaFilesCapacity && areaFiles != nullptr) return 0;
-  uint32_t capacity = areaFilesCapacity < kAreaFilesCapacity ? kAreaFilesCapacity : areaFilesCapacity;
-  // Doubled while it grows one by one; a count asked for at once is taken exactly.
-  if (count > capacity) capacity = count / 2 > capacity ? count : (capacity > 0x7FFFFFFFu ? count : capacity * 2);
-  void* grown = std::realloc(areaFiles, sizeof(FileRecord*) * capacity);
-  if (grown == nullptr) return -1;
-  areaFiles = static_cast<FileRecord**>(grown);
-  areaFilesCapacity = capacity;
-  return 0;
-}
+int ReserveAreaFiles(uint32_t count) { return ReserveTable(mainAreaFiles, count); }
 
-void ReleaseAreaFiles() {
-  if (heldInBlock) {
+void ReleaseAreaFileTable(AreaFileTable& table) {
+  if (table.heldInBlock) {
     // Records in the chunks have nothing of their own to free.
-    if (areaFilesHeld > 0) std::memset(areaFiles, 0, sizeof(FileRecord*) * areaFilesHeld);
+    if (table.held > 0) std::memset(table.files, 0, sizeof(FileRecord*) * table.held);
   } else {
-    for (uint32_t i = 0; i < areaFilesHeld; ++i) {
-      FreeFileRecord(areaFiles[i]);
-      areaFiles[i] = nullptr;
+    for (uint32_t i = 0; i < table.held; ++i) {
+      FreeFileRecord(table.files[i]);
+      table.files[i] = nullptr;
     }
   }
-  areaFilesHeld = 0;
-  heldInBlock = false;
-  chunkInUse = nullptr;  // the chunks stay for the next load in block
+  table.held = 0;
+  table.heldInBlock = false;
+  table.chunkInUse = nullptr;  // the chunks stay for the next load in block
   ForgetBlockBigSizes();
 }
 
+void FreeAreaFileTable(AreaFileTable& table) {
+  if (table.held > 0) ReleaseAreaFileTable(table);
+  for (RecordChunk* chunk = table.firstChunk; chunk != nullptr;) {
+    RecordChunk* next = chunk->next;
+    std::free(chunk);
+    chunk = next;
+  }
+  std::free(table.files);
+  table = AreaFileTable{};
+}
+
+void ReleaseAreaFiles() { ReleaseAreaFileTable(mainAreaFiles); }
+
 int LoadAreaFiles(int databaseHandle, int areaIndex) {
-  return LoadAreaFilesAs(databaseHandle, areaIndex, false);
+  return LoadAreaFilesAs(mainAreaFiles, databaseHandle, areaIndex, false);
 }
 
 int LoadAreaFilesInBlock(int databaseHandle, int areaIndex) {
-  return LoadAreaFilesAs(databaseHandle, areaIndex, true);
+  return LoadAreaFilesAs(mainAreaFiles, databaseHandle, areaIndex, true);
+}
+
+int LoadAreaFilesInto(AreaFileTable& table, int databaseHandle, int areaIndex, AreaCounts* counts) {
+  return LoadAreaFilesAs(table, databaseHandle, areaIndex, true, counts);
 }
 
 FileRecord* NewFileRecord(const char* longName, int longLength, const char* shortName,
@@ -376,7 +420,7 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
   if (longLength > 255) longLength = 255;
   if (shortLength > 255) shortLength = 255;
   size_t bytes = sizeof(FileRecord) + static_cast<size_t>(longLength + shortLength + descriptionLength) + 3;
-  void* block = inBlock ? TakeChunkBytes(bytes) : std::malloc(bytes);
+  void* block = inBlock ? TakeChunkBytes(mainAreaFiles, bytes) : std::malloc(bytes);
   if (block == nullptr) return nullptr;
   FileRecord* record = new (block) FileRecord;
   record->inBlock = inBlock ? 1 : 0;
@@ -404,10 +448,13 @@ void FreeFileRecord(FileRecord* record) {
 void SetFileBigSize(FileRecord* record, uint64_t size) {
   ForgetBigSize(record);
   record->hasBigSize = record->size == kStoredSizeLimit && size > kStoredSizeLimit;
-  if (record->hasBigSize) bigSizes[record] = {size, record->inBlock != 0};
+  if (!record->hasBigSize) return;
+  std::lock_guard<std::mutex> hold(bigSizesLock);
+  bigSizes[record] = {size, record->inBlock != 0, std::this_thread::get_id()};
 }
 
 uint64_t FileBigSize(const FileRecord& record) {
+  std::lock_guard<std::mutex> hold(bigSizesLock);
   auto found = bigSizes.find(&record);
   return found != bigSizes.end() ? found->second.size : record.size;
 }

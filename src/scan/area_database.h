@@ -24,7 +24,6 @@ struct AreaRecord {
   uint8_t pathLengths[kAreaMaxStrings] = {};
   char* names[kAreaMaxStrings] = {};
   char* paths[kAreaMaxStrings] = {};
-  uint8_t listed = 0;  // set by BUILD while writing a list; never stored
   uint8_t pathCut = 0;  // the configured path was longer than a stored one; never stored
 };
 
@@ -56,9 +55,25 @@ static_assert(sizeof(FileRecord) == 20, "a million records held at once: every b
 
 extern AreaRecord* areaItems[kAreaCapacity];
 extern int areaItemCount;
-extern FileRecord** areaFiles;     // areaFilesCapacity slots
-extern uint32_t areaFilesCapacity;
-extern uint32_t areaFilesHeld;     // records in slots 0 .. areaFilesHeld-1 still allocated
+
+struct RecordChunk;
+// The records of one area at a time, with the blocks a load in block reads
+// them into. The main flow's is mainAreaFiles, named areaFiles,
+// areaFilesCapacity and areaFilesHeld below; BUILD gives each list writer one
+// of its own, so that lists are written side by side (the heads in areaItems
+// are shared and only read there).
+struct AreaFileTable {
+  FileRecord** files = nullptr;  // capacity slots
+  uint32_t capacity = 0;
+  uint32_t held = 0;  // records in slots 0 .. held-1 still allocated
+  bool heldInBlock = false;  // the held records were read by a load in block
+  RecordChunk* firstChunk = nullptr;
+  RecordChunk* chunkInUse = nullptr;  // null: none taken since the last release
+};
+extern AreaFileTable mainAreaFiles;
+inline FileRecord**& areaFiles = mainAreaFiles.files;
+inline uint32_t& areaFilesCapacity = mainAreaFiles.capacity;
+inline uint32_t& areaFilesHeld = mainAreaFiles.held;
 
 // Rebuilds areaItems from Config.areas and attaches the heads stored in the
 // file named by AreaInfo (missing file: every area empty).
@@ -79,6 +94,21 @@ int LoadAreaFiles(int databaseHandle, int areaIndex);
 // blocks kept from load to load instead of one allocation each, and
 // FreeFileRecord leaves them alone.
 int LoadAreaFilesInBlock(int databaseHandle, int areaIndex);
+// The numbers of an area's records as one load read them.
+struct AreaCounts {
+  uint32_t fileCount = 0;
+  uint32_t totalSize = 0;   // as stored: held at 4294967295
+  uint64_t totalBytes = 0;  // the true sizes
+  bool damaged = false;     // the block ended before its records did
+};
+// LoadAreaFilesInBlock into a table of the caller's, on any thread: the
+// numbers go to counts, the area's head stays as it was read, and a damaged
+// block is said in counts instead of on the console.
+int LoadAreaFilesInto(AreaFileTable& table, int databaseHandle, int areaIndex, AreaCounts* counts);
+// Gives back the records of table (its blocks stay for the next load);
+// FreeAreaFileTable frees everything it holds.
+void ReleaseAreaFileTable(AreaFileTable& table);
+void FreeAreaFileTable(AreaFileTable& table);
 // Makes room for count slots in areaFiles (keeping their contents); -1 when
 // memory runs out.
 int ReserveAreaFiles(uint32_t count);

@@ -34,6 +34,9 @@ struct ExtrasHead {
 std::vector<ExtrasHead> heads;  // of the file beside the database now loaded
 std::vector<ExtrasHead> written;  // SCAN: the heads of the file being written
 DatabaseReader extrasReader;
+// Each thread that loads records reads their entries through its own (BUILD
+// loads areas on several threads), made on its first use.
+thread_local constinit DatabaseReader* entriesReader = nullptr;
 DatabaseWriter extrasWriter;
 int writeHandle = -1;
 // What FinishAreaExtras left for PutAreaExtrasInPlace.
@@ -125,17 +128,18 @@ void LoadAreaExtras() {
   FileClose(handle);
 }
 
-void ApplyAreaExtras(int areaIndex, uint32_t count) {
+void ApplyAreaExtras(int areaIndex, FileRecord* const* files, uint32_t count) {
   if (heads.empty() || count == 0 || areaIndex < 0 || areaIndex >= areaItemCount) return;
   const ExtrasHead* head = HeadOf(*areaItems[areaIndex], count);
   char path[kPathSize];
   if (head == nullptr || !ExtrasPath(path, "")) return;
   int handle = FileOpen(path);
   if (handle == -1) return;
-  if (ReaderStart(&extrasReader, handle, head->entriesAt) == 0) {
+  if (entriesReader == nullptr) entriesReader = new DatabaseReader;
+  if (ReaderStart(entriesReader, handle, head->entriesAt) == 0) {
     uint8_t entry[kEntryBytes];
-    for (uint32_t i = 0; i < count && ReaderTake(&extrasReader, entry, kEntryBytes) == 0; ++i)
-      ApplyEntry(entry, areaFiles[i]);
+    for (uint32_t i = 0; i < count && ReaderTake(entriesReader, entry, kEntryBytes) == 0; ++i)
+      ApplyEntry(entry, files[i]);
   }
   FileClose(handle);
 }

@@ -8,12 +8,14 @@
 #pragma once
 #include <cstdint>
 
+struct FileRecord;
+
 // Reads the heads of the file beside the database now named by AreaInfo;
 // called by LoadAreaDatabase.
 void LoadAreaExtras();
-// Gives the count records of areaFiles, read from the block of area areaIndex,
+// Gives the count records of files, read from the block of area areaIndex,
 // what the file keeps for them.
-void ApplyAreaExtras(int areaIndex, uint32_t count);
+void ApplyAreaExtras(int areaIndex, FileRecord* const* files, uint32_t count);
 
 // SCAN: starts collecting the new file's entries; AddAreaExtras after each
 // area's block was written (areaFiles 0 .. count-1); FinishAreaExtras with
