@@ -1,233 +1,254 @@
 // BUILD: writes every configured file list from the area database and the
 // templates of its format, then packs it or moves it to its final name.
+//
+// Lists that do not depend on each other (build/list_order.h) are written side
+// by side on the work pool's threads, and renamed into place there once every
+// list before them is written. The main flow shows what each list says and
+// runs the packers one list after the other in configuration order, so the
+// lists, the log and the console are what one thread writing them in turn
+// makes. The main flow writes lists too; the list whose turn it is goes on
+// the console as it is written. Lists run ahead of their turn by a few at most.
+// Esc is asked about where one thread would ask: in the file lines of the list
+// whose turn it is; a yes deletes the first list not yet in place.
 #include "build/build.h"
 
-#include <string>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
-#include "build/new_files.h"
-#include "build/pack_list.h"
-#include "build/templates.h"
-#include "config/area_selector.h"
+#include "build/list_order.h"
+#include "build/write_list.h"
 #include "config/config.h"
 #include "core/console/command_status.h"
 #include "core/console/console.h"
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
+#include "input/keyboard.h"
 #include "platform/files.h"
-#include "platform/strings.h"
-#include "scan/area_database.h"
+#include "platform/work_pool.h"
 
 namespace {
 
-const char* Word(const ConfigLine& line, int index) {
-  return index < kMaxLineWords && line.w[index] ? line.w[index] : "";
-}
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
-void ShowMessage(int index, uint8_t attribute, const char* first = "", const char* second = "",
-                 const char* third = "") {
-  FormatMessage(messageBuffer, LangEntry(index), first, second, third);
-  ConsoleWrite(messageBuffer, attribute);
-}
-
-// Runs the template lines of one kind whose format name matches, in order:
-// expand(text) for each.
-template <typename Expand>
-void ExpandEachOfFormat(const ConfigList& lines, const char* format, Expand expand) {
-  for (int i = 0; i < lines.count && abortRequested != 1; ++i) {
-    if (CompareNoCase(Word(lines.lines[i], 0), format) == 0) expand(Word(lines.lines[i], 1));
-  }
-}
-
-// The name part of a selector (without its "@N"): "ALL" or one of the area's names.
-bool AreaIsSelected(const AreaRecord& area, const char* name, int nameLength) {
-  if (area.nameCount == 0) return false;
-  if (nameLength == 3 && CompareNoCaseN(name, "ALL", 3) == 0) return true;
-  for (int n = 0; n < area.nameCount && n < kAreaMaxStrings; ++n) {
-    if (area.names[n] && StringLength(area.names[n]) == nameLength &&
-        CompareNoCaseN(area.names[n], name, nameLength) == 0) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A new-files list shows only some files of an area: while the list is written
-// the area's file count and total size are those of the files shown (so the
-// area and list fields count them), and the stored numbers come back after it.
-struct StoredNumbers {
-  uint32_t fileCount, totalSize;
-  uint64_t totalBytes;
+struct BuildRun {
+  explicit BuildRun(int count) : jobs(static_cast<size_t>(count)) {}
+  std::vector<ListJob> jobs;
+  int window = 1;  // lists begun beyond the first whose turn has not ended, at most
+  std::thread::id mainFlow;
+  std::mutex lock;
+  std::condition_variable progress;
+  int turn = 0;          // lists whose turn has ended, in order; changed by the main flow under lock
+  int writtenFirst = 0;  // under lock: the lists 0 .. writtenFirst-1 are all written (or ended)
+  std::atomic<bool> stop{false};
+  int stopAt = -1;  // main flow: the first list the stop left unwritten
+  std::vector<std::unique_ptr<ListWriter>> writers;  // under lock
+  std::vector<ListWriter*> idleWriters;              // under lock
 };
-StoredNumbers storedNumbers[kAreaCapacity];
-bool numbersChanged[kAreaCapacity];
 
-void ShowOnlyNewFiles(int areaIndex, int days, const DateRecord& today, const TimeRecord& now) {
-  AreaRecord* area = areaItems[areaIndex];
-  if (!numbersChanged[areaIndex]) storedNumbers[areaIndex] = {area->fileCount, area->totalSize, area->totalBytes};
-  numbersChanged[areaIndex] = true;
-  KeepNewFiles(days, today, now, &area->fileCount, &area->totalSize, &area->totalBytes);
+ListJob& JobOf(BuildRun& run, int k) { return run.jobs[static_cast<size_t>(k)]; }
+
+// Under run.lock: whether list k may be begun (or, once stopped, skipped).
+bool MayBegin(const BuildRun& run, int k) {
+  if (run.stop) return true;
+  return run.turn > run.jobs[static_cast<size_t>(k)].waitsFor && k < run.turn + run.window;
 }
 
-void RestoreStoredNumbers() {
-  for (int i = 0; i < areaItemCount && i < kAreaCapacity; ++i) {
-    if (!numbersChanged[i]) continue;
-    numbersChanged[i] = false;
-    if (areaItems[i] == nullptr) continue;
-    areaItems[i]->fileCount = storedNumbers[i].fileCount;
-    areaItems[i]->totalSize = storedNumbers[i].totalSize;
-    areaItems[i]->totalBytes = storedNumbers[i].totalBytes;
+// Main flow: Esc was pressed while the list whose turn it is was in its file
+// lines (where one thread writing the lists asks): asks whether to stop. The
+// lists written whole by then are kept; the first that is not is deleted.
+void AskToStop(BuildRun& run) {
+  AskAbort(LangEntry(kLangAskStopBuild));
+  if (abortRequested != 1) return;
+  {
+    std::lock_guard<std::mutex> hold(run.lock);
+    run.stop = true;
+  }
+  run.progress.notify_all();
+}
+
+// Main flow, at the list's turn: what it says, then the written list put in
+// place (packed here; renamed here when its writer could not yet).
+void EndTurn(ListJob& job) {
+  ShowListLines(job);
+  job.live = true;  // what comes now goes out at once
+  if (job.outcome == ListOutcome::Written) PutListInPlace(job);
+  if (job.outcome == ListOutcome::Failed) MarkCommandFailed();
+}
+
+// Whether a list whose turn comes after the user's stop is the one stopped:
+// every list not yet in place is.
+bool LeftByStop(const BuildRun& run, const ListJob& job) {
+  switch (job.outcome) {
+    case ListOutcome::Stopped:
+    case ListOutcome::Skipped: return true;
+    case ListOutcome::Written: return run.stop;
+    default: return false;
   }
 }
 
-// Finishes a written list: packed by its packer lines or renamed to its final
-// name. -1 when the final file was not made (the list is then kept, and said so).
-int FinishList(const char* packer, const char* listFile, const char* finalFile) {
-  if (CompareNoCase(packer, "NONE") != 0) return PackList(packer, listFile, finalFile);
-  if (CompareNoCase(listFile, finalFile) == 0) return 0;
-  // The rename replaces the old list in one step, so a rename that fails leaves
-  // the old final list as it was (no delete first).
-  if (FileRename(listFile, finalFile) == -1) {
-    ShowMessage(kLangPackFailedListKept, 12, listFile, finalFile);
-    return -1;
-  }
-  return 0;
-}
-
-// A list whose file name is its final name is written beside it and renamed
-// over it at the end, so that a failed or stopped build keeps the old list.
-bool WrittenInPlace(const char* packer, const char* listFile, const char* finalFile) {
-  return CompareNoCase(packer, "NONE") == 0 && CompareNoCase(listFile, finalFile) == 0;
-}
-
-// The written list file closed; the reason of a failed write or close, 0 when
-// the whole list is in the file.
-int CloseList(ListFile& list) {
-  int error = list.writeError;
-  if (FileClose(list.handle) == -1 && error == 0) error = LastFileError() != 0 ? LastFileError() : -1;
-  list = ListFile{};
-  return error;
-}
-
-// Writes one list; returns false when the user stopped the build.
-bool BuildOneList(const ConfigLine& fileList, ListWriter& writer) {
-  const char* packer = Word(fileList, 0);
-  const char* listFile = Word(fileList, 1);
-  const char* finalFile = Word(fileList, 2);
-  const char* selector = Word(fileList, 3);
-  const char* format = Word(fileList, 4);
-  const char* charsetName = Word(fileList, 5);
-  // An unknown name was noted when the configuration was read: CP866 then.
-  writer.charset = ListCharset::Cp866;
-  if (!ListCharsetByName(charsetName, &writer.charset)) writer.charset = ListCharset::Cp866;
-  writer.replaced = 0;
-
-  ShowMessage(kLangBuildList, 15, listFile);
-  static char target[kMaxHostPath];
-  static char writtenFile[kMaxHostPath];
-  bool inPlace = WrittenInPlace(packer, listFile, finalFile);
-  if (inPlace) {
-    writer.file.handle = ReplacementTarget(listFile, target, sizeof target) == 0
-                     ? FileCreateReplacement(target, writtenFile, sizeof writtenFile)
-                     : -1;
-  } else {
-    writer.file.handle =
-        StringLength(listFile) < kMaxHostPath ? FileCreateTemporary(StringCopy(writtenFile, listFile)) : -1;
-  }
-  writer.file.writeError = 0;
-  if (writer.file.handle == -1) {
-    // Nothing could be written: say so and go on with the next list.
-    ShowMessage(kLangListNotCreated, 12, listFile);
-    MarkCommandFailed();
-    return true;
-  }
-  int database = Config.areaInfo ? FileOpen(Config.areaInfo) : -1;
-  int nameLength = 0;
-  int newFilesDays = SelectorDays(selector, &nameLength);
-  DateRecord today;
-  TimeRecord now;
-  GetDate(&today);
-  GetTime(&now);
-
-  ExpandEachOfFormat(Config.begLists, format, [&](const char* text) { ExpandListHeader(writer, text); });
-  for (int i = 0; i < areaItemCount; ++i) {
-    if (areaItems[i]) areaItems[i]->listed = 0;
-  }
-
-  uint32_t listedCount = 0;
-  for (int i = 0; database != -1 && i < areaItemCount; ++i) {
-    AreaRecord* area = areaItems[i];
-    if (!area) continue;
-    area->listed = 0;
-    if (!AreaIsSelected(*area, selector, nameLength) || area->fileCount == 0 || area->blockOffset == 0) {
-      continue;
+// Main flow: ends, in order, the turns of the lists written so far, up to the
+// first the user's stop left out of place.
+void EndReadyTurns(BuildRun& run) {
+  int count = static_cast<int>(run.jobs.size());
+  while (run.turn < count && run.stopAt < 0) {
+    ListJob& job = JobOf(run, run.turn);
+    if (!job.done) return;
+    // Its file lines went by without the console: Esc is asked about now.
+    if (!job.live && job.fileLinesBegun && !run.stop && EscapeRequested()) AskToStop(run);
+    if (LeftByStop(run, job)) {
+      run.stopAt = run.turn;
+      return;
     }
+    EndTurn(job);
+    {
+      std::lock_guard<std::mutex> hold(run.lock);
+      ++run.turn;
+    }
+    run.progress.notify_all();
+  }
+}
 
-    LoadAreaFilesInBlock(database, i);
-    if (newFilesDays > 0) {
-      ShowOnlyNewFiles(i, newFilesDays, today, now);
-      if (area->fileCount == 0) {  // no new file: the area is left out like an empty one
-        ReleaseAreaFiles();
-        continue;
+// Main flow: waits a little for the list whose turn it is, showing what it
+// says as it is written and asking about Esc once it is in its file lines.
+void WaitForTurn(BuildRun& run) {
+  int count = static_cast<int>(run.jobs.size());
+  int turn = run.turn;
+  {
+    std::unique_lock<std::mutex> hold(run.lock);
+    run.progress.wait_for(hold, kPollInterval, [&] { return turn >= count || JobOf(run, turn).done; });
+  }
+  if (turn >= count || run.stopAt >= 0) return;
+  ListJob& job = JobOf(run, turn);
+  ShowListLines(job);
+  bool escape = EscapeRequested();  // also takes in the window's keys
+  if (escape && !job.done && job.fileLinesBegun && !run.stop) AskToStop(run);
+}
+
+ListWriter* TakeWriter(BuildRun& run) {
+  std::lock_guard<std::mutex> hold(run.lock);
+  if (run.idleWriters.empty()) {
+    run.writers.push_back(std::make_unique<ListWriter>());
+    run.idleWriters.push_back(run.writers.back().get());
+  }
+  ListWriter* writer = run.idleWriters.back();
+  run.idleWriters.pop_back();
+  return writer;
+}
+
+void GiveBackWriter(BuildRun& run, ListWriter* writer) {
+  std::lock_guard<std::mutex> hold(run.lock);
+  run.idleWriters.push_back(writer);
+}
+
+// Under run.lock: list k's writing has ended. True when it may be renamed
+// into place now: every list before it is written, and no Esc waits for its
+// question (that may stop this list yet).
+bool NoteWritten(BuildRun& run, int k) {
+  int count = static_cast<int>(run.jobs.size());
+  JobOf(run, k).written = true;
+  while (run.writtenFirst < count && JobOf(run, run.writtenFirst).written) ++run.writtenFirst;
+  ListJob& job = JobOf(run, k);
+  return job.outcome == ListOutcome::Written && RenamedIntoPlace(job) && run.writtenFirst > k && !run.stop &&
+         KeyState.escPressed == 0;
+}
+
+// Writes list k, on whichever thread took it; the main flow meanwhile ends
+// the turns of earlier lists, helpers wait until they may begin.
+void WriteInTurn(BuildRun& run, int k) {
+  ListJob& job = JobOf(run, k);
+  bool onMainFlow = std::this_thread::get_id() == run.mainFlow;
+  if (onMainFlow) {
+    while (true) {
+      EndReadyTurns(run);
+      {
+        std::lock_guard<std::mutex> hold(run.lock);
+        if (MayBegin(run, k)) break;
       }
+      WaitForTurn(run);
     }
-    ShowMessage(kLangBuildArea, 15, listFile, area->names[0] ? area->names[0] : "");
-    area->listed = 1;
-    ListedArea listed{area, ++listedCount};
-    ExpandEachOfFormat(Config.begAreas, format, [&](const char* text) { ExpandAreaHeader(writer, listed, text); });
-    ExpandEachOfFormat(Config.cntAreas, format, [&](const char* text) { ExpandFileLines(writer, listed, text); });
-    ExpandEachOfFormat(Config.endAreas, format, [&](const char* text) { ExpandAreaFooter(writer, text); });
-    ReleaseAreaFiles();
+  } else {
+    std::unique_lock<std::mutex> hold(run.lock);
+    run.progress.wait(hold, [&] { return MayBegin(run, k); });
+  }
+  if (run.stop) {
+    job.outcome = ListOutcome::Skipped;
+  } else {
+    job.live = onMainFlow && run.turn == k;
+    ListWriter* writer = TakeWriter(run);
+    writer->stop = &run.stop;
+    writer->asksOnEscape = job.live;
+    writer->fileLinesBegun = &job.fileLinesBegun;
+    WriteList(job, *writer);
+    GiveBackWriter(run, writer);
+  }
+  bool renameNow;
+  {
+    std::lock_guard<std::mutex> hold(run.lock);
+    renameNow = NoteWritten(run, k);
+  }
+  if (renameNow) PutListInPlace(job);
+  {
+    std::lock_guard<std::mutex> hold(run.lock);
+    job.done = true;
+  }
+  run.progress.notify_all();
+  if (onMainFlow) EndReadyTurns(run);
+}
 
-    if (abortRequested == 1) {
-      RestoreStoredNumbers();
-      CloseList(writer.file);
-      FileClose(database);
-      ShowMessage(kLangBuildStopped, 7, listFile);
-      FileDelete(writtenFile);
-      abortRequested = 0;
-      return false;
-    }
-  }
+void WriteListRange(void* context, int begin, int end) {
+  BuildRun& run = *static_cast<BuildRun*>(context);
+  for (int k = begin; k < end; ++k) WriteInTurn(run, k);
+}
 
-  ExpandEachOfFormat(Config.endLists, format, [&](const char* text) { ExpandListFooter(writer, text); });
-  RestoreStoredNumbers();
-  if (writer.replaced > 0) {
-    std::string count = std::to_string(writer.replaced);
-    ShowMessage(kLangListCharsReplaced, 7, listFile, count.c_str(), charsetName);
-  }
-  int error = CloseList(writer.file);
-  if (database != -1) FileClose(database);
-  if (error != 0) {
-    // A cut list is never packed or put in the old one's place.
-    FileDelete(writtenFile);
-    ShowMessage(kLangListNotWritten, 12, listFile, FileErrorText(error));
-    MarkCommandFailed();
-    return true;
-  }
-  // Complete: from here on a signal leaves it, as a failed packer does.
-  if (!inPlace) FileKeepOnSignal(writtenFile);
-  if (inPlace && FileRename(writtenFile, target) == -1) {
-    FileDelete(writtenFile);
-    ShowMessage(kLangListNotWritten, 12, listFile, FileErrorText(LastFileError()));
-    MarkCommandFailed();
-    return true;
-  }
-  // A list renamed into place is not packed.
-  if (CompareNoCase(packer, "NONE") != 0) ShowMessage(kLangBuildPack, 15, listFile, finalFile);
-  if (FinishList(packer, listFile, finalFile) == -1) {
-    MarkCommandFailed();
-    return true;
-  }
-  ShowMessage(kLangBuildListDone, 7, listFile);
+// Main flow, every list taken: ends turns while helpers write the last lists
+// (which may wait for that); false once every list is written.
+bool EndTurnsWhileWritten(void* context) {
+  BuildRun& run = *static_cast<BuildRun*>(context);
+  EndReadyTurns(run);
+  bool allDone = true;
+  for (const ListJob& job : run.jobs) allDone = allDone && job.done;
+  if (allDone) return false;
+  WaitForTurn(run);
   return true;
+}
+
+// Main flow, every list done: the first list the stop left out of place is
+// deleted and said to be stopped, and so are, unseen, the later ones not in
+// place. A later list its writer had put in place before the stop came is
+// kept, and what it said is shown.
+void EndStoppedBuild(BuildRun& run) {
+  for (size_t k = static_cast<size_t>(run.stopAt); k < run.jobs.size(); ++k) {
+    ListJob& job = run.jobs[k];
+    if (job.outcome == ListOutcome::Written) FileDelete(job.writtenFile.c_str());
+    if (static_cast<int>(k) == run.stopAt) {
+      ShowListLines(job);
+      FormatMessage(messageBuffer, LangEntry(kLangBuildStopped), LineWord(*job.line, 1));
+      ConsoleWrite(messageBuffer, 7);
+    } else if (job.outcome == ListOutcome::InPlace || job.outcome == ListOutcome::Failed) {
+      EndTurn(job);
+    }
+  }
 }
 
 }  // namespace
 
 void BuildLists() {
-  ListWriter writer;
-  for (int i = 0; i < Config.fileLists.count; ++i) {
-    if (!BuildOneList(Config.fileLists.lines[i], writer)) break;
+  int count = Config.fileLists.count;
+  if (count <= 0) return;
+  BuildRun run(count);
+  std::vector<int> waitsFor = ListsWaitedFor(Config.fileLists);
+  for (int k = 0; k < count; ++k) {
+    JobOf(run, k).line = &Config.fileLists.lines[k];
+    JobOf(run, k).waitsFor = waitsFor[static_cast<size_t>(k)];
   }
-  ReleaseListWriter(writer);
+  run.window = 2 * WorkThreadCount();
+  run.mainFlow = std::this_thread::get_id();
+  RunSideBySide(count, 1, WriteListRange, &run, EndTurnsWhileWritten);
+  EndReadyTurns(run);
+  if (run.stopAt >= 0) EndStoppedBuild(run);
+  if (run.stop) abortRequested = 0;
+  for (auto& writer : run.writers) ReleaseListWriter(*writer);
 }

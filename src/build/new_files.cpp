@@ -36,24 +36,24 @@ bool IsNewFile(const FileRecord& file, int days, const DateRecord& today, const 
   return age < days * kSecondsPerDay;
 }
 
-void KeepNewFiles(int days, const DateRecord& today, const TimeRecord& now, uint32_t* count,
-                  uint32_t* totalSize, uint64_t* totalBytes) {
+void KeepNewFiles(AreaFileTable& table, int days, const DateRecord& today, const TimeRecord& now,
+                  uint32_t* count, uint32_t* totalSize, uint64_t* totalBytes) {
   uint32_t kept = 0;
   uint32_t total = 0;
   uint64_t bytes = 0;
-  for (uint32_t i = 0; i < areaFilesHeld; ++i) {
-    FileRecord* record = areaFiles[i];
+  for (uint32_t i = 0; i < table.held; ++i) {
+    FileRecord* record = table.files[i];
     if (record == nullptr) continue;
     if (!IsNewFile(*record, days, today, now)) {
       FreeFileRecord(record);
       continue;
     }
-    areaFiles[kept++] = record;
+    table.files[kept++] = record;
     total = AddAreaSize(total, record->size);
     bytes += FileSize(*record);
   }
-  for (uint32_t i = kept; i < areaFilesHeld; ++i) areaFiles[i] = nullptr;
-  areaFilesHeld = kept;
+  for (uint32_t i = kept; i < table.held; ++i) table.files[i] = nullptr;
+  table.held = kept;
   *count = kept;
   *totalSize = total;
   *totalBytes = bytes;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+struct AreaFileTable;
 struct DateRecord;
 struct FileRecord;
 struct TimeRecord;
@@ -14,8 +15,8 @@ struct TimeRecord;
 // arrival date, when its date and time (local, as stored) lie less than days
 // days before now, or after it.
 bool IsNewFile(const FileRecord& file, int days, const DateRecord& today, const TimeRecord& now);
-// Keeps in areaFiles, in their order, only the new files of the loaded area
+// Keeps in the table, in their order, only the new files of the loaded area
 // (the others are freed); their count and their total size in bytes (as
 // stored, and true in 64 bits).
-void KeepNewFiles(int days, const DateRecord& today, const TimeRecord& now, uint32_t* count,
-                  uint32_t* totalSize, uint64_t* totalBytes);
+void KeepNewFiles(AreaFileTable& table, int days, const DateRecord& today, const TimeRecord& now,
+                  uint32_t* count, uint32_t* totalSize, uint64_t* totalBytes);

@@ -8,11 +8,11 @@
 
 namespace {
 
-// The number of the area among the listed areas of areaItems (1 for the first).
-uint32_t ListedOrdinal(int index) {
+// The number of the area among the listed areas of the list (1 for the first).
+uint32_t ListedOrdinal(const Expansion& e, int index) {
   uint32_t n = 0;
-  for (int i = 0; i <= index && i < areaItemCount; ++i) {
-    if (areaItems[i] && areaItems[i]->listed == 1) ++n;
+  for (int i = 0; i <= index && i < e.listAreaCount; ++i) {
+    if (e.listAreas[i].listed) ++n;
   }
   return n;
 }
@@ -140,11 +140,11 @@ bool AreaFieldCount(const Expansion& e, FieldValue value, uint64_t& count) {
     case FieldValue::SumCount: count = e.sumFiles; return true;
     default: break;
   }
-  if (!e.area) return false;  // no current area: a padding field
+  if (!e.area || !e.counts) return false;  // no current area: a padding field
   switch (value) {
     case FieldValue::Number: count = e.areaNumber; return true;
-    case FieldValue::Size: count = Kilobytes(e.area->totalBytes); return true;
-    case FieldValue::FileCount: count = e.area->fileCount; return true;
+    case FieldValue::Size: count = Kilobytes(e.counts->totalBytes); return true;
+    case FieldValue::FileCount: count = e.counts->fileCount; return true;
     default: return false;
   }
 }
@@ -181,16 +181,17 @@ bool FileLoopHasText(const Expansion& e, bool shortName) {
   return shortName ? e.shortNamePos < f.shortNameLength : e.longNamePos < f.longNameLength;
 }
 
-int NextListedArea(int after) {
-  for (int i = after + 1; i < areaItemCount; ++i) {
-    if (areaItems[i] && areaItems[i]->listed == 1) return i;
+int NextListedArea(const Expansion& e, int after) {
+  for (int i = after + 1; i < e.listAreaCount && i < areaItemCount; ++i) {
+    if (areaItems[i] && e.listAreas[i].listed) return i;
   }
   return -1;
 }
 
 void SetFooterArea(Expansion& e, int index) {
   e.area = index >= 0 ? areaItems[index] : nullptr;
-  e.areaNumber = index >= 0 ? ListedOrdinal(index) : 0;
+  e.counts = index >= 0 ? &e.listAreas[index].counts : nullptr;
+  e.areaNumber = index >= 0 ? ListedOrdinal(e, index) : 0;
 }
 
 // Appends a field of width pad characters, to be filled through field; false
@@ -412,7 +413,7 @@ void RunTemplate(const Program& program, Expansion& e) {
   int footerArea = -1;  // the list footer's current area
   uint32_t passStartD = 0, passStartL = 0, passStartS = 0;
   if (e.kind == TemplateKind::ListFooter) {
-    footerArea = NextListedArea(-1);
+    footerArea = NextListedArea(e, -1);
     SetFooterArea(e, footerArea);
   }
 
@@ -427,7 +428,7 @@ void RunTemplate(const Program& program, Expansion& e) {
           break;
         }
         if (e.kind == TemplateKind::ListFooter) {
-          footerArea = NextListedArea(footerArea);
+          footerArea = NextListedArea(e, footerArea);
           SetFooterArea(e, footerArea);
         } else if (e.descriptionPos == passStartD && e.longNamePos == passStartL &&
                    e.shortNamePos == passStartS) {

@@ -89,20 +89,22 @@ Expansion ListHeaderValues(const DateRecord& date, const TimeRecord& time) {
   return e;
 }
 
-Expansion AreaHeaderValues(const AreaRecord& area, uint32_t areaNumber) {
+Expansion AreaHeaderValues(const AreaRecord& area, const AreaCounts& counts, uint32_t areaNumber) {
   Expansion e;
   e.area = &area;
+  e.counts = &counts;
   e.areaNumber = areaNumber;
   return e;
 }
 
-Expansion ListFooterValues() {
+Expansion ListFooterValues(const std::vector<ListArea>& areas) {
   Expansion e;
-  for (int i = 0; i < areaItemCount; ++i) {
-    const AreaRecord* a = areaItems[i];
-    if (!a || a->listed != 1) continue;
-    e.sumKilobytes += a->totalBytes / 1024u;
-    e.sumFiles += a->fileCount;
+  e.listAreas = areas.data();
+  e.listAreaCount = static_cast<int>(areas.size());
+  for (int i = 0; i < areaItemCount && i < e.listAreaCount; ++i) {
+    if (!areaItems[i] || !areas[i].listed) continue;
+    e.sumKilobytes += areas[i].counts.totalBytes / 1024u;
+    e.sumFiles += areas[i].counts.fileCount;
   }
   return e;
 }
@@ -110,6 +112,7 @@ Expansion ListFooterValues() {
 }  // namespace
 
 void ReleaseListWriter(ListWriter& writer) {
+  FreeAreaFileTable(writer.records);
   FreeOut(writer.out);
   FreeOut(writer.converted);
   writer.program = Program{};
@@ -122,7 +125,8 @@ std::string ExpandListHeaderText(const char* templateText, const DateRecord& dat
 
 std::string ExpandAreaHeaderText(const char* templateText, const AreaRecord& area,
                                  uint32_t areaNumber) {
-  return ExpandToText(TemplateKind::AreaHeader, templateText, AreaHeaderValues(area, areaNumber));
+  AreaCounts counts{area.fileCount, area.totalSize, area.totalBytes, false};
+  return ExpandToText(TemplateKind::AreaHeader, templateText, AreaHeaderValues(area, counts, areaNumber));
 }
 
 std::string ExpandFileLineText(const char* templateText, const FileRecord& file,
@@ -136,8 +140,12 @@ std::string ExpandAreaFooterText(const char* templateText) {
   return ExpandToText(TemplateKind::AreaFooter, templateText, Expansion{});
 }
 
-std::string ExpandListFooterText(const char* templateText) {
-  return ExpandToText(TemplateKind::ListFooter, templateText, ListFooterValues());
+std::string ExpandListFooterText(const char* templateText, const std::vector<ListArea>& areas) {
+  return ExpandToText(TemplateKind::ListFooter, templateText, ListFooterValues(areas));
+}
+
+bool ListStopped(const ListWriter& writer) {
+  return writer.stop ? writer.stop->load(std::memory_order_relaxed) : abortRequested == 1;
 }
 
 void ExpandListHeader(ListWriter& writer, const char* templateText) {
@@ -149,25 +157,29 @@ void ExpandListHeader(ListWriter& writer, const char* templateText) {
 }
 
 void ExpandAreaHeader(ListWriter& writer, const ListedArea& area, const char* templateText) {
-  if (!area.record) return;
-  ExpandToList(writer, TemplateKind::AreaHeader, templateText, AreaHeaderValues(*area.record, area.number));
+  if (!area.record || !area.counts) return;
+  ExpandToList(writer, TemplateKind::AreaHeader, templateText,
+               AreaHeaderValues(*area.record, *area.counts, area.number));
 }
 
 void ExpandFileLines(ListWriter& writer, const ListedArea& area, const char* templateText) {
-  if (!area.record) return;
-  uint32_t count = area.record->fileCount;
-  if (count > areaFilesHeld) count = areaFilesHeld;  // the records LoadAreaFiles read
+  if (!area.record || !area.counts) return;
+  const AreaFileTable& records = writer.records;
+  uint32_t count = area.counts->fileCount;
+  if (count > records.held) count = records.held;  // the records the load read
+  if (count > 0 && writer.fileLinesBegun) writer.fileLinesBegun->store(true);
   // The lines of many files go out together, in writes of about kOutputChunk
   // bytes; everything is written when the call returns.
   Expansion e;
   Prepare(writer, TemplateKind::FileLines, templateText, e);
   for (uint32_t i = 0; i < count; ++i) {
-    if (EscapeRequested()) {
+    if (writer.asksOnEscape && EscapeRequested()) {
       AskAbort(LangEntry(kLangAskStopBuild));
-      if (abortRequested == 1) break;
+      if (abortRequested == 1 && writer.stop) writer.stop->store(true);
     }
-    if (!areaFiles || !areaFiles[i]) break;
-    StartFileLine(e, *areaFiles[i], i + 1);
+    if (ListStopped(writer)) break;
+    if (!records.files || !records.files[i]) break;
+    StartFileLine(e, *records.files[i], i + 1);
     RunTemplate(writer.program, e);
     if (writer.out.failed) break;
     if (writer.out.used >= kOutputChunk) Flush(writer);
@@ -182,5 +194,5 @@ void ExpandAreaFooter(ListWriter& writer, const char* templateText) {
 }
 
 void ExpandListFooter(ListWriter& writer, const char* templateText) {
-  ExpandToList(writer, TemplateKind::ListFooter, templateText, ListFooterValues());
+  ExpandToList(writer, TemplateKind::ListFooter, templateText, ListFooterValues(writer.areas));
 }

@@ -27,15 +27,18 @@ struct TestFile {
   TestFile& operator=(const TestFile&) = delete;
 };
 
-// Areas installed into areaItems for the duration of a test; the areas an
-// earlier test loaded come back afterwards (they are still the database's to free).
+// Areas installed into areaItems for the duration of a test, with how a list
+// shows them; the areas an earlier test loaded come back afterwards (they are
+// still the database's to free).
 struct TestAreas {
   std::vector<AreaRecord> areas;
+  std::vector<ListArea> shown;
   std::vector<std::string> names;
   std::vector<AreaRecord*> before;
   TestAreas(const std::vector<std::string>& areaNames, const std::vector<uint32_t>& counts,
             const std::vector<uint32_t>& sizes, const std::vector<int>& listed)
-      : areas(areaNames.size()), names(areaNames), before(areaItems, areaItems + areaItemCount) {
+      : areas(areaNames.size()), shown(areaNames.size()), names(areaNames),
+        before(areaItems, areaItems + areaItemCount) {
     for (size_t i = 0; i < areas.size(); ++i) {
       areas[i].nameCount = 1;
       areas[i].names[0] = names[i].data();
@@ -43,11 +46,13 @@ struct TestAreas {
       areas[i].fileCount = counts[i];
       areas[i].totalSize = sizes[i];
       areas[i].totalBytes = sizes[i];
-      areas[i].listed = static_cast<uint8_t>(listed[i]);
+      shown[i].counts = AreaCounts{counts[i], sizes[i], sizes[i], false};
+      shown[i].listed = listed[i] != 0;
       areaItems[i] = &areas[i];
     }
     areaItemCount = static_cast<int>(areas.size());
   }
+  std::string Footer(const char* templateText) const { return ExpandListFooterText(templateText, shown); }
   ~TestAreas() {
     for (size_t i = 0; i < before.size(); ++i) areaItems[i] = before[i];
     areaItemCount = static_cast<int>(before.size());
@@ -169,10 +174,10 @@ TEST(Templates, LoopJumpsLandWhereTheTextSays) {
     EXPECT_EQ(ExpandFileLineText(c.text, empty.record, 1), c.withoutText) << c.text;
   }
   TestAreas areas({"FIRST", "SKIPPED", "SECOND"}, {3, 9, 1}, {2048, 999999, 1000}, {1, 0, 1});
-  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NU}MB&32&02}x"), "    MB&32&02}x");
-  EXPECT_EQ(ExpandListFooterText("}%FOR(AREA){%AREA&32&07|}{}"), "}FIRST  |SECOND |{}");
-  areas.areas[0].listed = areas.areas[2].listed = 0;
-  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NU}MB&32&02}x"), "MB&32&02}x");
+  EXPECT_EQ(areas.Footer("%FOR(AREA){%NU}MB&32&02}x"), "    MB&32&02}x");
+  EXPECT_EQ(areas.Footer("}%FOR(AREA){%AREA&32&07|}{}"), "}FIRST  |SECOND |{}");
+  areas.shown[0].listed = areas.shown[2].listed = false;
+  EXPECT_EQ(areas.Footer("%FOR(AREA){%NU}MB&32&02}x"), "MB&32&02}x");
 }
 
 // Sizes and counts wider than their field are written whole; dates and times
@@ -192,7 +197,7 @@ TEST(Templates, NumbersWiderThanTheirFieldAreWrittenWhole) {
   for (const auto& c : cases) EXPECT_EQ(ExpandFileLineText(c.text, f.record, 123), c.expected) << c.text;
 
   TestAreas areas({"HUGE", "MORE"}, {123456, 1}, {4000000000u, 1024}, {1, 1});
-  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NUMB&48&00|%FCOL&32&03|%SIZE&32&04%ENTER}%SUMC&32&02 %SUMS&32&05"),
+  EXPECT_EQ(areas.Footer("%FOR(AREA){%NUMB&48&00|%FCOL&32&03|%SIZE&32&04%ENTER}%SUMC&32&02 %SUMS&32&05"),
             "|123456|3906250\r\n|  1|   1\r\n123457 3906251");
   EXPECT_EQ(ExpandAreaHeaderText("%FCOL&48&02", areas.areas[0], 1), "123456");
 }
@@ -222,20 +227,20 @@ TEST(Templates, ListFooterLoopsOverListedAreas) {
   TestAreas areas({"FIRST", "SKIPPED", "SECOND", "THIRD"}, {3, 9, 1, 20}, {2048, 999999, 1000, 10240},
                   {1, 0, 1, 1});
   const char* tmpl = "%FOR(AREA){%NUMB&32&02 %AREA&32&10%FCOL&32&05%ENTER}Total %SUMC&32&06 %SUMS&32&04%ENTER";
-  EXPECT_EQ(ExpandListFooterText(tmpl),
+  EXPECT_EQ(areas.Footer(tmpl),
             " 1 FIRST         3\r\n"
             " 2 SECOND        1\r\n"
             " 3 THIRD        20\r\n"
             "Total     24   12\r\n");
-  EXPECT_EQ(ExpandListFooterText("x%FOR(AREA){%NUMB&32&01}"), "x123");
+  EXPECT_EQ(areas.Footer("x%FOR(AREA){%NUMB&32&01}"), "x123");
   // Without a loop the first listed area is the current one.
-  EXPECT_EQ(ExpandListFooterText("%AREA&32&01"), "FIRST");
+  EXPECT_EQ(areas.Footer("%AREA&32&01"), "FIRST");
 }
 
 TEST(Templates, ListFooterWithoutListedAreas) {
   TestAreas areas({"EMPTY"}, {0}, {0}, {0});
-  EXPECT_EQ(ExpandListFooterText("%FOR(AREA){%NUMB&32&02%ENTER}Total %SUMC&32&06%ENTER"), "Total      0\r\n");
-  EXPECT_EQ(ExpandListFooterText("[%NUMB&32&03|%AREA&46&03]"), "[   |...]");
+  EXPECT_EQ(areas.Footer("%FOR(AREA){%NUMB&32&02%ENTER}Total %SUMC&32&06%ENTER"), "Total      0\r\n");
+  EXPECT_EQ(areas.Footer("[%NUMB&32&03|%AREA&46&03]"), "[   |...]");
 }
 
 TEST(Templates, OutputIsNotLimitedInSize) {
