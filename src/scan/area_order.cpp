@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/strings.h"
+#include "platform/work_pool.h"
 #include "scan/area_database.h"
 
 namespace {
@@ -268,36 +269,72 @@ void BuildTree(AreaOrder* order, FileRecord* const* records, uint32_t count) {
   UpdateAll(order);
 }
 
-// The index at the size that putting the records one by one reaches, filled
-// in block order, so equal keys are found in block order.
-void BuildIndex(AreaOrder* order, uint32_t count) {
+// The index of records 0 .. count-1 (ids as the order gives them: the same
+// places) at the size that putting them one by one reaches, filled in block
+// order, so equal keys are found in block order; empty for none.
+void FillIndex(std::vector<int>* index, FileRecord* const* records, uint32_t count) {
+  index->clear();
   if (count == 0) return;
-  order->slots.assign(IndexSizeAfter(count), -1);
+  index->assign(IndexSizeAfter(count), -1);
   // As IndexPut puts them one by one (the index never grows on the way), with
   // the slots of a batch fetched before any of them is filled.
-  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
+  uint32_t mask = static_cast<uint32_t>(index->size()) - 1;
   constexpr uint32_t kBatch = 32;
   uint32_t slots[kBatch];
   for (uint32_t base = 0; base < count; base += kBatch) {
     uint32_t n = count - base < kBatch ? count - base : kBatch;
     for (uint32_t i = 0; i < n; ++i) {
-      const FileRecord* record = RecordOfId(order, static_cast<int>(base + i));
+      const FileRecord* record = records[base + i];
       slots[i] = HashKey(FileLongName(*record), record->size) & mask;
-      __builtin_prefetch(&order->slots[slots[i]], 1);
+      __builtin_prefetch(&(*index)[slots[i]], 1);
     }
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t slot = slots[i];
-      while (order->slots[slot] != -1) slot = (slot + 1) & mask;
-      order->slots[slot] = static_cast<int>(base + i);
+      while ((*index)[slot] != -1) slot = (slot + 1) & mask;
+      (*index)[slot] = static_cast<int>(base + i);
     }
   }
+}
+
+void BuildIndex(AreaOrder* order, FileRecord* const* records, uint32_t count) {
+  FillIndex(&order->slots, records, count);
   order->slotsTaken = count;
 }
+
+// What OrderBuild finds out of a stored block: whether it is strictly sorted
+// (item 0) and its index (item 1), side by side for a large block, as both
+// only read the records.
+struct BlockSurvey {
+  FileRecord* const* records;
+  uint32_t count;
+  bool sorted;
+  std::vector<int> index;
+};
+
+void SurveyBlock(void* context, int begin, int end) {
+  BlockSurvey* survey = static_cast<BlockSurvey*>(context);
+  for (int item = begin; item < end; ++item) {
+    if (item == 0) {
+      survey->sorted = StrictlySorted(survey->records, survey->count);
+    } else {
+      FillIndex(&survey->index, survey->records, survey->count);
+    }
+  }
+}
+
+// A smaller block is surveyed on this thread alone.
+constexpr uint32_t kSurveyedSideBySideLeast = 16384;
 
 }  // namespace
 
 void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
-  if (!StrictlySorted(records, count)) {
+  BlockSurvey survey = {records, count, false, {}};
+  if (count < kSurveyedSideBySideLeast) {
+    SurveyBlock(&survey, 0, 2);
+  } else {
+    RunSideBySide(2, 1, SurveyBlock, &survey);
+  }
+  if (!survey.sorted) {
     BuildTree(order, records, count);
   } else {
     OrderClear(order);
@@ -305,7 +342,8 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
     order->flat = records;
     order->flatCount = count;
   }
-  BuildIndex(order, count);
+  order->slots.swap(survey.index);
+  order->slotsTaken = count;
 }
 
 void OrderAddSorted(AreaOrder* order, FileRecord* record) {
@@ -319,7 +357,7 @@ void OrderSettle(AreaOrder* order) {
   std::vector<FileRecord*> merged(OrderCount(order));
   OrderCollect(order, merged.data());
   BuildTree(order, merged.data(), static_cast<uint32_t>(merged.size()));
-  BuildIndex(order, static_cast<uint32_t>(merged.size()));
+  BuildIndex(order, merged.data(), static_cast<uint32_t>(merged.size()));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/strings.h"
@@ -114,20 +115,30 @@ TEST(AreaOrderTest, LookupsMatchALinearWalkUnderRandomEdits) {
 // its lookups find the first equal key in block order.
 TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
   const char* names[] = {"abc.rar", "ABC.RAR", "abc.r01", "b", "B", "c.txt", "\x80\xA0", "long name.zip"};
-  for (uint32_t count : {0u, 1u, 2u, 60u, 3000u}) {
+  // Large blocks (one sorted, one not) of distinct names, as a real area's.
+  for (uint32_t count : {0u, 1u, 2u, 60u, 3000u, 20000u, 20001u}) {
     SCOPED_TRACE(count);
     std::mt19937 random(count);
     std::vector<FileRecord*> block;
     for (uint32_t i = 0; i < count; ++i) {
-      const char* name = names[random() % 8];
+      std::string distinct = "f" + std::to_string(count == 20000u ? 100000 + i : 200000 - i);
+      const char* name = count < 20000u ? names[random() % 8] : distinct.c_str();
       FileRecord* record = NewFileRecord(name, StringLength(name), "", 0, "", 0);
-      record->size = random() % 3;
+      record->size = count < 20000u ? random() % 3 : 0;
       block.push_back(record);
     }
     AreaOrder appended;
     for (uint32_t i = 0; i < count; ++i) OrderInsert(&appended, i, block[i]);
     AreaOrder built;
     OrderBuild(&built, block.data(), count);
+    if (count >= 20000u) {
+      EXPECT_EQ(built.sorted, count == 20000u);
+      for (FileRecord* record : block) {
+        int node = OrderFind(&built, FileLongName(*record), record->size);
+        ASSERT_GE(node, 0) << FileLongName(*record);
+        ASSERT_EQ(OrderRecord(&built, node), record) << FileLongName(*record);
+      }
+    }
     OrderSettle(&built);  // a sorted block (a short one may be) into its tree form
     ASSERT_EQ(built.root, appended.root);
     ASSERT_EQ(built.seed, appended.seed);
