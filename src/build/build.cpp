@@ -12,6 +12,7 @@
 // whose turn it is; a yes deletes the first list not yet in place.
 #include "build/build.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -32,6 +33,9 @@
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
+// Lists begun beyond the one whose turn it is, at most: each holds one of the
+// files a signal removes (platform/end_signals.h) until it is in place.
+constexpr int kMostAhead = 32;
 
 struct BuildRun {
   explicit BuildRun(int count) : jobs(static_cast<size_t>(count)) {}
@@ -39,7 +43,9 @@ struct BuildRun {
   int window = 1;  // lists begun beyond the first whose turn has not ended, at most
   std::thread::id mainFlow;
   std::mutex lock;
-  std::condition_variable progress;
+  std::condition_variable listDone;   // the main flow waits on it
+  std::condition_variable turnEnded;  // helpers wait on it to begin
+  int helpersWaiting = 0;             // under lock
   int turn = 0;          // lists whose turn has ended, in order; changed by the main flow under lock
   int writtenFirst = 0;  // under lock: the lists 0 .. writtenFirst-1 are all written (or ended)
   std::atomic<bool> stop{false};
@@ -66,7 +72,7 @@ void AskToStop(BuildRun& run) {
     std::lock_guard<std::mutex> hold(run.lock);
     run.stop = true;
   }
-  run.progress.notify_all();
+  run.turnEnded.notify_all();
 }
 
 // Main flow, at the list's turn: what it says, then the written list put in
@@ -103,11 +109,13 @@ void EndReadyTurns(BuildRun& run) {
       return;
     }
     EndTurn(job);
+    bool anyWaiting;
     {
       std::lock_guard<std::mutex> hold(run.lock);
       ++run.turn;
+      anyWaiting = run.helpersWaiting > 0;
     }
-    run.progress.notify_all();
+    if (anyWaiting) run.turnEnded.notify_all();
   }
 }
 
@@ -118,7 +126,7 @@ void WaitForTurn(BuildRun& run) {
   int turn = run.turn;
   {
     std::unique_lock<std::mutex> hold(run.lock);
-    run.progress.wait_for(hold, kPollInterval, [&] { return turn >= count || JobOf(run, turn).done; });
+    run.listDone.wait_for(hold, kPollInterval, [&] { return turn >= count || JobOf(run, turn).done; });
   }
   if (turn >= count || run.stopAt >= 0) return;
   ListJob& job = JobOf(run, turn);
@@ -171,7 +179,9 @@ void WriteInTurn(BuildRun& run, int k) {
     }
   } else {
     std::unique_lock<std::mutex> hold(run.lock);
-    run.progress.wait(hold, [&] { return MayBegin(run, k); });
+    ++run.helpersWaiting;
+    run.turnEnded.wait(hold, [&] { return MayBegin(run, k); });
+    --run.helpersWaiting;
   }
   if (run.stop) {
     job.outcome = ListOutcome::Skipped;
@@ -194,7 +204,7 @@ void WriteInTurn(BuildRun& run, int k) {
     std::lock_guard<std::mutex> hold(run.lock);
     job.done = true;
   }
-  run.progress.notify_all();
+  if (!onMainFlow) run.listDone.notify_one();
   if (onMainFlow) EndReadyTurns(run);
 }
 
@@ -244,7 +254,7 @@ void BuildLists() {
     JobOf(run, k).line = &Config.fileLists.lines[k];
     JobOf(run, k).waitsFor = waitsFor[static_cast<size_t>(k)];
   }
-  run.window = 2 * WorkThreadCount();
+  run.window = std::min(kMostAhead, 4 * WorkThreadCount());
   run.mainFlow = std::this_thread::get_id();
   RunSideBySide(count, 1, WriteListRange, &run, EndTurnsWhileWritten);
   EndReadyTurns(run);

@@ -1,6 +1,7 @@
 #include "build/list_order.h"
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "build/write_list.h"
@@ -24,9 +25,26 @@ const char* LastPart(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-void AddFile(std::vector<std::string>& files, std::vector<std::string>& names, const char* path) {
+// The resolved directories, by the text that names them: lists mostly share
+// a few, and each is resolved once.
+using Directories = std::map<std::string, std::string>;
+
+// The file by its directory's identity and its own name (a name that is
+// itself a link to another list's file is not looked through).
+std::string IdentityOf(Directories& directories, const char* path) {
+  const char* name = LastPart(path);
+  std::string directory(path, static_cast<size_t>(name - path));
+  auto found = directories.find(directory);
+  if (found == directories.end()) {
+    found = directories.emplace(directory, FileIdentity(directory.empty() ? "." : directory.c_str())).first;
+  }
+  return found->second + "/" + name;
+}
+
+void AddFile(Directories& directories, std::vector<std::string>& files, std::vector<std::string>& names,
+             const char* path) {
   if (path == nullptr || path[0] == 0) return;
-  files.push_back(FileIdentity(path));
+  files.push_back(IdentityOf(directories, path));
   names.push_back(LastPart(path));
 }
 
@@ -42,17 +60,17 @@ void NotePackerWord(ListFiles& files, const char* word) {
   files.packerNames.push_back(LastPart(word));
 }
 
-ListFiles FilesOfList(const ConfigLine& line) {
+ListFiles FilesOfList(Directories& directories, const ConfigLine& line) {
   ListFiles files;
   const char* packer = LineWord(line, 0);
   std::string listNew = std::string(LineWord(line, 1)) + ".new";
-  AddFile(files.writes, files.names, LineWord(line, 1));
-  AddFile(files.writes, files.names, listNew.c_str());
-  AddFile(files.writes, files.names, LineWord(line, 2));
+  AddFile(directories, files.writes, files.names, LineWord(line, 1));
+  AddFile(directories, files.writes, files.names, listNew.c_str());
+  AddFile(directories, files.writes, files.names, LineWord(line, 2));
   if (Config.areaInfo != nullptr) {
     std::string extra = std::string(Config.areaInfo) + ".extra";
-    AddFile(files.reads, files.names, Config.areaInfo);
-    AddFile(files.reads, files.names, extra.c_str());
+    AddFile(directories, files.reads, files.names, Config.areaInfo);
+    AddFile(directories, files.reads, files.names, extra.c_str());
   }
   if (CompareNoCase(packer, "NONE") == 0) return files;
   for (int i = 0; i < Config.packs.count; ++i) {
@@ -84,8 +102,9 @@ bool Depend(const ListFiles& earlier, const ListFiles& later) {
 }  // namespace
 
 std::vector<int> ListsWaitedFor(const ConfigList& fileLists) {
+  Directories directories;
   std::vector<ListFiles> files;
-  for (int i = 0; i < fileLists.count; ++i) files.push_back(FilesOfList(fileLists.lines[i]));
+  for (int i = 0; i < fileLists.count; ++i) files.push_back(FilesOfList(directories, fileLists.lines[i]));
   std::vector<int> waitsFor(files.size(), -1);
   for (size_t k = 0; k < files.size(); ++k) {
     for (size_t j = k; j-- > 0;) {
