@@ -31,6 +31,7 @@
 #include "support/gui_run.h"
 #include "support/run_program.h"
 #include "support/scoped_environment.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 #include "widgets/window.h"
 
@@ -225,11 +226,9 @@ TEST(EditingSessionXvfb, TheRealBinaryDrivenByXdotool) {
   StartKestranOn(server, node, {"GRAPH"}, {}, &program);
   ScreenPixels screen;
   auto screenShows = [&](auto test) {
-    for (int waited = 0; waited < 20000; waited += 50) {
-      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(kPatientMs, [&] {
+      return ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test();
+    }, 50);
   };
   // The menu bar is up: its grey face under the titles.
   ASSERT_TRUE(screenShows([&] { return screen.At(300, 8) == 0xB5B6B5u; })) << dir.Read(std::string(kNode) + "/run.out");
@@ -252,12 +251,14 @@ TEST(EditingSessionXvfb, TheRealBinaryDrivenByXdotool) {
                      screen.width, screen.height);
     }
   }
-  // Run > Filelist ends with the packed list in place.
-  for (int waited = 0; waited < 20000 && !dir.Exists(std::string(kNode) + "/lists/soft.zip"); waited += 100)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Run > Filelist has ended (keys typed while it runs are dropped) once the
+  // notice that says so is in the log.
+  EXPECT_TRUE(WaitUntil(kPatientMs, [&] {
+    return dir.Read(std::string(kNode) + "/kestran2.log").find("GRAPH: SCAN and BUILD ended with no failure") !=
+           std::string::npos;
+  }, 100)) << dir.Read(std::string(kNode) + "/kestran2.log");
   server.Tool("xdotool key alt+x", dir);
-  EXPECT_EQ(program.Wait(10000), 0) << dir.Read(std::string(kNode) + "/run.out");
+  EXPECT_EQ(program.Wait(kPatientMs), 0) << dir.Read(std::string(kNode) + "/run.out");
   ExpectSameResults(reference, dir);
 }
 

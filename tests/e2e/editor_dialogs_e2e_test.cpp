@@ -14,11 +14,11 @@
 #include "config/config_files.h"
 #include "platform/display.h"
 #include "support/run_program.h"
+#include "support/wait.h"
 #include "support/x_server.h"
 
 namespace {
 
-constexpr int kWaitMs = 20000;
 
 const char kSite[] =
     "# The node's configuration, by hand\n"
@@ -43,12 +43,9 @@ class EditorDialogsE2e : public ::testing::Test {
 
   template <typename Test>
   bool WaitForScreen(Test test) {
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-      if (ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil(kPatientMs, [&] {
+      return ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen) && screen.width == 800 && test();
+    }, 50);
   }
   void KeepScreen(const std::string& name) {
     const char* keep = std::getenv("KESTRAN_TEST_SCREENS");
@@ -114,7 +111,7 @@ TEST_F(EditorDialogsE2e, AnUnpackerAddedByMouseAndKeysIsSaved) {
   ClickAt(X(45), Y(202));                      // OK
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(200, 216) != 0xFFFFFFu; })) << "the dialog closed";
   Do("key alt+x");
-  EXPECT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  EXPECT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
 
   EXPECT_EQ(dir.Read("kestran2.dat"), Compiled(std::string(kSite) + "Unpack .ARJ {} unarj %ARCHIVE\n"))
       << dir.Read("run.log");
@@ -144,7 +141,7 @@ TEST_F(EditorDialogsE2e, ARuleWithItsFormatWrittenInTheTemplateEditorIsSaved) {
   ClickAt(X(37), Y(203));  // OK of the dialog
   ASSERT_TRUE(WaitForScreen([&] { return screen.At(200, 216) != 0xFFFFFFu; })) << "the dialog closed";
   Do("key alt+x");
-  EXPECT_EQ(program.Wait(5000), 0) << dir.Read("run.out");
+  EXPECT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
   EXPECT_EQ(dir.Read("kestran2.dat"), Compiled(std::string(kSite) + "Comment .TXT %1S\n")) << dir.Read("run.log");
   ExpectTextAndCompile(std::string(kSite) + "Comment .TXT %1S\n");
 }

@@ -193,10 +193,15 @@ class GraphWindowE2e : public ::testing::Test {
 
 TEST_F(GraphWindowE2e, ShowsTheMenuBarOverTheWallpaperAndEndsOnAltX) {
   Start();
-  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20) && ShowsWallpaperAt(790, 590); }))
-      << dir.Read("run.out");
   // The raised menu bar across the top: white top edge, face, black bottom edge;
-  // the titles' raised edges, "Help" ending at x 167.
+  // the titles' raised edges, "Help" ending at x 167. Waited for whole: a frame
+  // read while the window is still being drawn may hold only part of it.
+  auto menuBar = [&] {
+    return screen.At(400, 0) == 0xFFFFFFu && screen.At(400, 8) == kFace && screen.At(400, 15) == 0u &&
+           screen.At(167, 8) == 0u && screen.At(168, 8) == kFace;
+  };
+  ASSERT_TRUE(WaitForScreen([&] { return ShowsWallpaperAt(20, 20) && ShowsWallpaperAt(790, 590) && menuBar(); }))
+      << dir.Read("run.out");
   EXPECT_EQ(screen.At(400, 0), 0xFFFFFFu);
   EXPECT_EQ(screen.At(400, 8), kFace);
   EXPECT_EQ(screen.At(400, 15), 0u);
@@ -354,7 +359,18 @@ TEST_F(GraphWindowE2e, EscAnsweredYesStopsRunScanAndTheEditorGoesOn) {
   ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
   KeepScreen("graph-command-question.png");
   ASSERT_EQ(server.Tool("xdotool key y", dir), 0);
-  // The panel stays with "Press any key" until a key comes.
+  // The panel stays with "Press any key" until a key comes; a key typed before
+  // it shows would be dropped with the run's. It is the last line of the text,
+  // in white, below the first two (the new file, white too, and the question).
+  auto pressAnyKey = [&] {
+    for (int y = 500; y >= 100; --y)
+      for (int x = 100; x <= 740; ++x)
+        if (screen.At(x, y) != 0u) return y >= 100 + 2 * 16 && screen.At(x, y) == 0xFFFFFFu;
+    return false;
+  };
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(96, 80) == 0xFFFFFFu && pressAnyKey(); }))
+      << "Press any key in the panel";
+  KeepScreen("graph-command-stopped.png");
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   ReadXwdScreen(dir.File("fb/Xvfb_screen0"), &screen);
   EXPECT_EQ(screen.At(96, 80), 0xFFFFFFu) << "the panel still shown";

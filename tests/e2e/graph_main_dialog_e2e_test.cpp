@@ -213,6 +213,7 @@ TEST_F(GraphMainDialogE2e, RunScanRefusesATextWithMistakesReadForADamagedBinaryF
   const std::string refused = "SCAN does not run: the configuration read from kestran2.cfg has the mistakes above";
   // A key only once "Press any key" shows: keys typed while the command runs are dropped.
   ASSERT_TRUE(WaitForScreen([&] { return PressAnyKeyShown(); })) << "Press any key";
+  KeepScreen("graph-scan-refused.png");
   EXPECT_NE(dir.Read("run.log").find(refused), std::string::npos) << dir.Read("run.log");
   Tool("key space");
   // The notice that SCAN failed, once the editor's screen is back.
