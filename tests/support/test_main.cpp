@@ -6,7 +6,11 @@
 // display settings, which tests set freely for themselves.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -196,15 +200,27 @@ class ProcessStateGuard : public ::testing::EmptyTestEventListener {
 // What a test and the programs it starts write on stdout and stderr goes to a
 // file while it runs and is shown only when the test fails or is skipped: the
 // console lines and expected error lines of a passing test are no noise in the
-// result. KESTRAN_TEST_OUTPUT=show lets everything through as it comes.
+// result. KESTRAN_TEST_OUTPUT=show lets everything through as it comes. A test
+// that ends the whole binary (a sanitizer's report, a crash, an exit) has its
+// output shown on the way out, with its name, instead of taking it along.
 class OutputCapture : public ::testing::EmptyTestEventListener {
  public:
-  void OnTestStart(const ::testing::TestInfo&) override {
+  OutputCapture() {
+    current = this;
+    std::atexit(ShowOnTheWayOut);
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_set_death_callback(ShowOnTheWayOut);
+#endif
+    for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal, ShowAndDie);
+  }
+
+  void OnTestStart(const ::testing::TestInfo& test) override {
     if (file == nullptr) file = std::tmpfile();
     if (file == nullptr) return;
     FlushAll();
     int fd = fileno(file);
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0) return;
+    running = std::string(test.test_suite_name()) + "." + test.name();
     savedOut = dup(STDOUT_FILENO);
     savedErr = dup(STDERR_FILENO);
     dup2(fd, STDOUT_FILENO);
@@ -220,12 +236,7 @@ class OutputCapture : public ::testing::EmptyTestEventListener {
     close(savedErr);
     savedOut = savedErr = -1;
     if (!test.result()->Failed() && !test.result()->Skipped()) return;
-    int fd = fileno(file);
-    if (lseek(fd, 0, SEEK_SET) != 0) return;
-    char block[4096];
-    ssize_t got;
-    while ((got = read(fd, block, sizeof block)) > 0) std::fwrite(block, 1, static_cast<size_t>(got), stdout);
-    std::fflush(stdout);
+    CopyCaptured(STDOUT_FILENO);
   }
 
  private:
@@ -233,9 +244,39 @@ class OutputCapture : public ::testing::EmptyTestEventListener {
     std::fflush(stdout);
     std::fflush(stderr);
   }
+  // The captured output to fd, with read and write only (also from a signal).
+  void CopyCaptured(int fd) {
+    int captured = fileno(file);
+    if (lseek(captured, 0, SEEK_SET) != 0) return;
+    char block[4096];
+    ssize_t got;
+    while ((got = read(captured, block, sizeof block)) > 0)
+      if (write(fd, block, static_cast<size_t>(got)) != got) return;
+  }
+  // While a test runs: its output and its name to the real stderr, once.
+  static void ShowOnTheWayOut() {
+    OutputCapture* capture = current;
+    if (capture == nullptr || capture->savedErr < 0) return;
+    int err = capture->savedErr;
+    capture->savedErr = -1;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::string head = "\n[ ENDED ALL ] " + capture->running + " ended the test binary; its output:\n";
+    if (write(err, head.data(), head.size()) < 0) return;
+    capture->CopyCaptured(err);
+  }
+  static void ShowAndDie(int signal) {
+    ShowOnTheWayOut();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
+  static OutputCapture* current;
   std::FILE* file = nullptr;
+  std::string running;
   int savedOut = -1, savedErr = -1;
 };
+
+OutputCapture* OutputCapture::current = nullptr;
 
 }  // namespace
 
