@@ -77,5 +77,6 @@ void ResetConfig() {
   }
   Config.areaLineCount = 0;
   Config.areasLeftOut = 0;
+  Config.listsLeftOut = 0;
   SetConfigRefused(false);  // an empty configuration has no mistakes
 }

@@ -50,6 +50,7 @@ struct ConfigRecord {
   ConfigList areas;      // up to 5 words; count is areaCount
   uint8_t areaLineCount = 0;  // explicit Area lines, the only ones saved
   int areasLeftOut = 0;       // areas of the files read that a capacity cut off
+  int listsLeftOut = 0;       // FileList lines of the files read that a capacity cut off
   ConfigList tossers;    // up to 5 words
   ConfigList comments;   // exactly 2
   ConfigList cutComms;   // exactly 1

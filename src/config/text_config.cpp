@@ -135,7 +135,8 @@ void CountDroppedWords(TextParser& p, TextParser::Excess& excess, size_t first) 
 }
 
 // One log line for each key and kind that lost something, in the order of the
-// lines where the losses began; Area lines cut off are areas left out.
+// lines where the losses began; Area lines cut off are areas left out, and
+// FileList lines cut off are lists left out.
 void NoteExcesses(const TextParser& p) {
   struct Notice {
     int firstLine, dropped, limit;
@@ -158,6 +159,7 @@ void NoteExcesses(const TextParser& p) {
   for (const Notice& n : notices) NoteIgnoredExcess(n.key, n.firstLine, n.dropped, n.limit, n.lines, n.words);
   for (int slot = 0; slot < kListKeyCount; slot++) {
     if (kListKeys[slot].list == &ConfigRecord::areas) Config.areasLeftOut += p.droppedLines[slot].dropped;
+    if (kListKeys[slot].list == &ConfigRecord::fileLists) Config.listsLeftOut += p.droppedLines[slot].dropped;
   }
 }
 

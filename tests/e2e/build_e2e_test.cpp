@@ -125,6 +125,34 @@ TEST_F(BuildRun, TosserAreasUpToTheDatabaseRoomAndNoSilentRest) {
   }
 }
 
+// One list per area on a node with more than 100: the lists beyond the capacity
+// are never written, so BUILD writes the others and then exits 2 with a line
+// that counts them; SCAN, which writes no list, is not concerned.
+TEST_F(BuildRun, FileListLinesBeyondTheCapacityMakeBuildFail) {
+  for (int lists : {100, 102}) {
+    std::string config;
+    for (int i = 0; i < lists; i++) {
+      std::string name = "l" + std::to_string(i) + ".txt";
+      config += "FileList NONE " + name + " " + name + " TWO B\n";
+    }
+    ProgramResult r = Run(config, {"COMPILE", "SCAN", "BUILD"});
+    std::string log = dir.Read("run.log");
+    for (int i = 0; i < 100; i++) EXPECT_EQ(dir.Read("l" + std::to_string(i) + ".txt"), "GAMMAL~1.DAT\r\n");
+    EXPECT_FALSE(dir.Exists("l100.txt"));
+    EXPECT_EQ(log.find("SCAN left out"), std::string::npos) << log;
+    if (lists == 100) {
+      EXPECT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(log.find("left out"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(log.find("FileList from line 118: lines beyond the limit of 100 were ignored (2 in all)"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("BUILD left out the configured lists beyond the limits (2 in all): they were not written"),
+              std::string::npos) << log;
+  }
+}
+
 TEST_F(BuildRun, RenameRules) {
   dir.Write("final.txt", "old list");
   ProgramResult r = Run(

@@ -43,13 +43,14 @@ void PrepareLockedTempDirectory() {
   StringCopy(preparedTemp, path);
 }
 
-// Areas that the configuration's capacities cut off were neither scanned nor
-// listed: the command did not do all its work, whatever it did with the rest.
-void ReportAreasLeftOut(ConsoleCommand command) {
-  if (Config.areasLeftOut == 0) return;
+// Areas or lists that the configuration's capacities cut off were neither
+// scanned nor written: the command did not do all its work, whatever it did
+// with the rest.
+void ReportLeftOut(ConsoleCommand command, int leftOut, int message) {
+  if (leftOut == 0) return;
   char count[16];
-  FormatDecimal(count, Config.areasLeftOut);
-  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(kLangAreasLeftOut), CommandWord(command), count), 12);
+  FormatDecimal(count, leftOut);
+  ConsoleWrite(FormatMessage(messageBuffer, LangEntry(message), CommandWord(command), count), 12);
   MarkCommandFailed();
 }
 
@@ -82,7 +83,8 @@ bool RunLocked(ConsoleCommand command) {
       break;
   }
   ReleaseRunLock();
-  if (command != ConsoleCommand::Compile) ReportAreasLeftOut(command);
+  if (command != ConsoleCommand::Compile) ReportLeftOut(command, Config.areasLeftOut, kLangAreasLeftOut);
+  if (command == ConsoleCommand::Build) ReportLeftOut(command, Config.listsLeftOut, kLangListsLeftOut);
   return true;
 }
 

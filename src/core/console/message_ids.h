@@ -114,6 +114,7 @@ constexpr int kLangScanDescriptionEdited = 90; // %1S area, %2S file
 constexpr int kLangCompileWouldDiscard = 91;   // %1S "kestran2.cfg", %2S "kestran2.dat"
 constexpr int kLangScanFileGone = 92;          // %1S area, %2S file
 constexpr int kLangScanChangedFile = 93;       // %1S area, %2S file
+constexpr int kLangListsLeftOut = 94;          // %1S command word, %2S lists
 
 struct LangFallback {
   int index;
@@ -234,6 +235,7 @@ inline constexpr LangFallback kLangFallbacks[] = {
      "kestran2 GRAPH (that writes %1S too); to use %1S, remove %2S and run COMPILE%ENTER"},
     {kLangScanFileGone, "%1S: file gone: %2S%ENTER"},
     {kLangScanChangedFile, "%1S: changed file %2S%ENTER"},
+    {kLangListsLeftOut, "%1S left out the configured lists beyond the limits (%2S in all): they were not written%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
