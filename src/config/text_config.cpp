@@ -39,6 +39,7 @@ struct TextParser {
     int firstLine = 0;
     int dropped = 0;
     std::string firstWords;  // the words the first such line lost
+    std::vector<std::string> names;  // the first word of each line cut off
   };
   Excess droppedLines[kListKeyCount + 1];
   Excess droppedWords[kListKeyCount + 1];
@@ -163,6 +164,33 @@ void NoteExcesses(const TextParser& p) {
   }
 }
 
+// Whether a FileList kept in memory names name in its word index (the packer or
+// the format).
+bool KeptListNames(int index, const std::string& name) {
+  for (int i = 0; i < Config.fileLists.count; i++) {
+    const ConfigLine& list = Config.fileLists.lines[i];
+    if (index < list.wordCount && list.w[index] && CompareNoCase(list.w[index], name.c_str()) == 0) return true;
+  }
+  return false;
+}
+
+// Pack and template lines cut off that a kept list would have used: that list
+// is not packed or not written as configured.
+void CountUsedLinesLeftOut(const TextParser& p) {
+  for (int slot = 0; slot < kListKeyCount; slot++) {
+    ConfigList ConfigRecord::*list = kListKeys[slot].list;
+    bool isPack = list == &ConfigRecord::packs;
+    bool isTemplate = list == &ConfigRecord::begLists || list == &ConfigRecord::endLists ||
+                      list == &ConfigRecord::begAreas || list == &ConfigRecord::cntAreas ||
+                      list == &ConfigRecord::endAreas;
+    if (!isPack && !isTemplate) continue;
+    for (const std::string& name : p.droppedLines[slot].names) {
+      if (isPack && CompareNoCase(name.c_str(), "NONE") == 0) continue;  // NONE packs nothing
+      if (KeptListNames(isPack ? 0 : 4, name)) Config.listLinesLeftOut++;
+    }
+  }
+}
+
 void SetSingle(const SingleKey& single, const TextParser& p) {
   if (p.words.size() < 2) return;  // a key without a value leaves the field as it was
   char*& field = Config.*single.field;
@@ -202,6 +230,7 @@ void AddListEntry(TextParser& p, int keyIndex) {
   ConfigList& list = Config.*listKey.list;
   if (list.count >= kListCapacity) {
     CountExcess(p.droppedLines[keyIndex], p.keyLine, 1);
+    p.droppedLines[keyIndex].names.push_back(p.words.size() > 1 ? p.words[1] : "");
     return;
   }
   int count = static_cast<int>(p.words.size()) - 1;
@@ -302,6 +331,7 @@ void ParseTextConfigText(const std::string& bytes, const char* path) {
   Fetch(*parser);
   ParseLines(*parser);
   NoteExcesses(*parser);
+  CountUsedLinesLeftOut(*parser);
   FinishConfig();
   CheckConfigMeaning(path, parser->fileListLines);
   delete parser;

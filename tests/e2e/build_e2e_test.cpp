@@ -153,6 +153,29 @@ TEST_F(BuildRun, FileListLinesBeyondTheCapacityMakeBuildFail) {
   }
 }
 
+// A template or packer line beyond the capacity that a list uses leaves that
+// list short of its header or unpacked: BUILD says so and exits 2; cut lines
+// that no list uses change nothing.
+TEST_F(BuildRun, UsedPackAndTemplateLinesBeyondTheCapacityMakeBuildFail) {
+  std::string config;
+  for (int i = 1; i < 100; i++) config += "BegList U" + std::to_string(i) + " {unused}\n";
+  for (int i = 0; i < 100; i++) config += "Pack P" + std::to_string(i) + " .?? zip -q %ARCHIVE %FILE\n";
+  config +=
+      "BegList B {Head%ENTER}\n"
+      "BegList UNUSED {unused}\n"
+      "Pack ZIPPER .?? zip -q %ARCHIVE %FILE\n"
+      "Pack UNUSED .?? zip -q %ARCHIVE %FILE\n"
+      "FileList ZIPPER b.txt b.zip TWO B\n";
+  ProgramResult r = Run(config, {"COMPILE", "SCAN", "BUILD"});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_EQ(dir.Read("b.txt"), "GAMMAL~1.DAT\r\n");
+  EXPECT_FALSE(dir.Exists("b.zip"));
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("BUILD left out the Pack and template lines beyond the limits that its lists use (2 in all)"),
+            std::string::npos) << log;
+  EXPECT_EQ(log.find("BUILD left out the configured lists"), std::string::npos) << log;
+}
+
 TEST_F(BuildRun, RenameRules) {
   dir.Write("final.txt", "old list");
   ProgramResult r = Run(

@@ -43,9 +43,9 @@ void PrepareLockedTempDirectory() {
   StringCopy(preparedTemp, path);
 }
 
-// Areas or lists that the configuration's capacities cut off were neither
-// scanned nor written: the command did not do all its work, whatever it did
-// with the rest.
+// Areas, lists or the lines lists use that the configuration's capacities cut
+// off were not scanned or written as configured: the command did not do all
+// its work, whatever it did with the rest.
 void ReportLeftOut(ConsoleCommand command, int leftOut, int message) {
   if (leftOut == 0) return;
   char count[16];
@@ -84,7 +84,10 @@ bool RunLocked(ConsoleCommand command) {
   }
   ReleaseRunLock();
   if (command != ConsoleCommand::Compile) ReportLeftOut(command, Config.areasLeftOut, kLangAreasLeftOut);
-  if (command == ConsoleCommand::Build) ReportLeftOut(command, Config.listsLeftOut, kLangListsLeftOut);
+  if (command == ConsoleCommand::Build) {
+    ReportLeftOut(command, Config.listsLeftOut, kLangListsLeftOut);
+    ReportLeftOut(command, Config.listLinesLeftOut, kLangListLinesLeftOut);
+  }
   return true;
 }
 

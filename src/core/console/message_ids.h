@@ -115,6 +115,7 @@ constexpr int kLangCompileWouldDiscard = 91;   // %1S "kestran2.cfg", %2S "kestr
 constexpr int kLangScanFileGone = 92;          // %1S area, %2S file
 constexpr int kLangScanChangedFile = 93;       // %1S area, %2S file
 constexpr int kLangListsLeftOut = 94;          // %1S command word, %2S lists
+constexpr int kLangListLinesLeftOut = 95;      // %1S command word, %2S lines
 
 struct LangFallback {
   int index;
@@ -236,6 +237,9 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangScanFileGone, "%1S: file gone: %2S%ENTER"},
     {kLangScanChangedFile, "%1S: changed file %2S%ENTER"},
     {kLangListsLeftOut, "%1S left out the configured lists beyond the limits (%2S in all): they were not written%ENTER"},
+    {kLangListLinesLeftOut,
+     "%1S left out the Pack and template lines beyond the limits that its lists use (%2S in all): those lists are "
+     "not packed or written as configured%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
