@@ -9,6 +9,9 @@ void ResetConfig();
 // Post-processing after every load: tosser import, the console told its Visual
 // mode and font. The caller of a load attaches the area database heads.
 void FinishConfig();
+// The areas an import of a tosser area file would bring, for a Tosser line that
+// a capacity cut off: they are areas left out.
+int CountTosserAreas(const char* areaFile);
 int ParseTextConfig(const char* path);   // -1 when the file cannot be opened
 // The same load from the bytes of a text configuration; path names it in the notices.
 void ParseTextConfigText(const std::string& bytes, const char* path);

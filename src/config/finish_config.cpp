@@ -52,14 +52,15 @@ int ReadRecord(int handle, uint8_t* record, uint32_t& remaining) {
   return filled;
 }
 
-void ImportTosserAreas(const ConfigLine& tosser) {
-  if (tosser.wordCount < 2 || tosser.w[1] == nullptr) return;
-  int handle = FileOpen(tosser.w[1]);
+// Hands each usable area of a tosser area file, tag and directory, to onArea;
+// damaged records are noted once when noteDamage is set.
+template <typename OnArea>
+void ReadTosserAreas(const char* areaFile, bool noteDamage, OnArea onArea) {
+  int handle = FileOpen(areaFile);
   if (handle == -1) return;
   uint8_t* record = new uint8_t[kTosserRecordSize];
-  bool damageNoted = false;
+  bool damageNoted = !noteDamage;
   int recordNumber = 0;
-  int dropped = 0;  // areas beyond the list's room, counted to be told
   int length;
   // Only the bytes the file holds: a device named by mistake (/dev/zero) has no
   // length and gives no records instead of endless empty ones.
@@ -69,30 +70,44 @@ void ImportTosserAreas(const ConfigLine& tosser) {
     std::string tag, directory;
     if (!RecordString(record, length, kTagOffset, tag) ||
         (!tag.empty() && !RecordString(record, length, kDirectoryOffset, directory))) {
-      if (!damageNoted) NoteDamagedTosserRecord(tosser.w[1], recordNumber);
+      if (!damageNoted) NoteDamagedTosserRecord(areaFile, recordNumber);
       damageNoted = true;
       continue;
     }
     if (tag.empty()) continue;
     // Without a directory the area would be the node directory itself.
     if (directory.empty()) {
-      if (!damageNoted) NoteDamagedTosserRecord(tosser.w[1], recordNumber);
+      if (!damageNoted) NoteDamagedTosserRecord(areaFile, recordNumber);
       damageNoted = true;
       continue;
     }
-    if (Config.areas.count >= kAreaListCapacity) {
-      dropped++;
-      continue;
-    }
-    AppendImportedArea(tosser, tag, directory);
+    onArea(tag, directory);
   }
-  if (dropped > 0) NoteIgnoredImports(tosser.w[1], dropped, kAreaListCapacity);
-  Config.areasLeftOut += dropped;
   delete[] record;
   FileClose(handle);
 }
 
+void ImportTosserAreas(const ConfigLine& tosser) {
+  if (tosser.wordCount < 2 || tosser.w[1] == nullptr) return;
+  int dropped = 0;  // areas beyond the list's room, counted to be told
+  ReadTosserAreas(tosser.w[1], true, [&](const std::string& tag, const std::string& directory) {
+    if (Config.areas.count >= kAreaListCapacity) {
+      dropped++;
+      return;
+    }
+    AppendImportedArea(tosser, tag, directory);
+  });
+  if (dropped > 0) NoteIgnoredImports(tosser.w[1], dropped, kAreaListCapacity);
+  Config.areasLeftOut += dropped;
+}
+
 }  // namespace
+
+int CountTosserAreas(const char* areaFile) {
+  int count = 0;
+  ReadTosserAreas(areaFile, false, [&](const std::string&, const std::string&) { count++; });
+  return count;
+}
 
 void FinishConfig() {
   for (int t = 0; t < Config.tossers.count; t++) ImportTosserAreas(Config.tossers.lines[t]);

@@ -41,6 +41,7 @@ struct TextParser {
     std::string firstWords;  // the words the first such line lost
     std::vector<std::string> names;  // the first word of each line cut off
   };
+  std::vector<std::string> cutTosserFiles;  // the area files of Tosser lines cut off
   Excess droppedLines[kListKeyCount + 1];
   Excess droppedWords[kListKeyCount + 1];
   // When set, the lines are only recorded, with their places in the text, and
@@ -231,6 +232,7 @@ void AddListEntry(TextParser& p, int keyIndex) {
   if (list.count >= kListCapacity) {
     CountExcess(p.droppedLines[keyIndex], p.keyLine, 1);
     p.droppedLines[keyIndex].names.push_back(p.words.size() > 1 ? p.words[1] : "");
+    if (listKey.list == &ConfigRecord::tossers && p.words.size() > 2) p.cutTosserFiles.push_back(p.words[2]);
     return;
   }
   int count = static_cast<int>(p.words.size()) - 1;
@@ -332,6 +334,7 @@ void ParseTextConfigText(const std::string& bytes, const char* path) {
   ParseLines(*parser);
   NoteExcesses(*parser);
   CountUsedLinesLeftOut(*parser);
+  for (const std::string& areaFile : parser->cutTosserFiles) Config.areasLeftOut += CountTosserAreas(areaFile.c_str());
   FinishConfig();
   CheckConfigMeaning(path, parser->fileListLines);
   delete parser;

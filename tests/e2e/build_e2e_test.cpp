@@ -125,6 +125,20 @@ TEST_F(BuildRun, TosserAreasUpToTheDatabaseRoomAndNoSilentRest) {
   }
 }
 
+// The areas of a Tosser line beyond the capacity of 100 Tosser lines are never
+// scanned or listed: SCAN and BUILD count them and exit 2.
+TEST_F(BuildRun, AreasOfTosserLinesBeyondTheCapacityAreLeftOut) {
+  dir.Write("cut.fix", TosserRecord("C1", dir.File("one")) + TosserRecord("", "") + TosserRecord("C2", dir.File("two")));
+  std::string config;
+  for (int i = 0; i < 100; i++) config += "Tosser ALLFIX missing.fix\n";
+  ProgramResult r = Run(config + "Tosser ALLFIX cut.fix\n", {"COMPILE", "SCAN", "BUILD"});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  std::string log = dir.Read("run.log");
+  for (const char* command : {"SCAN", "BUILD"})
+    EXPECT_NE(log.find(std::string(command) + " left out the configured areas beyond the limits (2 in all)"),
+              std::string::npos) << log;
+}
+
 // One list per area on a node with more than 100: the lists beyond the capacity
 // are never written, so BUILD writes the others and then exits 2 with a line
 // that counts them; SCAN, which writes no list, is not concerned.
