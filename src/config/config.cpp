@@ -78,6 +78,7 @@ void ResetConfig() {
   Config.areaLineCount = 0;
   Config.areasLeftOut = 0;
   Config.listsLeftOut = 0;
+  Config.textCutOff = 0;
   Config.listLinesLeftOut = 0;
   SetConfigRefused(false);  // an empty configuration has no mistakes
 }

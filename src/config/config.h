@@ -51,6 +51,7 @@ struct ConfigRecord {
   uint8_t areaLineCount = 0;  // explicit Area lines, the only ones saved
   int areasLeftOut = 0;       // areas of the files read that a capacity cut off
   int listsLeftOut = 0;       // FileList lines of the files read that a capacity cut off
+  int textCutOff = 0;         // lines and words of the text file read that a capacity cut off
   int listLinesLeftOut = 0;   // Pack and template lines cut off that a kept FileList uses
   ConfigList tossers;    // up to 5 words
   ConfigList comments;   // exactly 2

@@ -158,7 +158,10 @@ void NoteExcesses(const TextParser& p) {
   }
   std::stable_sort(notices.begin(), notices.end(),
                    [](const Notice& a, const Notice& b) { return a.firstLine < b.firstLine; });
-  for (const Notice& n : notices) NoteIgnoredExcess(n.key, n.firstLine, n.dropped, n.limit, n.lines, n.words);
+  for (const Notice& n : notices) {
+    NoteIgnoredExcess(n.key, n.firstLine, n.dropped, n.limit, n.lines, n.words);
+    Config.textCutOff += n.dropped;
+  }
   for (int slot = 0; slot < kListKeyCount; slot++) {
     if (kListKeys[slot].list == &ConfigRecord::areas) Config.areasLeftOut += p.droppedLines[slot].dropped;
     if (kListKeys[slot].list == &ConfigRecord::fileLists) Config.listsLeftOut += p.droppedLines[slot].dropped;

@@ -94,12 +94,17 @@ TEST_F(CompileTest, LogsWhatTheTextFileLostToTheCapacities) {
   dir.Write("kestran2.dat", BinaryOf(kBase));
   dir.Write("kestran2.cfg", std::string(kBase) + "CutComm --\nCutComm -- extra\n");
   ProgramResult run = RunKestran(dir.path, {"COMPILE"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(dir.Read("run.log").find("Reading kestran2.cfg\r\n"
-                                     "CutComm from line 6: words beyond the 1 a line holds were "
-                                     "ignored (1 in all): extra\r\nkestran2.cfg read\r\n"),
+  // kestran2.dat is written without the lost word, and COMPILE says so.
+  EXPECT_EQ(run.exitCode, 2) << run.output;
+  std::string log = dir.Read("run.log");
+  EXPECT_NE(log.find("Reading kestran2.cfg\r\n"
+                     "CutComm from line 6: words beyond the 1 a line holds were "
+                     "ignored (1 in all): extra\r\nkestran2.cfg read\r\n"),
             std::string::npos)
-      << dir.Read("run.log");
+      << log;
+  EXPECT_NE(log.find("kestran2.dat written\r\nCOMPILE left out the lines and words beyond the limits (1 in all)"),
+            std::string::npos)
+      << log;
 }
 
 // COMPILE SCAN: the scan runs on the configuration just compiled, so its

@@ -167,6 +167,38 @@ TEST_F(BuildRun, FileListLinesBeyondTheCapacityMakeBuildFail) {
   }
 }
 
+// COMPILE of a text with lines or words beyond the capacities writes
+// kestran2.dat without them; the runs from that file cannot know what is
+// missing, so COMPILE says how much it left out and exits 2.
+TEST_F(BuildRun, CompileOfLinesAndWordsBeyondTheCapacitiesIsNoSuccess) {
+  struct Case {
+    int extraAreas;
+    const char* pack;
+    int exitCode;
+    const char* leftOut;
+  };
+  // The fixture has three Area lines; a Pack line holds ten words after its key.
+  for (Case c : {Case{97, "Pack P .?? zip -q %ARCHIVE %FILE\n", 0, nullptr},
+                 Case{99, "", 2, "(2 in all)"},
+                 Case{0, "Pack P .?? zip -q -9 -j -X -D -o %ARCHIVE %FILE\n", 2, "(1 in all)"}}) {
+    std::string config = c.pack;
+    for (int i = 0; i < c.extraAreas; i++) config += "Area x" + std::to_string(i) + "/*.* X" + std::to_string(i) + "\n";
+    RunShell("rm -f " + ShellQuote(dir.File("kestran2.dat")));
+    ProgramResult r = Run(config, {"COMPILE"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+    EXPECT_TRUE(dir.Exists("kestran2.dat")) << c.extraAreas;
+    std::string log = dir.Read("run.log");
+    if (c.leftOut == nullptr) {
+      EXPECT_EQ(log.find("left out"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_NE(log.find(std::string("COMPILE left out the lines and words beyond the limits ") + c.leftOut +
+                       ": the compiled configuration lacks them"),
+              std::string::npos)
+        << log;
+  }
+}
+
 // A template or packer line beyond the capacity that a list uses leaves that
 // list short of its header or unpacked: BUILD says so and exits 2; cut lines
 // that no list uses change nothing.

@@ -43,9 +43,9 @@ void PrepareLockedTempDirectory() {
   StringCopy(preparedTemp, path);
 }
 
-// Areas, lists or the lines lists use that the configuration's capacities cut
-// off were not scanned or written as configured: the command did not do all
-// its work, whatever it did with the rest.
+// Areas, lists or lines that the configuration's capacities cut off were not
+// scanned, written or compiled as configured: the command did not do all its
+// work, whatever it did with the rest.
 void ReportLeftOut(ConsoleCommand command, int leftOut, int message) {
   if (leftOut == 0) return;
   char count[16];
@@ -88,6 +88,9 @@ bool RunLocked(ConsoleCommand command) {
     ReportLeftOut(command, Config.listsLeftOut, kLangListsLeftOut);
     ReportLeftOut(command, Config.listLinesLeftOut, kLangListLinesLeftOut);
   }
+  // What COMPILE read beyond the capacities is not in kestran2.dat, and the
+  // runs from it cannot know: COMPILE itself does not end as a success.
+  if (command == ConsoleCommand::Compile) ReportLeftOut(command, Config.textCutOff, kLangCompileLeftOut);
   return true;
 }
 

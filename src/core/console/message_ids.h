@@ -116,6 +116,7 @@ constexpr int kLangScanFileGone = 92;          // %1S area, %2S file
 constexpr int kLangScanChangedFile = 93;       // %1S area, %2S file
 constexpr int kLangListsLeftOut = 94;          // %1S command word, %2S lists
 constexpr int kLangListLinesLeftOut = 95;      // %1S command word, %2S lines
+constexpr int kLangCompileLeftOut = 96;        // %1S command word, %2S lines and words
 
 struct LangFallback {
   int index;
@@ -240,6 +241,8 @@ inline constexpr LangFallback kLangFallbacks[] = {
     {kLangListLinesLeftOut,
      "%1S left out the Pack and template lines beyond the limits that its lists use (%2S in all): those lists are "
      "not packed or written as configured%ENTER"},
+    {kLangCompileLeftOut,
+     "%1S left out the lines and words beyond the limits (%2S in all): the compiled configuration lacks them%ENTER"},
 };
 
 // Entries 0 .. kLangMessageCount-1, one row each in index order.
