@@ -5,11 +5,17 @@
 // one at a time under a lock that the handler never takes.
 #include "platform/end_signals.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +25,8 @@ namespace {
 constexpr int kFileSlots = 40;
 constexpr int kGroupSlots = 64;
 constexpr int kWorkSlots = 4;
+constexpr int kDirectorySlots = 32;
+constexpr int kDirectoryDepth = 8;
 constexpr int kPathBytes = 4096;
 
 struct FileSlot {
@@ -28,10 +36,61 @@ struct FileSlot {
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::mutex fileSlotsLock;  // registrations and forgets, never the handler
 FileSlot files[kFileSlots];
+FileSlot directories[kDirectorySlots];
 volatile pid_t groups[kGroupSlots];
 void (*volatile works[kWorkSlots])(int);
 
 const int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// Removes what the directory open as handle holds, with calls safe in a signal
+// handler (the entries are read by getdents64, not readdir). Closes handle.
+void EmptyOpenDirectory(int handle, int depth) {
+  alignas(8) char entries[2048];
+  while (true) {
+    long bytes = syscall(SYS_getdents64, handle, entries, sizeof entries);
+    if (bytes <= 0) break;
+    bool removed = false;
+    for (long at = 0; at < bytes;) {
+      struct Entry {
+        uint64_t inode;
+        int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const Entry* entry = reinterpret_cast<const Entry*>(entries + at);
+      at += entry->length;
+      const char* name = entry->name;
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      if (unlinkat(handle, name, 0) == 0) {
+        removed = true;
+        continue;
+      }
+      if (depth <= 0) continue;
+      int inner = openat(handle, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (inner < 0) continue;
+      EmptyOpenDirectory(inner, depth - 1);
+      if (unlinkat(handle, name, AT_REMOVEDIR) == 0) removed = true;
+    }
+    // Removing entries while reading may skip some: read again from the start.
+    if (removed) lseek(handle, 0, SEEK_SET);
+  }
+  close(handle);
+}
+
+// The groups just killed are given a moment to die, so that none writes
+// into a directory after it has been emptied.
+void AwaitGroups() {
+  for (int round = 0; round < 50; ++round) {
+    bool alive = false;
+    for (volatile pid_t& group : groups) {
+      if (group > 0 && waitpid(group, nullptr, WNOHANG) == 0) alive = true;
+    }
+    if (!alive) return;
+    struct timespec pause = {0, 2 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+}
 
 void CleanUp(int signalNumber) {
   for (volatile pid_t& group : groups) {
@@ -42,6 +101,13 @@ void CleanUp(int signalNumber) {
   }
   for (FileSlot& slot : files) {
     if (slot.used) unlink(slot.path);
+  }
+  AwaitGroups();
+  for (FileSlot& slot : directories) {
+    if (!slot.used) continue;
+    int handle = open(slot.path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle >= 0) EmptyOpenDirectory(handle, kDirectoryDepth);
+    rmdir(slot.path);
   }
   for (auto work : works) {
     if (work) work(signalNumber);
@@ -94,6 +160,20 @@ void InstallEndSignals() {
   }
 }
 
+void HoldEndSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signalNumber : kEndSignals) sigaddset(&held, signalNumber);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+void ReleaseEndSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int signalNumber : kEndSignals) sigaddset(&held, signalNumber);
+  pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
+
 void RemoveOnEndSignal(const char* hostPath) {
   if (!hostPath || !*hostPath) return;
   std::lock_guard<std::mutex> hold(fileSlotsLock);
@@ -115,6 +195,28 @@ void ForgetOnEndSignal(const char* hostPath) {
   if (!Absolute(hostPath, path)) return;
   for (FileSlot& slot : files) {
     if (slot.used && std::strcmp(slot.path, path) == 0) slot.used.store(false);
+  }
+}
+
+void EmptyDirectoryOnEndSignal(const char* absolutePath) {
+  if (!absolutePath || absolutePath[0] != '/' || std::strlen(absolutePath) >= kPathBytes) return;
+  std::lock_guard<std::mutex> hold(fileSlotsLock);
+  for (FileSlot& slot : directories) {
+    if (slot.used && std::strcmp(slot.path, absolutePath) == 0) return;
+  }
+  for (FileSlot& slot : directories) {
+    if (slot.used) continue;
+    std::memcpy(slot.path, absolutePath, std::strlen(absolutePath) + 1);
+    slot.used.store(true);  // after the path: the handler sees the slot whole
+    return;
+  }
+}
+
+void ForgetDirectoryOnEndSignal(const char* absolutePath) {
+  if (!absolutePath) return;
+  std::lock_guard<std::mutex> hold(fileSlotsLock);
+  for (FileSlot& slot : directories) {
+    if (slot.used && std::strcmp(slot.path, absolutePath) == 0) slot.used.store(false);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
 #include "core/process/start_dir.h"
+#include "platform/end_signals.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/own_directory.h"
@@ -391,7 +392,14 @@ void ScanAllAreas() {
     LoadAreaDatabase();
     return;
   }
-  if (ReplaceDatabase(length) == -1) {
+  // A signal between the two renames would leave the new database with the
+  // old file beside it, which no longer matches: the arrival dates and big
+  // sizes would be lost. The signal waits until both are in place.
+  HoldEndSignals();
+  int replaced = ReplaceDatabase(length);
+  int extrasPut = replaced == -1 ? -1 : PutAreaExtrasInPlace();
+  ReleaseEndSignals();
+  if (replaced == -1) {
     FileDelete(Config.areaTemp);
     DiscardAreaExtras();
     ReportFailure(kLangDatabaseNotReplaced, Config.areaTemp, Config.areaInfo);
@@ -399,7 +407,7 @@ void ScanAllAreas() {
     return;
   }
   // Without it the lists fall back to the stored sizes and the file dates.
-  if (PutAreaExtrasInPlace() == -1) ReportFailure(kLangAreaExtrasNotWritten, Config.areaInfo);
+  if (extrasPut == -1) ReportFailure(kLangAreaExtrasNotWritten, Config.areaInfo);
 }
 
 }  // namespace

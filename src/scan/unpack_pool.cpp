@@ -11,6 +11,7 @@
 
 #include "config/config.h"
 #include "core/process/start_dir.h"
+#include "platform/end_signals.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/own_directory.h"
@@ -153,6 +154,7 @@ bool PreparePlace(Place* place, int index) {
   FileDelete(place->directory);  // a link or a file of that name; a directory stays
   MakeOwnDirectory(place->directory);
   ClearCheckedTempDirectory(place->directory);
+  EmptyDirectoryOnEndSignal(place->directory);
   place->prepared = true;
   return true;
 }
@@ -378,6 +380,7 @@ void EndUnpackAhead() {
   for (Place& place : places) {
     FreePlace(&place);
     if (place.prepared && !IsSymbolicLink(place.directory)) DirRemove(place.directory);
+    if (place.prepared) ForgetDirectoryOnEndSignal(place.directory);
     place.prepared = false;
   }
 }

@@ -253,6 +253,22 @@ TEST(SharedNodeE2e, AnUnpackerDiesWhenTheProgramIsKilled) {
   EXPECT_TRUE(gone);
 }
 
+// SIGTERM while an unpacker has written into its directory: the run ends by
+// the signal with the unpacker, and TempPath keeps no unpacker's directory.
+TEST(SharedNodeE2e, ASignalLeavesNoUnpackerDirectory) {
+  Node node("Unpack .ZIP {} ./slow.sh %ARCHIVE\nComment ARCH %1S\nComment ELSE {Fixed}\n");
+  node.Script("slow.sh", "echo half > file_id.diz\necho $$ > " + ShellQuote(node.dir.File("unpacker.pid")) +
+                             "\nwhile :; do sleep 1; done\n");
+  node.Zips("tool", 3);
+  pid_t program = node.Start({"SCAN"}, node.dir.File("scan.out"));
+  ASSERT_TRUE(WaitUntil(kPatientMs, [&] { return !node.dir.Read("unpacker.pid").empty(); }));
+  kill(program, SIGTERM);
+  EXPECT_EQ(Node::Finish(program), 128 + SIGTERM);
+  EXPECT_EQ(RunShell("cd " + ShellQuote(node.dir.path) + " && [ -z \"$(ls -A tmp)\" ]"), 0)
+      << "tmp/ is not empty";
+  EXPECT_FALSE(node.dir.Exists("files.dat"));
+}
+
 // Archive names an unpacker could read as a pattern or an option, each beside
 // the archive the pattern would pick: every one is described by its own
 // FILE_ID.DIZ, whichever unpacker runs.
