@@ -11,43 +11,42 @@
 
 namespace {
 
-std::vector<DirEntry> Entries(const uint8_t* data, size_t size) {
-  std::vector<DirEntry> entries;
+DirTable Entries(const uint8_t* data, size_t size) {
+  DirTable table;
   std::set<std::string> seen;  // a directory holds each name once
   std::string name;
-  for (size_t i = 0; i <= size && entries.size() < 300; ++i) {
+  for (size_t i = 0; i <= size && table.entries.size() < 300; ++i) {
     if (i < size && data[i] != '\n') {
       if (data[i] != 0 && data[i] != '/' && name.size() < 255) name += static_cast<char>(data[i]);
       continue;
     }
-    if (!name.empty() && name != "." && name != ".." && seen.insert(name).second) {
-      DirEntry entry;
-      entry.name = name;
-      entries.push_back(entry);
-    }
+    if (!name.empty() && name != "." && name != ".." && seen.insert(name).second)
+      AddDirEntry(&table, name.c_str(), nullptr);
     name.clear();
   }
-  return entries;
+  return table;
 }
 
-const std::string& ShownName(const DirEntry& entry) {
-  return entry.shortName.empty() ? entry.name : entry.shortName;
+const char* ShownName(const DirTable& table, const DirEntry& entry) {
+  const char* alias = DirShortName(table, entry);
+  return alias[0] == 0 ? DirName(table, entry) : alias;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::vector<DirEntry> entries = Entries(data, size);
-  MakeShortNames(&entries);
+  DirTable table = Entries(data, size);
+  MakeShortNames(&table);
+  const std::vector<DirEntry>& entries = table.entries;
   for (size_t i = 0; i < entries.size(); ++i) {
-    const DirEntry& entry = entries[i];
-    if (entry.shortName.empty() != IsShortName(entry.name.c_str())) __builtin_trap();
-    if (!entry.shortName.empty() && !IsShortName(entry.shortName.c_str())) __builtin_trap();
-    if (entry.shortName.empty()) continue;
+    const char* name = DirName(table, entries[i]);
+    const char* alias = DirShortName(table, entries[i]);
+    if ((alias[0] == 0) != IsShortName(name)) __builtin_trap();
+    if (alias[0] != 0 && !IsShortName(alias)) __builtin_trap();
+    if (alias[0] == 0) continue;
     for (size_t j = 0; j < entries.size(); ++j) {
-      if (CompareNoCase(entry.shortName.c_str(), entries[j].name.c_str()) == 0) __builtin_trap();
-      if (j != i && CompareNoCase(entry.shortName.c_str(), ShownName(entries[j]).c_str()) == 0)
-        __builtin_trap();
+      if (CompareNoCase(alias, DirName(table, entries[j])) == 0) __builtin_trap();
+      if (j != i && CompareNoCase(alias, ShownName(table, entries[j])) == 0) __builtin_trap();
     }
   }
   return 0;

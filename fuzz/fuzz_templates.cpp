@@ -5,7 +5,9 @@
 // an HTML list.
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "build/template_run.h"
 #include "build/templates.h"
 #include "fuzz_support.h"
 #include "platform/files.h"
@@ -15,18 +17,23 @@ namespace {
 
 char areaNames[2][8] = {"UTILS", "MUSIC"};
 
-void InstallAreas() {
+// The two areas, both listed, as the list footer sees them.
+std::vector<ListArea> InstallAreas() {
   static AreaRecord areas[2];
+  std::vector<ListArea> shown(2);
   for (int i = 0; i < 2; ++i) {
     areas[i].nameCount = 1;
     areas[i].names[0] = areaNames[i];
     areas[i].nameLengths[0] = 5;
     areas[i].fileCount = 3 + i;
     areas[i].totalSize = 0xFFFFFFF0u * i + 1234;
-    areas[i].listed = 1;
+    areas[i].totalBytes = areas[i].totalSize;
     areaItems[i] = &areas[i];
+    shown[i].counts = AreaCounts{areas[i].fileCount, areas[i].totalSize, areas[i].totalBytes, false};
+    shown[i].listed = true;
   }
   areaItemCount = 2;
+  return shown;
 }
 
 uint32_t Take(const uint8_t* bytes, int count) {
@@ -38,7 +45,7 @@ uint32_t Take(const uint8_t* bytes, int count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  InstallAreas();
+  std::vector<ListArea> shown = InstallAreas();
   size_t templateLength = strnlen(reinterpret_cast<const char*>(data), size);
   std::string text(reinterpret_cast<const char*>(data), templateLength);
   size_t rest = templateLength < size ? templateLength + 1 : size;
@@ -73,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExpandFileLineText(text.c_str(), file, 7);
   ExpandFileLineText(text.c_str(), file, 7, ListCharset::Html);
   ExpandAreaFooterText(text.c_str());
-  ExpandListFooterText(text.c_str());
+  ExpandListFooterText(text.c_str(), shown);
   FreeFileRecord(&file);
   return 0;
 }
