@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "input/scan_codes.h"
+#include "platform/end_signals.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ void RunTick() {
 }
 
 void ThreadLoop(const KeySource* source) {
+  // SIGTERM, SIGINT and SIGHUP are taken on the main flow only: there holding
+  // them keeps two renames together, and the clean-up never runs beside it.
+  HoldEndSignals();
   while (!stopThread) {
     if (source && !ended) {
       ReadInto(source, kTickMs);
