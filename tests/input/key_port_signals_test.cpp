@@ -9,6 +9,7 @@
 
 #include "input/key_port.h"
 #include "platform/end_signals.h"
+#include "support/held_signal.h"
 #include "support/run_program.h"
 
 namespace {
@@ -35,11 +36,7 @@ TEST(KeyPortSignals, TheKeyboardThreadLeavesTheEndSignalsToTheMainFlow) {
     ReleaseEndSignals();
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_TRUE(dir.Exists("done"));
-  EXPECT_FALSE(dir.Exists("being.tmp"));
+  ExpectEndedAtTheRelease(child, dir);
 }
 
 }  // namespace

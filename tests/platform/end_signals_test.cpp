@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "support/held_signal.h"
 #include "support/run_program.h"
 
 namespace {
@@ -29,11 +30,7 @@ TEST(EndSignals, AHeldSignalEndsTheProcessAtItsRelease) {
     ReleaseEndSignals();
     _exit(0);
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-  EXPECT_TRUE(dir.Exists("done"));
-  EXPECT_FALSE(dir.Exists("being.tmp"));
+  ExpectEndedAtTheRelease(child, dir);
 }
 
 }  // namespace
