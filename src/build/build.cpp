@@ -81,7 +81,8 @@ void EndTurn(ListJob& job) {
   ShowListLines(job);
   job.live = true;  // what comes now goes out at once
   if (job.outcome == ListOutcome::Written) PutListInPlace(job);
-  if (job.outcome == ListOutcome::Failed) MarkCommandFailed();
+  // A list written from a damaged database lacks files: written, yet no success.
+  if (job.outcome == ListOutcome::Failed || job.readDamage) MarkCommandFailed();
 }
 
 // Whether a list whose turn comes after the user's stop is the one stopped:

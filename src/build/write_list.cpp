@@ -103,6 +103,7 @@ bool WriteAreas(ListJob& job, ListWriter& writer, int database) {
     LoadAreaFilesInto(writer.records, database, i, &shown.counts);
     if (shown.counts.damaged) {
       SayAboutList(job, kLangAreaDatabaseDamaged, 12, Config.areaInfo ? Config.areaInfo : "");
+      job.readDamage = true;
     }
     if (newFilesDays > 0) {
       AreaCounts& counts = shown.counts;

@@ -44,6 +44,7 @@ struct ListJob {
   bool live = false;
   std::atomic<bool> fileLinesBegun{false};
   bool written = false;  // its writing has ended (kept under the build's lock)
+  bool readDamage = false;  // an area's stored block ended early: the list lacks its files
   std::atomic<bool> done{false};
   std::mutex linesLock;
   std::vector<ListLine> lines;  // kept for the main flow

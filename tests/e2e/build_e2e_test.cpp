@@ -222,6 +222,22 @@ TEST_F(BuildRun, UsedPackAndTemplateLinesBeyondTheCapacityMakeBuildFail) {
   EXPECT_EQ(log.find("BUILD left out the configured lists"), std::string::npos) << log;
 }
 
+// A database whose last block ends before its records did: BUILD still
+// writes the list from what it could read, says the database is damaged, and
+// does not end as a success, so a cron run is told.
+TEST_F(BuildRun, AListFromADamagedDatabaseIsNoSuccess) {
+  ASSERT_EQ(Run("FileList NONE a.txt a.txt ALL A\n", {"COMPILE", "SCAN"}).exitCode, 0);
+  RunShell("truncate -s -3 " + ShellQuote(dir.File("files.dat")));
+  ProgramResult r = RunKestran(dir.path, {"BUILD"});
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  std::string list = dir.Read("a.txt");
+  EXPECT_NE(list.find("alpha.txt 0 Alpha text\r\n"), std::string::npos) << list;
+  EXPECT_EQ(list.find("Gamma"), std::string::npos) << list;
+  EXPECT_NE(dir.Read("run.log").find("The area database files.dat is damaged: reading stopped there"),
+            std::string::npos)
+      << dir.Read("run.log");
+}
+
 TEST_F(BuildRun, RenameRules) {
   dir.Write("final.txt", "old list");
   ProgramResult r = Run(
