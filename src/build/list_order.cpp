@@ -6,6 +6,7 @@
 
 #include "build/write_list.h"
 #include "config/config.h"
+#include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 
@@ -32,8 +33,8 @@ using Directories = std::map<std::string, std::string>;
 // The file by its directory's identity and its own name (a name that is
 // itself a link to another list's file is not looked through).
 std::string IdentityOf(Directories& directories, const char* path) {
-  const char* name = LastPart(path);
-  std::string directory(path, static_cast<size_t>(name - path));
+  std::string directory, name;
+  SplitLastComponent(path, &directory, &name);
   auto found = directories.find(directory);
   if (found == directories.end()) {
     found = directories.emplace(directory, FileIdentity(directory.empty() ? "." : directory.c_str())).first;
