@@ -1,7 +1,8 @@
 # The Debian package: cpack -G DEB in a Release build makes
 # kestran2_<version>_<arch>.deb of what the install rules put under /usr. The
-# shared libraries it needs come from dpkg-shlibdeps, the archivers of the
-# Unpack and Pack lines are suggested.
+# shared libraries it links come from dpkg-shlibdeps; the window library, which
+# it opens by name only when a window opens, is declared here; the archivers of
+# the Unpack and Pack lines are suggested.
 set(CPACK_PACKAGE_NAME kestran2)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "file-list generator for BBS and FidoNet file areas")
@@ -19,6 +20,7 @@ set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18)")
 # The program without its symbol table, as Debian ships programs.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "unzip, zip, p7zip-full, arj, lhasa")

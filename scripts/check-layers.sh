@@ -3,8 +3,8 @@
 # core/ counts as a folder of its own) and the folders it may include besides
 # itself; a folder may only name folders listed below it, so no two folders can
 # include each other, directly or in a circle. Every folder with source files
-# must be listed. SDL is included only by platform/display_sdl.cpp, ncurses
-# only by the terminal files. Prints every include that breaks a rule and
+# must be listed. SDL is included only by the window backend and the table of
+# its functions, ncurses only by the terminal files. Prints every include that breaks a rule and
 # fails when there is one.
 LAYERS='
 core/app       core/lng editor core/commands build scan config core/console core/process widgets input graphics platform
@@ -21,7 +21,7 @@ input          graphics platform
 graphics       platform
 platform
 '
-SDL_FILES='platform/display_sdl.cpp'
+SDL_FILES='platform/display_sdl.cpp platform/sdl_library.h'
 CURSES_FILES='platform/terminal_screen.cpp platform/terminal_keyboard.cpp'
 
 cd "$(dirname "$0")/../src" || exit 2

@@ -19,6 +19,8 @@ echo "Package: $deb"
 dpkg-deb -f "$deb" Depends Suggests
 
 fail() { echo "check-package: $*" >&2; exit 1; }
+# The program opens the window library by name, which dpkg-shlibdeps cannot see.
+dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "$deb does not depend on libsdl2-2.0-0"
 # lintian's errors, but for two this package cannot mend by itself: the
 # contact address (the project has no public one) and a changelog (it keeps
 # its history in git, not in a Debian changelog).
@@ -60,4 +62,41 @@ for list in files.txt soft.zip files.utf8.txt files.html; do
 done
 grep -q "Night Train by The Demo Band" "$work/demo/lists/files.txt" || fail "the demo's list lacks a description"
 rm -rf "$work"
+
+# The installed GRAPH opens its window (the window library is loaded only then)
+# on a virtual X server, and ends on Alt+X.
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  work=$(mktemp -d)
+  for file in english.lng kestran2.fnt kestran2.cur kestran2.pak desktop.bmp kestran2.ico; do
+    cp "/usr/share/kestran2/$file" "$work/"
+  done
+  printf 'LengFile english.lng\r\nFontFile kestran2.fnt\r\nCursorFile kestran2.cur\r\nPakFile kestran2.pak\r\nPaperFile desktop.bmp\r\nLogFile run.log\r\nAreaInfo areas.dat\r\nAreaTemp areas.tmp\r\nTempPath tmp\r\n' >"$work/kestran2.cfg"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  stop() { kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; rm -rf "$work"; remove; }
+  trap stop EXIT
+  tries=0
+  while [ ! -s "$work/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  display=":$(cat "$work/display")"
+  (cd "$work" && DISPLAY=$display exec kestran2 GRAPH </dev/null >"$work/graph.out" 2>&1) &
+  graph=$!
+  DISPLAY=$display timeout 30 xdotool search --sync --name '^KESTRAN 2' >/dev/null ||
+    { kill "$graph" 2>/dev/null; fail "the installed GRAPH opened no window: $(cat "$work/graph.out")"; }
+  # Alt+X again each second until it ends (the first may come before the
+  # editor reads keys), for at most 30 seconds.
+  tries=0
+  while kill -0 "$graph" 2>/dev/null && [ $tries -lt 30 ]; do
+    DISPLAY=$display xdotool key alt+x 2>/dev/null || true
+    sleep 1
+    tries=$((tries + 1))
+  done
+  kill -0 "$graph" 2>/dev/null && { kill "$graph"; fail "the installed GRAPH did not end on Alt+X"; }
+  status=0
+  wait "$graph" || status=$?
+  [ $status -eq 0 ] || fail "the installed GRAPH ended with status $status: $(cat "$work/graph.out")"
+  echo "check-package: the installed GRAPH opens its window"
+else
+  echo "check-package: Xvfb or xdotool is not installed; GRAPH's window is not checked"
+fi
 echo "check-package: $deb installs and runs"

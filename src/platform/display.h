@@ -1,7 +1,8 @@
 // The display: one window (SDL2) or none (headless), chosen when it is opened.
 // Frames are handed over whole; the last one is kept (as 32-bit 0x00RRGGBB pixels)
 // so that it can be written to a PNG file. The window is also a source of PC set-1
-// key codes and of the mouse position. Only display_sdl.cpp includes SDL.
+// key codes and of the mouse position. Only display_sdl.cpp and sdl_library.h
+// include SDL; the library is loaded when the first window opens.
 #pragma once
 #include <cstdint>
 #include <string>

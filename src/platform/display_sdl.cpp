@@ -1,8 +1,7 @@
 // The SDL2 backend: one window showing the last frame scaled to fit the window
 // in proportion, its key events turned into PC set-1 codes, its mouse into
-// screen pixel positions through the same scale.
-#include <SDL.h>
-
+// screen pixel positions through the same scale. The library is loaded when the
+// first window opens (platform/sdl_library.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "platform/display.h"
 #include "platform/display_backend.h"
 #include "platform/display_scale.h"
+#include "platform/sdl_library.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ bool DisplayServerNamed() {
 }
 
 void ReleaseTexture() {
-  if (sdl.texture != nullptr) SDL_DestroyTexture(sdl.texture);
+  if (sdl.texture != nullptr) SdlLibrary.DestroyTexture(sdl.texture);
   sdl.texture = nullptr;
 }
 
@@ -41,20 +41,20 @@ void ReleaseTexture() {
 // more than the window's points): whole, in proportion, black bars around it.
 void Redraw() {
   if (sdl.renderer == nullptr) return;
-  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl.renderer);
+  SdlLibrary.SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
+  SdlLibrary.RenderClear(sdl.renderer);
   int outputWidth = 0, outputHeight = 0;
-  SDL_GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
+  SdlLibrary.GetRendererOutputSize(sdl.renderer, &outputWidth, &outputHeight);
   PictureFit fit = FitPicture(outputWidth, outputHeight, sdl.width, sdl.height);
   SDL_Rect shown = {fit.left, fit.top, fit.width, fit.height};
-  if (sdl.texture != nullptr) SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &shown);
-  SDL_RenderPresent(sdl.renderer);
+  if (sdl.texture != nullptr) SdlLibrary.RenderCopy(sdl.renderer, sdl.texture, nullptr, &shown);
+  SdlLibrary.RenderPresent(sdl.renderer);
 }
 
 // The picture in the window's points, in which the mouse events come.
 PictureFit WindowFit() {
   int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(sdl.window, &windowWidth, &windowHeight);
+  SdlLibrary.GetWindowSize(sdl.window, &windowWidth, &windowHeight);
   return FitPicture(windowWidth, windowHeight, sdl.width, sdl.height);
 }
 
@@ -76,7 +76,7 @@ int ButtonBit(int button) {
 // The largest whole multiple of the screen that fits the usable desktop, at least 1.
 int WindowScale(int width, int height) {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  if (SdlLibrary.GetDisplayUsableBounds(0, &usable) != 0) return 1;
   int scale = 1;
   while (width * (scale + 1) <= usable.w && height * (scale + 1) <= usable.h) ++scale;
   return scale;
@@ -134,7 +134,7 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
   if (sdl.window != nullptr) {
     if (sdl.width != width || sdl.height != height) {
       ReleaseTexture();
-      SDL_SetWindowSize(sdl.window, width, height);
+      SdlLibrary.SetWindowSize(sdl.window, width, height);
       sdl.width = width;
       sdl.height = height;
     }
@@ -144,66 +144,67 @@ int SdlDisplayOpen(int width, int height, char* error, int errorSize) {
     std::snprintf(error, errorSize, "no display can be opened (DISPLAY is not set)");
     return -1;
   }
+  if (SdlLibraryLoad(error, errorSize) != 0) return -1;
   // SDL would turn SIGINT and SIGTERM into a quit event that nobody reads during
   // a long run; the program's own handlers end it cleanly instead.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::snprintf(error, errorSize, "no display can be opened (%s)", SDL_GetError());
+  SdlLibrary.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SdlLibrary.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::snprintf(error, errorSize, "no display can be opened (%s)", SdlLibrary.GetError());
     return -1;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SdlLibrary.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   int scale = WindowScale(width, height);
-  sdl.window = SDL_CreateWindow("KESTRAN 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  sdl.window = SdlLibrary.CreateWindow("KESTRAN 2", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width * scale, height * scale, SDL_WINDOW_RESIZABLE);
-  if (sdl.window != nullptr) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (sdl.window != nullptr) sdl.renderer = SdlLibrary.CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (sdl.renderer == nullptr) {
-    std::snprintf(error, errorSize, "cannot open a window (%s)", SDL_GetError());
-    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+    std::snprintf(error, errorSize, "cannot open a window (%s)", SdlLibrary.GetError());
+    if (sdl.window != nullptr) SdlLibrary.DestroyWindow(sdl.window);
     sdl.window = nullptr;
-    SDL_Quit();
+    SdlLibrary.Quit();
     return -1;
   }
   sdl.width = width;
   sdl.height = height;
   sdl.buttons = 0;
-  SDL_SetWindowTitle(sdl.window, DisplayTitle());
+  SdlLibrary.SetWindowTitle(sdl.window, DisplayTitle());
   // What the desktop's keyboard layout types arrives as text input events.
-  SDL_StartTextInput();
+  SdlLibrary.StartTextInput();
   Redraw();
   return 0;
 }
 
-int SdlSetClipboard(const char* utf8) { return SDL_SetClipboardText(utf8) == 0 ? 0 : -1; }
+int SdlSetClipboard(const char* utf8) { return SdlLibrary.SetClipboardText(utf8) == 0 ? 0 : -1; }
 
 bool SdlGetClipboard(std::string* utf8) {
-  if (sdl.window == nullptr || !SDL_HasClipboardText()) return false;
-  char* text = SDL_GetClipboardText();
+  if (sdl.window == nullptr || !SdlLibrary.HasClipboardText()) return false;
+  char* text = SdlLibrary.GetClipboardText();
   if (text == nullptr) return false;
   *utf8 = text;
-  SDL_free(text);
+  SdlLibrary.free(text);
   return !utf8->empty();
 }
 
 void SdlDisplaySetTitle(const char* title) {
-  if (sdl.window != nullptr) SDL_SetWindowTitle(sdl.window, title);
+  if (sdl.window != nullptr) SdlLibrary.SetWindowTitle(sdl.window, title);
 }
 
 void SdlDisplayClose() {
   ReleaseTexture();
-  if (sdl.renderer != nullptr) SDL_DestroyRenderer(sdl.renderer);
-  if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+  if (sdl.renderer != nullptr) SdlLibrary.DestroyRenderer(sdl.renderer);
+  if (sdl.window != nullptr) SdlLibrary.DestroyWindow(sdl.window);
   sdl.renderer = nullptr;
   sdl.window = nullptr;
-  SDL_Quit();  // this file is SDL's only user: release all of it
+  SdlLibrary.Quit();  // this file is SDL's only user: release all of it
 }
 
 void SdlDisplayShow(const uint32_t* pixels, int width, int height) {
   if (sdl.renderer == nullptr) return;
   if (sdl.texture == nullptr)
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888,
+    sdl.texture = SdlLibrary.CreateTexture(sdl.renderer, SDL_PIXELFORMAT_RGB888,
                                     SDL_TEXTUREACCESS_STREAMING, width, height);
   if (sdl.texture == nullptr) return;
-  SDL_UpdateTexture(sdl.texture, nullptr, pixels, width * 4);
+  SdlLibrary.UpdateTexture(sdl.texture, nullptr, pixels, width * 4);
   Redraw();
 }
 
@@ -215,11 +216,11 @@ namespace {
 // which ends the program with status 1 after the sysop's Alt+X.
 bool PollEventWithin(SDL_Event* event, int timeoutMs) {
   constexpr Uint64 kStepMs = 2;
-  Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
-  while (!SDL_PollEvent(event)) {
-    Uint64 now = SDL_GetTicks64();
+  Uint64 end = SdlLibrary.GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+  while (!SdlLibrary.PollEvent(event)) {
+    Uint64 now = SdlLibrary.GetTicks64();
     if (now >= end) return false;
-    SDL_Delay(static_cast<Uint32>(std::min(kStepMs, end - now)));
+    SdlLibrary.Delay(static_cast<Uint32>(std::min(kStepMs, end - now)));
   }
   return true;
 }
@@ -231,17 +232,17 @@ int SdlDisplayWait(int timeoutMs) {
   SDL_Event event;
   if (!PollEventWithin(&event, timeoutMs)) return 0;
   HandleEvent(event);
-  while (SDL_PollEvent(&event)) HandleEvent(event);
+  while (SdlLibrary.PollEvent(&event)) HandleEvent(event);
   return 1;
 }
 
 void SdlDisplayShowPointer(bool shown) {
-  if (sdl.window != nullptr) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+  if (sdl.window != nullptr) SdlLibrary.ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void SdlDisplayWarpMouse(int x, int y) {
   if (sdl.window == nullptr || sdl.width <= 0 || sdl.height <= 0) return;
   int windowX = 0, windowY = 0;
   PictureToWindow(WindowFit(), sdl.width, sdl.height, x, y, &windowX, &windowY);
-  SDL_WarpMouseInWindow(sdl.window, windowX, windowY);
+  SdlLibrary.WarpMouseInWindow(sdl.window, windowX, windowY);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,53 @@ TEST(GraphE2e, WithoutADisplayItSaysSoAndFails) {
   EXPECT_EQ(output, "kestran2: GRAPH needs a window: no display can be opened (DISPLAY is not set)\n");
   EXPECT_NE(dir.Read("run.log").find("GRAPH: no window"), std::string::npos);
   EXPECT_FALSE(dir.Exists("tmp"));
+}
+
+// The window library is opened only when a window is: the program does not
+// need it to start, and a library that is missing or lacks a function fails
+// the window with its name and the loader's reason, where the headless display
+// never asks for it.
+TEST(GraphE2e, TheWindowLibraryIsLoadedOnlyForAWindow) {
+  ScratchDir elf;
+  ASSERT_EQ(RunShell("readelf -d " + ShellQuote(KESTRAN_BINARY) + " >" + ShellQuote(elf.File("dynamic.txt"))), 0);
+  std::string needed = elf.Read("dynamic.txt");
+  EXPECT_NE(needed.find("(NEEDED)"), std::string::npos) << needed;
+  EXPECT_EQ(needed.find("SDL"), std::string::npos) << needed;
+
+  // What GRAPH writes: begins, then the loader's path of the library, then ends.
+  struct Case {
+    const char* settings;
+    int status;
+    const char* begins;
+    const char* ends;
+  };
+  const Case cases[] = {
+      {"DISPLAY=:9999 KESTRAN_SDL_LIBRARY=libno-such-window.so.0", 1,
+       "kestran2: GRAPH needs a window: cannot load the window library libno-such-window.so.0 "
+       "(libno-such-window.so.0",
+       ": cannot open shared object file: No such file or directory)\n"},
+      {"DISPLAY=:9999 KESTRAN_SDL_LIBRARY=libm.so.6", 1,
+       "kestran2: GRAPH needs a window: the window library libm.so.6 lacks SDL_InitSubSystem (",
+       "libm.so.6: undefined symbol: SDL_InitSubSystem)\n"},
+      {"KESTRAN_DISPLAY=headless KESTRAN_SDL_LIBRARY=libno-such-window.so.0", 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    WriteSite(dir);
+    int status = RunShell("cd " + ShellQuote(dir.path) +
+                          " && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u KESTRAN_DISPLAY " +
+                          c.settings + " timeout 20 " + ShellQuote(KESTRAN_BINARY) +
+                          " GRAPH </dev/null >out.txt 2>&1");
+    std::string output = dir.Read("out.txt");
+    EXPECT_EQ(status, c.status) << c.settings;
+    EXPECT_EQ(output.rfind(c.begins, 0), 0u) << output;
+    EXPECT_TRUE(output.size() >= std::strlen(c.begins) + std::strlen(c.ends) &&
+                output.compare(output.size() - std::strlen(c.ends), std::string::npos, c.ends) == 0)
+        << output;
+    EXPECT_EQ(output.find('\n'), c.status != 0 ? output.size() - 1 : std::string::npos) << output;
+    EXPECT_EQ(dir.Read("run.log").find("GRAPH: no window: ") != std::string::npos, c.status != 0)
+        << c.settings;
+  }
 }
 
 TEST(GraphE2e, OnTheHeadlessDisplayItEndsAtOnceAndLogsWhatItLacks) {
