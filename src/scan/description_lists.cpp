@@ -4,6 +4,7 @@
 // that directory again.
 #include "scan/description_lists.h"
 
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,11 +70,17 @@ void ReadListText(const char* path, DescriptionList* list) {
   int handle = LongFileOpen(path);
   if (handle == -1) return;
   uint32_t size = FileLength(handle);
-  list->text.reserve(size < kLongestListText ? size : kLongestListText);
+  // Room for the list as long as it is now and one byte more, so that the
+  // read that finds its end needs no larger buffer: a list of tens of
+  // megabytes is held once, not in a buffer grown to twice its size. Only a
+  // list that grows while it is read takes more.
+  list->text.resize(static_cast<size_t>(size < kLongestListText ? size : kLongestListText) + 1);
   uint32_t length = 0;
   while (length < kLongestListText) {
-    int piece = kLongestListText - length < kReadPiece ? static_cast<int>(kLongestListText - length) : kReadPiece;
-    list->text.resize(length + static_cast<size_t>(piece));
+    if (length == list->text.size()) list->text.resize(length + static_cast<size_t>(kReadPiece));
+    size_t room = list->text.size() - length;
+    if (room > kLongestListText - length) room = kLongestListText - length;
+    int piece = room < static_cast<size_t>(kReadPiece) ? static_cast<int>(room) : kReadPiece;
     int got = FileRead(handle, list->text.data() + length, piece);
     if (got <= 0) break;
     length += static_cast<uint32_t>(got);
@@ -92,7 +99,24 @@ void ReadListText(const char* path, DescriptionList* list) {
   list->length = length;
 }
 
+// At most one entry a line: the entries' table is made at its size at once
+// instead of doubled as it fills, which for a list of a million lines would
+// hold the old and the new table together.
+size_t MostEntries(const DescriptionList& list) {
+  size_t lines = 1;
+  const char* at = list.text.data();
+  const char* end = at + list.length;
+  while (at < end) {
+    const char* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+    if (feed == nullptr) break;
+    ++lines;
+    at = feed + 1;
+  }
+  return lines;
+}
+
 void IndexEntries(DescriptionList* list) {
+  list->entries.reserve(MostEntries(*list));
   ListEntry entry;
   for (uint32_t at = 0; NextListEntry(list->format, list->text.data(), list->length, &at, &entry);) {
     list->entries.push_back(entry);

@@ -22,6 +22,14 @@ struct ListCase {
 
 const std::string kLongLine(20000, 'x');
 
+// A list of some megabytes, read in several pieces, whose last entry ends
+// the file without a line feed.
+std::string ListOfPieces() {
+  std::string text;
+  for (int i = 0; i < 90000; ++i) text += "FILLER" + std::to_string(i) + ".ZIP Filler of the list\n";
+  return text + "LAST.ZIP The last entry";
+}
+
 std::vector<ListCase> Cases() {
   return {
       {"LF lines, names in any case", "files.bbs",
@@ -49,6 +57,8 @@ std::vector<ListCase> Cases() {
        {{"tab.zip", "a b c d"}, {"eof.zip", "before"}, {"after.zip", "none"}}},
       {"a line longer than a description", "files.bbs", "BIG.ZIP " + kLongLine + "\n",
        {{"big.zip", std::string(9999, 'x')}}},
+      {"a list read in several pieces", "files.bbs", ListOfPieces(),
+       {{"last.zip", "The last entry"}, {"filler7.zip", "Filler of the list"}}},
       {"no list at all", "", "", {{"lonely.zip", "none"}}},
       {"written on a UTF-8 host", "files.bbs",
        "\xEF\xBB\xBFRU.ZIP \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n",
