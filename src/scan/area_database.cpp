@@ -44,30 +44,51 @@ LoadBuffers& ThreadLoadBuffers() {
   return *loadBuffers;
 }
 
-// The true sizes of the records of files of 4 GiB or more, with whether the
-// record lives in the blocks of a table (all of which its release ends at
-// once) and the thread that loads that table. Used from every thread that
-// loads records, under a lock.
-struct BigSize {
-  uint64_t size;
-  bool inBlock;
+// What a few records keep aside: the true sizes of files of 4 GiB or more and
+// stored reserved words other than SCAN's own, with whether the record lives
+// in the blocks of a table (all of which its release ends at once) and the
+// thread that loads that table. Used from every thread that loads records,
+// under a lock.
+struct RecordAside {
+  uint64_t bigSize = 0;
+  ReservedWords reserved = {};
+  bool inBlock = false;
   std::thread::id loader;
 };
-std::unordered_map<const FileRecord*, BigSize> bigSizes;
-std::mutex bigSizesLock;
+std::unordered_map<const FileRecord*, RecordAside> asides;
+std::mutex asidesLock;
 
-void ForgetBigSize(const FileRecord* record) {
-  if (!record->hasBigSize) return;
-  std::lock_guard<std::mutex> hold(bigSizesLock);
-  bigSizes.erase(record);
+bool KeepsAside(const FileRecord& record) { return record.hasBigSize || record.hasOtherReserved; }
+
+// The record's entry after its flags changed (under the lock): made for it
+// when it keeps something aside and has none, dropped when it keeps nothing.
+RecordAside* AsideAfterChange(const FileRecord* record) {
+  if (!KeepsAside(*record)) {
+    asides.erase(record);
+    return nullptr;
+  }
+  auto [at, made] = asides.try_emplace(record);
+  if (made) {
+    at->second.inBlock = record->inBlock != 0;
+    at->second.loader = std::this_thread::get_id();
+  }
+  return &at->second;
 }
 
-// The block records this thread loaded are gone: so are their sizes.
-void ForgetBlockBigSizes() {
-  std::lock_guard<std::mutex> hold(bigSizesLock);
+void ForgetAside(FileRecord* record) {
+  if (!KeepsAside(*record)) return;
+  std::lock_guard<std::mutex> hold(asidesLock);
+  asides.erase(record);
+  record->hasBigSize = 0;
+  record->hasOtherReserved = 0;
+}
+
+// The block records this thread loaded are gone: so is what they kept aside.
+void ForgetBlockAsides() {
+  std::lock_guard<std::mutex> hold(asidesLock);
   std::thread::id self = std::this_thread::get_id();
-  for (auto it = bigSizes.begin(); it != bigSizes.end();) {
-    it = it->second.inBlock && it->second.loader == self ? bigSizes.erase(it) : std::next(it);
+  for (auto it = asides.begin(); it != asides.end();) {
+    it = it->second.inBlock && it->second.loader == self ? asides.erase(it) : std::next(it);
   }
 }
 
@@ -278,10 +299,11 @@ FileRecord* MakeFileRecord(AreaFileTable& table, const uint8_t* head, const char
   record->descriptionLength = static_cast<uint16_t>(descriptionLength);
   record->fileTime = Read16(head);
   record->fileDate = Read16(head + 2);
-  record->reservedTime = Read16(head + 4);
-  record->reservedDate = Read16(head + 6);
   record->size = Read32(head + 8);
   record->inBlock = inBlock ? 1 : 0;
+  ReservedWords reserved = {Read16(head + 4), Read16(head + 6)};
+  if (reserved.time != ReservedTimeFor(record->fileDate) || reserved.date != kReservedDate)
+    SetFileReservedWords(record, reserved);
   return record;
 }
 
@@ -385,7 +407,7 @@ void ReleaseAreaFileTable(AreaFileTable& table) {
   table.held = 0;
   table.heldInBlock = false;
   table.chunkInUse = nullptr;  // the chunks stay for the next load in block
-  ForgetBlockBigSizes();
+  ForgetBlockAsides();
 }
 
 void FreeAreaFileTable(AreaFileTable& table) {
@@ -441,22 +463,39 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
 
 void FreeFileRecord(FileRecord* record) {
   if (record != nullptr && record->inBlock) return;  // freed with its chunk
-  if (record != nullptr) ForgetBigSize(record);
+  if (record != nullptr) ForgetAside(record);
   std::free(record);
 }
 
 void SetFileBigSize(FileRecord* record, uint64_t size) {
-  ForgetBigSize(record);
-  record->hasBigSize = record->size == kStoredSizeLimit && size > kStoredSizeLimit;
-  if (!record->hasBigSize) return;
-  std::lock_guard<std::mutex> hold(bigSizesLock);
-  bigSizes[record] = {size, record->inBlock != 0, std::this_thread::get_id()};
+  bool big = record->size == kStoredSizeLimit && size > kStoredSizeLimit;
+  if (!big && !record->hasBigSize) return;  // nearly every file: nothing kept
+  std::lock_guard<std::mutex> hold(asidesLock);
+  record->hasBigSize = big;
+  if (RecordAside* aside = AsideAfterChange(record)) aside->bigSize = size;
 }
 
 uint64_t FileBigSize(const FileRecord& record) {
-  std::lock_guard<std::mutex> hold(bigSizesLock);
-  auto found = bigSizes.find(&record);
-  return found != bigSizes.end() ? found->second.size : record.size;
+  std::lock_guard<std::mutex> hold(asidesLock);
+  auto found = asides.find(&record);
+  return record.hasBigSize && found != asides.end() ? found->second.bigSize : record.size;
+}
+
+void SetFileReservedWords(FileRecord* record, ReservedWords words) {
+  bool other = words.time != ReservedTimeFor(record->fileDate) || words.date != kReservedDate;
+  if (!other && !record->hasOtherReserved) return;
+  std::lock_guard<std::mutex> hold(asidesLock);
+  record->hasOtherReserved = other;
+  if (RecordAside* aside = AsideAfterChange(record)) aside->reserved = words;
+}
+
+ReservedWords FileReservedWords(const FileRecord& record) {
+  if (record.hasOtherReserved) {
+    std::lock_guard<std::mutex> hold(asidesLock);
+    auto found = asides.find(&record);
+    if (found != asides.end()) return found->second.reserved;
+  }
+  return {ReservedTimeFor(record.fileDate), kReservedDate};
 }
 
 const char* AreaFirstName(int areaIndex) {

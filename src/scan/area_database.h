@@ -9,6 +9,8 @@ constexpr int kAreaMaxStrings = 10;
 constexpr int kAreaHeadFixedSize = 14;
 constexpr int kFileRecordHeadSize = 16;
 constexpr uint16_t kReservedDate = 0x8800;  // year field 68, month 0, day 0
+// The reserved time word SCAN stores with a record of this file date.
+constexpr uint16_t ReservedTimeFor(uint16_t fileDate) { return static_cast<uint16_t>((fileDate & 31) * 2048); }
 // The stored size of a file of 4 GiB or more; its true size is kept beside
 // the database (scan/area_extras.h).
 constexpr uint32_t kStoredSizeLimit = 0xFFFFFFFFu;
@@ -28,6 +30,10 @@ struct AreaRecord {
 };
 
 // The 16-byte stored head, then the three strings (kept zero-terminated).
+// The head's two reserved words are not held: SCAN stores ReservedTimeFor the
+// file date and kReservedDate in every record it makes, and a record read
+// with other words (written elsewhere, or edited) keeps them aside
+// (SetFileReservedWords), so that it is written back as it was read.
 // A record and its strings are one allocation (or a piece of a block, see
 // LoadAreaFilesInBlock); FreeFileRecord releases both. The strings follow the
 // record itself (FileLongName, FileShortName, FileDescription), so a record
@@ -36,8 +42,6 @@ struct AreaRecord {
 struct FileRecord {
   uint16_t fileTime = 0;
   uint16_t fileDate = 0;
-  uint16_t reservedTime = 0;
-  uint16_t reservedDate = 0;
   uint32_t size = 0;
   uint8_t longNameLength = 0;
   uint8_t shortNameLength = 0;
@@ -49,9 +53,11 @@ struct FileRecord {
   // A file of 4 GiB or more (size holds kStoredSizeLimit) whose true size is
   // known: it is kept aside (SetFileBigSize), as such files are rare.
   uint8_t hasBigSize : 1 = 0;
+  // The stored reserved words are not those SCAN makes: they are kept aside.
+  uint8_t hasOtherReserved : 1 = 0;
 };
 
-static_assert(sizeof(FileRecord) == 20, "a million records held at once: every byte counts");
+static_assert(sizeof(FileRecord) == 16, "a million records held at once: every byte counts");
 
 extern AreaRecord* areaItems[kAreaCapacity];
 extern int areaItemCount;
@@ -142,6 +148,14 @@ inline const char* FileDescription(const FileRecord& record) {
 void SetFileBigSize(FileRecord* record, uint64_t size);
 // The size SetFileBigSize kept (hasBigSize records only).
 uint64_t FileBigSize(const FileRecord& record);
+// The record's stored reserved words: those kept aside when it was read with
+// words of its own, else the ones SCAN makes for its date.
+struct ReservedWords {
+  uint16_t time;
+  uint16_t date;
+};
+void SetFileReservedWords(FileRecord* record, ReservedWords words);
+ReservedWords FileReservedWords(const FileRecord& record);
 // The file's size in bytes: the true size, also of 4 GiB and more.
 inline uint64_t FileSize(const FileRecord& record) { return record.hasBigSize ? FileBigSize(record) : record.size; }
 // Adds size to a 32-bit total, holding at 4294967295 instead of wrapping.

@@ -29,10 +29,11 @@ void WriteAreaRecords(DatabaseWriter* writer, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
     const FileRecord* record = areaFiles[i];
     uint8_t head[kFileRecordHeadSize];
+    ReservedWords reserved = FileReservedWords(*record);
     Put16(head, record->fileTime);
     Put16(head + 2, record->fileDate);
-    Put16(head + 4, record->reservedTime);
-    Put16(head + 6, record->reservedDate);
+    Put16(head + 4, reserved.time);
+    Put16(head + 6, reserved.date);
     Put16(head + 8, static_cast<uint16_t>(record->size));
     Put16(head + 10, static_cast<uint16_t>(record->size >> 16));
     head[12] = record->longNameLength;

@@ -261,9 +261,7 @@ int InsertFileRecord(const ScanWalk& walk, uint32_t position, const ScanEntry* e
                                      descriptionLength + suffixLength, true);
   if (record == nullptr) return -1;
   record->fileTime = entry->fileTime;
-  record->fileDate = entry->fileDate;
-  record->reservedTime = static_cast<uint16_t>((entry->fileDate & 31) * 2048);
-  record->reservedDate = kReservedDate;
+  record->fileDate = entry->fileDate;  // the reserved words follow from it
   record->size = entry->size;
   SetFileBigSize(record, entry->fullSize);
   record->arrivalDate = scanArrivalDate;

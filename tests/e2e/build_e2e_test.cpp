@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "scan/scan_sandbox.h"
 #include "support/run_program.h"
 #include "support/tosser_record.h"
 
@@ -326,6 +327,60 @@ TEST_F(BuildRun, SecondBuildFromTheStoredDatabaseIsIdentical) {
   dir.Write("one/zeta.txt", "Zeta\n");
   ASSERT_EQ(RunKestran(dir.path, {"BUILD"}).exitCode, 0);
   EXPECT_EQ(dir.Read("a.txt"), first);
+}
+
+// Where the reserved words of each record of the database bytes lie.
+std::vector<size_t> ReservedWordOffsets(const std::string& bytes) {
+  std::vector<size_t> offsets;
+  for (const StoredArea& area : ParseDatabase(bytes).areas) {
+    size_t at = area.blockOffset;
+    for (const StoredFile& file : area.files) {
+      offsets.push_back(at + 4);
+      at += 16 + file.longName.size() + file.shortName.size() + file.description.size();
+    }
+  }
+  return offsets;
+}
+
+// Records whose reserved words are not those SCAN makes (a database written
+// elsewhere, or edited), a file of 5 GiB among them, come out of an unchanged
+// SCAN byte for byte as they were read, BUILD lists them as before, and a
+// SCAN that adds a file keeps them as they are.
+TEST_F(BuildRun, ReservedWordsOfTheirOwnAreWrittenBackAsRead) {
+  dir.Write("one/huge.iso", "");
+  ASSERT_EQ(truncate(dir.File("one/huge.iso").c_str(), 5LL << 30), 0);  // sparse
+  ASSERT_EQ(Run("FileList NONE a.txt a.txt ALL A\n", {"COMPILE", "SCAN", "BUILD"}).exitCode, 0);
+  const std::string list = dir.Read("a.txt");
+  std::string database = dir.Read("files.dat");
+  std::vector<size_t> offsets = ReservedWordOffsets(database);
+  ASSERT_EQ(offsets.size(), 4u);  // alpha.txt, beta.bin, huge.iso; Gamma Long Name.dat
+  // Both words of their own, then SCAN's time word with a date word of its own.
+  database.replace(offsets[0], 4, std::string(4, '\0'));
+  database.replace(offsets[1], 4, std::string(4, '\xFF'));
+  database.replace(offsets[2] + 2, 2, "\x34\x12");
+  dir.Write("files.dat", database);
+
+  ASSERT_EQ(RunKestran(dir.path, {"SCAN"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("files.dat"), database);
+  ASSERT_EQ(RunKestran(dir.path, {"BUILD"}).exitCode, 0);
+  EXPECT_EQ(dir.Read("a.txt"), list);
+  EXPECT_EQ(dir.Read("files.dat"), database);
+
+  dir.Write("one/delta.txt", "Delta\n");
+  ASSERT_EQ(RunKestran(dir.path, {"SCAN"}).exitCode, 0);
+  StoredDatabase db = ParseDatabase(dir.Read("files.dat"));
+  ASSERT_TRUE(db.whole);
+  ASSERT_EQ(FileNames(db.areas[0]), (std::vector<std::string>{"alpha.txt", "beta.bin", "delta.txt", "huge.iso"}));
+  StoredDatabase before = ParseDatabase(database);
+  for (size_t from : {0, 1, 2}) {
+    const StoredFile& kept = db.areas[0].files[from == 2 ? 3 : from];
+    EXPECT_EQ(kept.reservedTime, before.areas[0].files[from].reservedTime) << kept.longName;
+    EXPECT_EQ(kept.reservedDate, before.areas[0].files[from].reservedDate) << kept.longName;
+  }
+  const StoredFile& added = db.areas[0].files[2];
+  EXPECT_EQ(added.reservedTime, (added.fileDate & 31) * 2048);
+  EXPECT_EQ(added.reservedDate, 0x8800);
+  EXPECT_EQ(db.areas[1].files[0].reservedDate, 0x8800);
 }
 
 }  // namespace
