@@ -63,6 +63,8 @@ void TrimTempPath() {
 
 // Every slot is swept, not only those below the counts, so that no text left
 // behind by an editor that shrank a list leaks or survives into the next load.
+// A slot already empty is only read: the lists' thousands of unused lines stay
+// untouched zero pages instead of a megabyte every command would pay for.
 void ResetConfig() {
   for (const SingleKey& single : kSingleKeys) FreeConfigText(Config.*single.field);
   for (char*& word : Config.params) FreeConfigText(word);
@@ -70,8 +72,10 @@ void ResetConfig() {
   for (const ListKey& listKey : kListKeys) {
     ConfigList& list = Config.*listKey.list;
     for (ConfigLine& line : list.lines) {
-      for (char*& word : line.w) FreeConfigText(word);
-      line.wordCount = 0;
+      for (char*& word : line.w) {
+        if (word != nullptr) FreeConfigText(word);
+      }
+      if (line.wordCount != 0) line.wordCount = 0;
     }
     list.count = 0;
   }

@@ -29,14 +29,16 @@ constexpr int kDirectorySlots = 32;
 constexpr int kDirectoryDepth = 8;
 constexpr int kPathBytes = 4096;
 
+// Initialised whole at compile time, so the slots stay zero pages that no
+// start-up touches until a path is registered in them.
 struct FileSlot {
   std::atomic<bool> used{false};  // lock-free, so the handler may read it
-  char path[kPathBytes];
+  char path[kPathBytes] = {};
 };
 static_assert(std::atomic<bool>::is_always_lock_free);
 std::mutex fileSlotsLock;  // registrations and forgets, never the handler
-FileSlot files[kFileSlots];
-FileSlot directories[kDirectorySlots];
+constinit FileSlot files[kFileSlots];
+constinit FileSlot directories[kDirectorySlots];
 volatile pid_t groups[kGroupSlots];
 void (*volatile works[kWorkSlots])(int);
 

@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
 
 #include "config/config.h"
 #include "core/process/start_dir.h"
 #include "platform/end_signals.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/memory.h"
 #include "platform/own_directory.h"
 #include "platform/strings.h"
 #include "scan/area_order.h"
@@ -48,7 +52,28 @@ struct Place {
   CommandReport report;
 };
 
-Place places[kMaxUnpackers];
+// The places, made when the first unpacker is wanted, so a run without
+// archives never pays for them; empty before (every walk over them then does
+// nothing). Made in fresh zeroed memory, as a static array would be, of which
+// the constructors touch only the few fields they set.
+struct PlaceTable {
+  Place all[kMaxUnpackers];
+};
+struct PlaceTableEnd {
+  void operator()(PlaceTable* table) const {
+    table->~PlaceTable();
+    std::free(table);
+  }
+};
+std::unique_ptr<PlaceTable, PlaceTableEnd> placeTable;
+std::span<Place> places;
+
+void MakePlaces() {
+  void* zeroed = std::calloc(1, sizeof(PlaceTable));
+  if (zeroed == nullptr) ExitOutOfMemory(sizeof(PlaceTable));
+  placeTable.reset(new (zeroed) PlaceTable);
+  places = placeTable->all;
+}
 const int32_t* walkSearch = nullptr;  // the files listing being walked, or null
 char walkDirectory[kMaxHostPath];     // its directory, ending in "/"
 int aheadOrdinal = 0;                 // the last listing entry looked at ahead
@@ -69,8 +94,10 @@ bool AnyLineNamesTempPath() {
   return false;
 }
 
+// The places' limit, with the places made.
 int Limit() {
   if (placeLimit == 0) placeLimit = AnyLineNamesTempPath() ? 1 : UnpackerLimit();
+  if (places.empty()) MakePlaces();
   return placeLimit;
 }
 
