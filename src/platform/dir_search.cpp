@@ -13,6 +13,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/short_names.h"
 #include "platform/strings.h"
 #include "platform/work_pool.h"
@@ -258,9 +259,40 @@ DirEntry* AddDirEntry(DirTable* table, const char* name, const char* hostName) {
   return &table->entries.back();
 }
 
+size_t LargeDirectoryFiles() {
+  static const size_t files = static_cast<size_t>(EnvironmentNumber("KESTRAN_LARGE_DIRECTORY", 0, 4096));
+  return files;
+}
+
+namespace {
+
+// A copy of entry of from at the end of to, its names in to's text.
+DirEntry* CopyEntry(DirTable* to, const DirTable& from, const DirEntry& entry) {
+  DirEntry* copy = AddDirEntry(to, DirName(from, entry), entry.hasHostName ? DirHostName(from, entry) : nullptr);
+  uint32_t name = copy->name;
+  *copy = entry;
+  copy->name = name;
+  copy->shortName = 0;
+  return copy;
+}
+
+// The table with its directories alone.
+void KeepDirectoriesOnly(DirTable* table) {
+  DirTable kept;
+  for (const DirEntry& entry : table->entries) {
+    if ((entry.attributes & kAttributeDirectory) != 0) CopyEntry(&kept, *table, entry);
+  }
+  std::swap(*table, kept);
+}
+
+}  // namespace
+
 int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
-                  std::vector<UnlistableEntry>* unlistable, bool directoriesOnly) {
+                  std::vector<UnlistableEntry>* unlistable, bool directoriesOnly, bool* filesLeft) {
   *table = DirTable{};
+  if (filesLeft != nullptr) *filesLeft = false;
+  size_t filesMost = filesLeft != nullptr && directoriesOnly ? LargeDirectoryFiles() : 0;
+  size_t files = 0;
   char host[kMaxHostPath];
   if (!HostDirectory(directory, host)) return -1;
   DIR* stream = opendir(host);
@@ -280,6 +312,11 @@ int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
     }
     if (!ListedName(hostName, name, sizeof name)) {
       if (unlistable != nullptr) unlistable->push_back({hostName, isDirectory});
+      continue;
+    }
+    if (!isDirectory && ++files > filesMost && filesMost != 0) {
+      if (!*filesLeft) KeepDirectoriesOnly(table);
+      *filesLeft = true;
       continue;
     }
     DirEntry* entry = AddDirEntry(table, name, std::strcmp(name, hostName) != 0 ? hostName : nullptr);
@@ -341,11 +378,10 @@ void FilesInDirectoryOrder(const std::vector<DirEntry>& entries, std::vector<uin
 
 }  // namespace
 
-int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool sideBySide) {
-  char host[kMaxHostPath];
-  if (!HostDirectory(directory, host)) return -1;
-  int directoryFd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (directoryFd == -1) return -1;
+namespace {
+
+// ReadFileDetails on the open directory.
+void ReadDetailsIn(int directoryFd, LinkRule rule, DirTable* table, bool sideBySide) {
   std::vector<DirEntry>* entries = &table->entries;
   DetailsJob job{directoryFd, rule, table, {}, {}, {}};
   FilesInDirectoryOrder(*entries, &job.files);
@@ -359,7 +395,6 @@ int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool 
   } else {
     ReadDetailsRange(&job, 0, static_cast<int>(job.files.size()));
   }
-  close(directoryFd);
   size_t kept = 0;
   for (size_t i = 0; i < entries->size(); ++i) {
     if (!job.listed[i]) continue;
@@ -369,6 +404,72 @@ int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool 
     ++kept;
   }
   entries->resize(kept);
+}
+
+// Files in a chunk of ReadFilesInChunks: status reads enough to share out,
+// few enough that a chunk's tables stay small.
+constexpr size_t kChunkFiles = 4096;
+
+// Reads up to kChunkFiles more files of the stream into chunk (emptied
+// first), numbered from 0 in directory order; false once the stream has
+// none left.
+bool ReadChunkNames(DIR* stream, DirTable* chunk) {
+  chunk->entries.clear();
+  if (chunk->text.blocks.size() > 1) chunk->text.blocks.resize(1);
+  chunk->text.used = chunk->text.blocks.empty() ? 0 : 1;
+  char name[1024];
+  while (chunk->entries.size() < kChunkFiles) {
+    struct dirent* item = readdir(stream);
+    if (item == nullptr) return false;
+    const char* hostName = item->d_name;
+    if (std::strcmp(hostName, ".") == 0 || std::strcmp(hostName, "..") == 0) continue;
+    // The directories and the names that cannot be listed are the reading
+    // of the directories' own.
+    if (item->d_type == DT_DIR || !ListedName(hostName, name, sizeof name)) continue;
+    DirEntry* entry = AddDirEntry(chunk, name, std::strcmp(name, hostName) != 0 ? hostName : nullptr);
+    entry->position = static_cast<uint32_t>(chunk->entries.size() - 1);
+    if (name[0] == '.') entry->attributes |= kAttributeHidden;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool sideBySide) {
+  char host[kMaxHostPath];
+  if (!HostDirectory(directory, host)) return -1;
+  int directoryFd = open(host, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (directoryFd == -1) return -1;
+  ReadDetailsIn(directoryFd, rule, table, sideBySide);
+  close(directoryFd);
+  return 0;
+}
+
+int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, FileChunkOffer offer, void* context) {
+  char host[kMaxHostPath];
+  if (!HostDirectory(directory, host)) return -1;
+  DIR* stream = opendir(host);
+  if (stream == nullptr) return -1;
+  DirTable chunk;
+  std::vector<uint8_t> keep;
+  uint32_t chunkStart = 0;  // the position of the chunk's first file in the directory
+  bool more = true;
+  while (more) {
+    more = ReadChunkNames(stream, &chunk);
+    ReadDetailsIn(dirfd(stream), rule, &chunk, true);
+    // What became a directory since the directories were read is left out.
+    std::erase_if(chunk.entries, [](const DirEntry& entry) { return (entry.attributes & kAttributeDirectory) != 0; });
+    if (chunk.entries.empty()) continue;
+    keep.assign(chunk.entries.size(), 1);
+    if (offer != nullptr && !offer(context, chunk, &keep)) more = false;
+    for (size_t i = 0; i < chunk.entries.size(); ++i) {
+      if (keep[i]) CopyEntry(table, chunk, chunk.entries[i])->position += chunkStart;
+    }
+    chunkStart += static_cast<uint32_t>(kChunkFiles);
+  }
+  closedir(stream);
+  SortByName(&table->entries, [table](const DirEntry& entry) { return DirName(*table, entry); });
+  MakeShortNames(table);
   return 0;
 }
 

@@ -72,8 +72,29 @@ struct UnlistableEntry {
 // With directoriesOnly, only the directories carry their date: regular files
 // are taken by name alone (no status read each), which keeps the short names
 // of the directories as the full table makes them.
+// With filesLeft too (directoriesOnly only), a directory of more files than
+// LargeDirectoryFiles keeps its directories alone, their short names made
+// among themselves, and *filesLeft says so: ReadFilesInChunks reads the files.
 int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
-                  std::vector<UnlistableEntry>* unlistable, bool directoriesOnly = false);
+                  std::vector<UnlistableEntry>* unlistable, bool directoriesOnly = false,
+                  bool* filesLeft = nullptr);
+
+// Files a directory may hold before ReadDirectory leaves them to
+// ReadFilesInChunks: KESTRAN_LARGE_DIRECTORY, 4096 when unset, 0 for no bound.
+size_t LargeDirectoryFiles();
+
+// A chunk of a directory's files in directory order, status read: keep[i]
+// (1 at first) set to 0 leaves chunk.entries[i] out of the table. false
+// stops the reading.
+using FileChunkOffer = bool (*)(void* context, const DirTable& chunk, std::vector<uint8_t>* keep);
+
+// Reads the files (not the directories) of the directory in directory order,
+// a chunk of a few thousand at a time with their status read side by side as
+// ReadFileDetails reads it, offers each chunk (when offer is given), and adds the entries kept to
+// the table; then sorts the table and makes its short names as ReadDirectory
+// does. A table that already lists the files gets them twice. -1 when the
+// directory cannot be opened.
+int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, FileChunkOffer offer, void* context);
 
 // Reads now the status of every entry of a table ReadDirectory made that is
 // not a directory, as ReadDirectory reads it (size, date, what it is); an

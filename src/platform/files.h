@@ -168,7 +168,33 @@ void LongFindClose(int32_t* searchHandle);
 // alone get their status read now, as a new listing would read it. -1 at no
 // match (the handle stays) or when the directory cannot be opened (the
 // handle is closed, LastFileError tells why).
-int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongFindRecord* record);
+//
+// A directory of many files (more than KESTRAN_LARGE_DIRECTORY) is read for
+// its directories alone; LongFindAgain then reads its files a chunk at a time
+// in directory order and, given a taker, offers each chunk to it first: the
+// files it takes are not listed, so a walk that is done with most of them at
+// once never holds a table of them all. The files left are listed sorted as
+// ever (only those the mask and attributes let through), unless one of them
+// needs the whole directory: a long name, whose alias depends on every name
+// of its stem, or one the taker asks for all with kListAll. Then every file
+// of the directory is listed, those taken included, as without a taker.
+struct OfferedFile {
+  const char* name;   // CP866
+  uint32_t size;      // as the listing gives it, 4 GiB and more as 4294967295
+  uint64_t fullSize;  // the true size
+};
+enum class OfferAnswer {
+  kGoOn,     // the files marked are taken
+  kListAll,  // list every file: the walk must see them all together
+  kStop,     // the walk stops: no file is listed
+};
+struct FileTaker {
+  // Marks taken[i] (0 at first) for each file of the chunk it takes.
+  OfferAnswer (*take)(void* context, const OfferedFile* files, int count, uint8_t* taken);
+  void* context;
+};
+int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongFindRecord* record,
+                  const FileTaker* taker = nullptr);
 // Looks ahead in a running long-name search without moving it: each call gives
 // the entry after the one the previous call gave (at first, the one LongFindNext
 // will give next; never one LongFindNext has already given). -1 at the end.

@@ -10,6 +10,7 @@
 #include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/search_ahead.h"
+#include "platform/short_names.h"
 #include "platform/strings.h"
 #include "platform/work_pool.h"
 
@@ -26,6 +27,7 @@ struct Search {
   int allowed = 0;   // attribute bits an entry may carry
   int required = 0;  // attribute bits an entry must carry
   bool detailsPending = false;  // the files were listed by name alone
+  bool filesLeft = false;       // the files were not listed: a large directory
   std::vector<UnlistableEntry> unlistable;
 };
 
@@ -38,11 +40,14 @@ bool Allowed(uint8_t attributes, int allowed) {
   return (attributes & (kAttributeDirectory | kAttributeHidden) & ~allowed) == 0;
 }
 
-bool Matches(const Search* search, const DirEntry& entry) {
+// Whether an entry of table passes the search's mask and attributes.
+bool MatchesIn(const Search* search, const DirTable& table, const DirEntry& entry) {
   return Allowed(entry.attributes, search->allowed) &&
          (entry.attributes & search->required) == search->required &&
-         MatchMask(DirName(search->table, entry), search->mask.c_str());
+         MatchMask(DirName(table, entry), search->mask.c_str());
 }
+
+bool Matches(const Search* search, const DirEntry& entry) { return MatchesIn(search, search->table, entry); }
 
 // The next entry from *position on that passes mask and attributes, or null.
 const DirEntry* MatchFrom(const Search* search, size_t* position) {
@@ -71,10 +76,14 @@ Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rul
     std::swap(search->table, ahead.table);
     search->unlistable.swap(ahead.unlistable);
     search->detailsPending = !ahead.detailsRead;
+    search->filesLeft = ahead.filesLeft;
     return search;
   }
+  // Only the walk's search for directories leaves a large directory's files
+  // to LongFindAgain.
+  bool* filesLeft = directoriesOnly && rule == LinkRule::FollowFiles && keepUnlistable ? &search->filesLeft : nullptr;
   if (ReadDirectory(search->directory.c_str(), rule, &search->table,
-                    keepUnlistable ? &search->unlistable : nullptr, directoriesOnly) != 0) {
+                    keepUnlistable ? &search->unlistable : nullptr, directoriesOnly, filesLeft) != 0) {
     delete search;
     return nullptr;
   }
@@ -155,6 +164,65 @@ Search* FindSearch(const int32_t* searchHandle) {
   return index < longSearches.size() ? longSearches[index] : nullptr;
 }
 
+// The files of a large directory offered to a taker as they are read.
+struct Taking {
+  Search* search;
+  const FileTaker* taker;
+  OfferAnswer answer = OfferAnswer::kGoOn;
+  std::vector<OfferedFile> offered;
+  std::vector<uint32_t> at;  // chunk index of each offered file
+  std::vector<uint8_t> taken;
+};
+
+// Offers the files of a chunk that the search lists; those the taker leaves
+// are kept, and one whose alias depends on names taken ends the taking.
+bool OfferChunk(void* context, const DirTable& chunk, std::vector<uint8_t>* keep) {
+  Taking& taking = *static_cast<Taking*>(context);
+  taking.offered.clear();
+  taking.at.clear();
+  for (size_t i = 0; i < chunk.entries.size(); ++i) {
+    const DirEntry& entry = chunk.entries[i];
+    if (!MatchesIn(taking.search, chunk, entry)) continue;
+    uint64_t fullSize = (static_cast<uint64_t>(entry.sizeHigh) << 32) | entry.sizeLowExact;
+    taking.offered.push_back({DirName(chunk, entry), DirSizeLow(entry), fullSize});
+    taking.at.push_back(static_cast<uint32_t>(i));
+  }
+  taking.taken.assign(taking.offered.size(), 0);
+  if (taking.offered.empty()) return true;
+  taking.answer = taking.taker->take(taking.taker->context, taking.offered.data(),
+                                     static_cast<int>(taking.offered.size()), taking.taken.data());
+  if (taking.answer != OfferAnswer::kGoOn) return false;
+  for (size_t k = 0; k < taking.offered.size(); ++k) {
+    if (taking.taken[k]) {
+      (*keep)[taking.at[k]] = 0;
+    } else if (!IsShortName(taking.offered[k].name)) {
+      taking.answer = OfferAnswer::kListAll;
+      return false;
+    }
+  }
+  return true;
+}
+
+// The files of a large directory, read in chunks and offered to the taker
+// (when given) as they come; every file read as ever when the taker wants
+// them all. 0, or -1 when the directory cannot be opened.
+int ReadLeftFiles(Search* search, const FileTaker* taker) {
+  search->filesLeft = false;
+  search->detailsPending = false;
+  const char* directory = search->directory.c_str();
+  if (taker == nullptr) return ReadFilesInChunks(directory, LinkRule::FollowFiles, &search->table, nullptr, nullptr);
+  Taking taking{search, taker, OfferAnswer::kGoOn, {}, {}, {}};
+  if (ReadFilesInChunks(directory, LinkRule::FollowFiles, &search->table, OfferChunk, &taking) != 0) return -1;
+  if (taking.answer == OfferAnswer::kStop) {
+    std::erase_if(search->table.entries,
+                  [](const DirEntry& entry) { return (entry.attributes & kAttributeDirectory) == 0; });
+  } else if (taking.answer == OfferAnswer::kListAll) {
+    if (ReadDirectory(directory, LinkRule::FollowFiles, &search->table, nullptr, true) != 0) return -1;
+    return ReadFileDetails(directory, LinkRule::FollowFiles, &search->table);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
@@ -172,22 +240,27 @@ int LongFindFirst(const char* pattern, int attributes, int32_t* searchHandle,
   return 0;
 }
 
-int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongFindRecord* record) {
+int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongFindRecord* record,
+                  const FileTaker* taker) {
   std::memset(record->bytes, 0, sizeof record->bytes);
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return -1;
-  if (search->detailsPending) {
-    if (ReadFileDetails(search->directory.c_str(), LinkRule::FollowFiles, &search->table) != 0) {
-      int error = LastFileError();
-      LongFindClose(searchHandle);
-      errno = error;
-      return -1;
-    }
-    search->detailsPending = false;
-  }
   search->mask = mask;
   search->allowed = attributes & 0xFF;
   search->required = (attributes >> 8) & 0xFF;
+  int read = 0;
+  if (search->filesLeft) {
+    read = ReadLeftFiles(search, taker);
+  } else if (search->detailsPending) {
+    read = ReadFileDetails(search->directory.c_str(), LinkRule::FollowFiles, &search->table);
+    search->detailsPending = false;
+  }
+  if (read != 0) {
+    int error = LastFileError();
+    LongFindClose(searchHandle);
+    errno = error;
+    return -1;
+  }
   search->next = 0;
   search->peek = 0;
   ReportUnlistable(search->directory, search->mask, search->allowed, search->unlistable);

@@ -64,10 +64,11 @@ int64_t NowMilliseconds() {
 void ReadAheadTable(Ahead* ahead) {
   AheadTable& read = ahead->table;
   const char* directory = ahead->directory.c_str();
-  ahead->readable = ReadDirectory(directory, LinkRule::FollowFiles, &read.table, &read.unlistable, true) == 0;
+  ahead->readable =
+      ReadDirectory(directory, LinkRule::FollowFiles, &read.table, &read.unlistable, true, &read.filesLeft) == 0;
   size_t files = 0;
   for (const DirEntry& entry : read.table.entries) files += (entry.attributes & kAttributeDirectory) == 0;
-  if (ahead->readable && files <= kAheadDetailsMost) {
+  if (ahead->readable && !read.filesLeft && files <= kAheadDetailsMost) {
     ahead->readable = ReadFileDetails(directory, LinkRule::FollowFiles, &read.table, false) == 0;
     read.detailsRead = ahead->readable;
   }

@@ -13,6 +13,7 @@ struct AheadTable {
   DirTable table;
   std::vector<UnlistableEntry> unlistable;
   bool detailsRead = false;
+  bool filesLeft = false;  // a large directory: its directories alone (ReadDirectory)
 };
 
 // Gives the table read ahead for directory (CP866, ending in "/") when the

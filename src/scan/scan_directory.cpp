@@ -15,6 +15,7 @@
 #include "scan/scan.h"
 #include "scan/scan_walk.h"
 #include "scan/unpack_pool.h"
+#include "scan/volumes.h"
 
 namespace {
 
@@ -173,8 +174,15 @@ void DropPrelook() {
 
 // A stored size of 4 GiB or more stands for every such size: the true size,
 // when the file beside the database told it, must match as well.
-bool SameBigSize(const FileRecord& known, const ScanEntry& entry) {
-  return !known.hasBigSize || entry.size != kStoredSizeLimit || FileBigSize(known) == entry.fullSize;
+bool SameBigSize(const FileRecord& known, uint32_t size, uint64_t fullSize) {
+  return !known.hasBigSize || size != kStoredSizeLimit || FileBigSize(known) == fullSize;
+}
+
+// A known file is marked seen, its true size taken.
+void MarkSeen(FileRecord* known, uint64_t fullSize) {
+  known->seen = 1;
+  // The true size of a big file, also when the database alone could not tell it.
+  SetFileBigSize(known, fullSize);
 }
 
 // A known file (same name without regard to case, same size) is marked seen;
@@ -183,15 +191,51 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal, bool ta
   static ScanEntry entry;
   TakeEntry(record, &entry);
   int node = FindEntry(entry, ordinal);
-  if (node >= 0 && SameBigSize(*OrderRecord(&scanOrder, node), entry)) {
+  if (node >= 0 && SameBigSize(*OrderRecord(&scanOrder, node), entry.size, entry.fullSize)) {
     FileRecord* known = OrderRecord(&scanOrder, node);
-    known->seen = 1;
-    // The true size of a big file, also when the database alone could not tell it.
-    SetFileBigSize(known, entry.fullSize);
+    MarkSeen(known, entry.fullSize);
     if (takesEdits) TakeOwnFilesBbsEdit(walk->directoryPath, known);
     return;
   }
   StoreNewFile(walk, &entry);
+}
+
+// Whether a new file of this name may be a volume of a group: storing a group
+// takes the records of its other parts, which the walk must meet after it.
+bool MayBeVolume(const char* name) {
+  const char* dot = nullptr;
+  for (const char* p = name; *p != 0; ++p) {
+    if (*p == '.') dot = p;
+  }
+  return dot != nullptr && FindVolumeLine(dot) >= 0;
+}
+
+// The known files a large directory offers as it is read, looked up side by
+// side and marked seen as TakeFile marks them; the walk meets only the rest.
+OfferAnswer TakeKnownFiles(void*, const OfferedFile* files, int count, uint8_t* taken) {
+  CheckEscape();
+  if (abortRequested) return OfferAnswer::kStop;
+  size_t all = static_cast<size_t>(count);
+  prelook.names.resize(all);
+  prelook.sizes.resize(all);
+  prelook.nodes.assign(all, -1);
+  for (size_t i = 0; i < all; ++i) {
+    prelook.names[i] = files[i].name;
+    prelook.sizes[i] = files[i].size;
+  }
+  RunSideBySide(count, 256, LookUpRange, nullptr);
+  for (size_t i = 0; i < all; ++i) {
+    const char* name = files[i].name;
+    if (IsDescriptionList(name) || StringLength(name) > 255) continue;  // the walk skips them itself
+    int node = prelook.nodes[i];
+    if (node >= 0 && SameBigSize(*OrderRecord(&scanOrder, node), files[i].size, files[i].fullSize)) {
+      MarkSeen(OrderRecord(&scanOrder, node), files[i].fullSize);
+      taken[i] = 1;
+    } else if (MayBeVolume(name)) {
+      return OfferAnswer::kListAll;
+    }
+  }
+  return OfferAnswer::kGoOn;
 }
 
 }  // namespace
@@ -214,9 +258,14 @@ int ScanDirectory(ScanWalk* walk) {
     LongFindClose(&search);
     return 0;
   }
-  // The files of the same reading of the directory, examined now.
+  // The files of the same reading of the directory, examined now. The edits
+  // of an own files.bbs are taken file by file in the walk's order, so such
+  // a directory is listed whole; in any other, the known files of a large
+  // directory are done with as it is read.
+  bool takesEdits = TakesOwnFilesBbsEdits(directoryPath);
+  static const FileTaker takeKnown{TakeKnownFiles, nullptr};
   static LongFindRecord record;
-  int result = LongFindAgain(&search, walk->fileMask, 0, &record);
+  int result = LongFindAgain(&search, walk->fileMask, 0, &record, takesEdits ? nullptr : &takeKnown);
   if (result != 0 && search == -1) {
     ReportUnlisted(*walk, p, LastFileError());
     return -1;
@@ -225,7 +274,6 @@ int ScanDirectory(ScanWalk* walk) {
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
   LookUpListing(&search, 0);
-  bool takesEdits = TakesOwnFilesBbsEdits(directoryPath);
   // The unpackers of the new archives further on run while the walk goes on.
   BeginUnpackAhead(&search, directoryPath);
   for (int ordinal = 0; result == 0; result = LongFindNext(&search, &record), ++ordinal) {

@@ -9,6 +9,7 @@
 
 #include "scan/scan_sandbox.h"
 #include "support/run_program.h"
+#include "support/scan_log.h"
 
 namespace {
 
@@ -37,29 +38,6 @@ int ScanOn(const ScratchDir& dir, const std::string& processors) {
   std::string runner = processors.empty() ? "" : "taskset -c " + processors + " ";
   return RunShell("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " + runner +
                   ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
-}
-
-// Whether a log line is the line a run starts with: "YYYY-MM-DD HH:MM:SS words".
-bool IsRunLine(const std::string& line) {
-  return line.size() > 19 && line[4] == '-' && line[7] == '-' && line[10] == ' ' && line[13] == ':' &&
-         line[16] == ':';
-}
-
-// The log without what differs from run to run: its first lines (banner, date
-// and time of the run) and the date-and-time line of every later run.
-std::string LogAfterStart(const std::string& log) {
-  size_t at = log.find("Scanning area");
-  std::string rest = at == std::string::npos ? log : log.substr(at);
-  std::string kept;
-  size_t start = 0;
-  while (start < rest.size()) {
-    size_t end = rest.find('\n', start);
-    end = end == std::string::npos ? rest.size() : end + 1;
-    std::string line = rest.substr(start, end - start);
-    if (!IsRunLine(line)) kept += line;
-    start = end;
-  }
-  return kept;
 }
 
 TEST(ScanSideBySide, OneProcessorAndAllMakeTheSameDatabaseAndLog) {

@@ -1,0 +1,105 @@
+// A directory of many files has its known files done with as it is read, a
+// chunk at a time: the real binary on one tree, once as it reads large
+// directories and once reading every directory whole (KESTRAN_LARGE_DIRECTORY=0),
+// each run with its own database and log, makes the same database, the same
+// file beside it and the same log at every step of a node's life.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "scan/scan_sandbox.h"
+#include "support/run_program.h"
+#include "support/scan_log.h"
+
+namespace {
+
+// tree/big: 9,000 files (several chunks) of 8.3 names, long names of a few
+// stems and names with "~", sizes 0 to 16, a files.bbs describing some, a
+// sparse file over 4 GiB and a subdirectory; tree/own: 5,000 files whose
+// files.bbs is the one BUILD writes, so the sysop's edits in it are read.
+void MakeTree(const ScratchDir& dir) {
+  std::string script = "set -e; cd " + ShellQuote(dir.path) + "; mkdir -p tree/big/sub tree/own; cd tree/big; ";
+  script += "for i in $(seq 1 9000); do case $((i % 4)) in 0) n=F$i.TXT;; 1) n=\"Long name $i.dat\";; "
+            "2) n=archive-$i.tar.gz;; 3) n=\"LONGNA~$i.DAT\";; esac; printf \"%$((i % 17))s\" > \"$n\"; done; ";
+  script += "for i in $(seq 4 40 9000); do echo \"F$i.TXT Sysop's words on $i\"; done > files.bbs; ";
+  script += "truncate -s 4294967301 huge.iso; printf abc > sub/inner.txt; cd ../own; ";
+  script += "for i in $(seq 1 5000); do printf \"%$((i % 7))s\" > O$i.BIN; done; ";
+  script += "for i in $(seq 1 10 5000); do echo \"O$i.BIN Written $i\"; done > files.bbs";
+  ASSERT_EQ(RunShell(script), 0);
+}
+
+// A run directory: its configuration names the shared tree by absolute path.
+void MakeRunDirectory(const ScratchDir& dir, const std::string& name) {
+  std::string tree = dir.File("tree");
+  dir.Write(name + "/english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+  dir.Write(name + "/kestran2.cfg",
+            "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nLengFile english.lng\n"
+            "LogFile scan.log\nVisual NONE\n"
+            "Area " + tree + "/big/*.* BIG\nArea " + tree + "/own/*.* OWN\n"
+            "FileList NONE own.tmp " + tree + "/own/files.bbs OWN BBS\n"
+            "CntArea BBS {%LFILE %COMM%ENTER}\n"
+            "Comment FILES.BBS %1S\nComment ELSE {No words}\n");
+}
+
+struct RunOutput {
+  std::string database, extra, log;
+};
+
+RunOutput ScanIn(const ScratchDir& dir, const std::string& name, const std::string& bound) {
+  std::string at = dir.File(name);
+  int status = RunShell("cd " + ShellQuote(at) + " && KESTRAN_PAUSE_MS=10 KESTRAN_LARGE_DIRECTORY=" + bound +
+                        " " + ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
+  EXPECT_EQ(status, 0) << name;
+  return {dir.Read(name + "/areas.dat"), dir.Read(name + "/areas.dat.extra"),
+          LogAfterStart(dir.Read(name + "/scan.log"))};
+}
+
+TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
+  ScratchDir dir;
+  MakeTree(dir);
+  MakeRunDirectory(dir, "whole");
+  MakeRunDirectory(dir, "chunked");
+  std::string tree = ShellQuote(dir.File("tree"));
+  struct Step {
+    const char* name;
+    std::string change;  // shell commands run in the tree before the step's SCAN
+  };
+  const Step steps[] = {
+      {"first SCAN", ""},
+      {"unchanged", ""},
+      {"8.3 files added, removed, resized; big file resized; files.bbs edited",
+       "printf 1 > big/NEW1.TXT; printf 22 > big/new2.bin; rm big/F8.TXT 'big/Long name 9.dat' big/LONGNA~3.DAT; "
+       "printf 0123456789abcdefg > big/F12.TXT; printf x > big/archive-6.tar.gz; truncate -s +2 big/huge.iso; "
+       "rm own/O2.BIN; printf 12345678 > own/O3.BIN; sed -i 's/Written 11$/Edited by the sysop/' own/files.bbs"},
+      {"long names of known stems added", "printf ab > 'big/Long name new.dat'; printf abc > big/archive-new.tar.gz; "
+                                          "printf q > 'big/Long nap.dat'"},
+      {"unchanged again", ""},
+  };
+  RunOutput previous;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    if (!step.change.empty()) {
+      ASSERT_EQ(RunShell("set -e; cd " + tree + "; " + step.change), 0);
+    }
+    RunOutput whole = ScanIn(dir, "whole", "0");
+    RunOutput chunked = ScanIn(dir, "chunked", "");
+    EXPECT_EQ(chunked.database, whole.database);
+    EXPECT_EQ(chunked.extra, whole.extra);
+    EXPECT_EQ(chunked.log, whole.log);
+    if (step.change.empty() && !previous.database.empty()) {
+      EXPECT_EQ(chunked.database, previous.database) << "an unchanged SCAN changes nothing";
+    }
+    previous = chunked;
+  }
+  StoredDatabase db = ParseDatabase(previous.database);
+  ASSERT_TRUE(db.whole);  // (the total size of 4 GiB and more is stored clamped)
+  ASSERT_EQ(db.areas.size(), 2u);
+  EXPECT_EQ(db.areas[0].files.size(), 9000u + 1u + 1u + 2u - 3u + 3u);  // files.bbs is no file of the area
+  EXPECT_EQ(db.areas[1].files.size(), 5000u - 1u);
+  EXPECT_EQ(StoredDescription(previous.database, "F4.TXT"), "Sysop's words on 4");
+  bool edited = false;
+  for (const StoredFile& file : db.areas[1].files) edited |= file.longName == "O11.BIN" && file.description == "Edited by the sysop";
+  EXPECT_TRUE(edited) << "the sysop's edit of an own files.bbs is taken";
+}
+
+}  // namespace
