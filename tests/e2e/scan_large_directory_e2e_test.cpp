@@ -10,6 +10,8 @@
 #include "scan/scan_sandbox.h"
 #include "support/run_program.h"
 #include "support/scan_log.h"
+#include "support/tmux_session.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -100,6 +102,51 @@ TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
   bool edited = false;
   for (const StoredFile& file : db.areas[1].files) edited |= file.longName == "O11.BIN" && file.description == "Edited by the sysop";
   EXPECT_TRUE(edited) << "the sysop's edit of an own files.bbs is taken";
+}
+
+// Esc while the known files of a large directory are read: asked there, the
+// stop leaves the database as it was; going on, every file is found again.
+TEST(ScanLargeDirectory, EscWhileTheFilesAreReadIsAskedThere) {
+  if (!TmuxSession::Available()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* answer : {"y", "n"}) {
+    SCOPED_TRACE(answer);
+    ScratchDir dir;
+    dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    std::string common = "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nLengFile english.lng\n"
+                         "LogFile run.log\nVisual TEXT\nArea big/*.* BIG\n";
+    dir.Write("kestran2.cfg", common + "Comment ELSE {Known}\n");
+    ASSERT_EQ(RunShell("cd " + ShellQuote(dir.path) +
+                       " && mkdir -p big/sub && cd big && for i in $(seq 1 9000); do : > F$i.TXT; done"),
+              0);
+    ProgramResult first = RunKestran(dir.path, {"SCAN"});
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    std::string before = dir.Read("areas.dat");
+    // The new file below is described at the keyboard (no rule gives it words),
+    // and the files of the directory are read after it.
+    dir.Write("big/sub/new.txt", "new");
+    dir.Write("kestran2.cfg", common);
+    TmuxSession tmux;
+    ASSERT_TRUE(tmux.Start("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " + ShellQuote(KESTRAN_BINARY) +
+                           " SCAN"));
+    ASSERT_TRUE(tmux.WaitForText("Description:", kPatientMs)) << tmux.Capture();
+    tmux.SendKeys("Hi", true);
+    ASSERT_TRUE(tmux.SendLoneEscape()) << tmux.Capture();
+    tmux.SendKeys("Enter");
+    ASSERT_TRUE(tmux.WaitForText("Stop scanning? (Y/N)", kPatientMs)) << tmux.Capture();
+    tmux.SendKeys(answer, true);
+    ASSERT_EQ(tmux.WaitForExit(kPatientMs), 0) << tmux.Capture();
+    std::string log = dir.Read("run.log");
+    if (answer[0] == 'y') {
+      EXPECT_NE(log.find("BIG: scan stopped"), std::string::npos) << log;
+      EXPECT_EQ(dir.Read("areas.dat"), before);
+    } else {
+      StoredDatabase db = ParseDatabase(dir.Read("areas.dat"));
+      ASSERT_TRUE(db.whole) << log;
+      EXPECT_EQ(db.areas[0].files.size(), 9001u) << log;
+      EXPECT_EQ(StoredDescription(dir.Read("areas.dat"), "new.txt"), "Hi");
+      EXPECT_EQ(StoredDescription(dir.Read("areas.dat"), "F9000.TXT"), "Known");
+    }
+  }
 }
 
 }  // namespace
