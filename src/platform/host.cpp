@@ -138,4 +138,5 @@ void PrepareHostProcess() {
   signal(SIGXFSZ, SIG_IGN);
   InstallEndSignals();
   EndCleanlyWithoutMemory();
+  MapLargeBlocksApart();
 }

@@ -35,5 +35,6 @@ bool IsSymbolicLink(const char* path);
 // Process settings made once at start: a write beyond a file-size limit fails
 // with an error the caller handles (the new file is removed) instead of killing
 // the process half-way through a database or a list; SIGTERM, SIGINT and SIGHUP
-// end the process cleanly (platform/end_signals.h).
+// end the process cleanly (platform/end_signals.h); big blocks of memory go back
+// to the host when freed (platform/memory.h).
 void PrepareHostProcess();

@@ -1,5 +1,6 @@
 #include "platform/memory.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -32,6 +33,8 @@ void ExitOutOfMemory(size_t bytes) {
 }
 
 void EndCleanlyWithoutMemory() { std::set_new_handler(NoMemoryForNew); }
+
+void MapLargeBlocksApart() { mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes); }
 
 void* AllocateOrExit(size_t bytes) {
   void* block = std::malloc(bytes);

@@ -15,3 +15,11 @@ void* ReallocateOrExit(void* block, size_t bytes);
 // The same for every allocation through operator new (the containers of the
 // standard library), instead of an uncaught std::bad_alloc.
 void EndCleanlyWithoutMemory();
+// Blocks of kLargeBlockBytes or more (the tables of a big directory, the
+// record blocks) are mapped from the host each on its own and go back to it
+// when freed. The allocator would otherwise raise that bound to the largest
+// block freed so far and serve the next big tables from its heaps, which keep
+// what was freed there (a table a helper thread made stays in that thread's
+// heap), so the peak of a run grows by the tables it has already let go.
+constexpr int kLargeBlockBytes = 256 * 1024;
+void MapLargeBlocksApart();
