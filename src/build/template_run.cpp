@@ -288,7 +288,8 @@ bool AppendWholeName(Expansion& e, bool shortName) {
   }
   e.shortNamePos = f.shortNameLength;
   if (f.shortNameLength == 0) return AppendName(out, FileLongName(f), f.longNameLength);
-  return AppendName(out, FileShortName(f), f.shortNameLength);
+  char alias[kShortNameBuffer];
+  return AppendName(out, FileShortName(f, alias), f.shortNameLength);
 }
 
 // The number a file-line field shows.
@@ -336,7 +337,8 @@ bool RunOutputStep(Expansion& e, const Step& step) {
     case StepOp::FileShortName: {
       if (!PutField(out, step, field)) return false;
       bool useLong = f->shortNameLength == 0;
-      TakeNamePiece(useLong ? FileLongName(*f) : FileShortName(*f),
+      char shortName[kShortNameBuffer];
+      TakeNamePiece(useLong ? FileLongName(*f) : FileShortName(*f, shortName),
                     useLong ? f->longNameLength : f->shortNameLength, e.shortNamePos, field);
       return true;
     }

@@ -141,3 +141,33 @@ void MakeShortNames(DirTable* table) {
     PutTaken(&taken, entry.shortName);
   }
 }
+
+int NumberedShortName(const char* name, int nameLength, const char* digits, int digitCount, char* out) {
+  int baseLength = nameLength;
+  while (baseLength > 0 && name[baseLength - 1] != '.') --baseLength;
+  bool hasDot = baseLength > 0;
+  if (hasDot) --baseLength;  // the last dot ends the base name
+  else baseLength = nameLength;
+  int length = 0;
+  int room = 7 - digitCount;
+  int stemLength = 0;
+  for (int i = 0; i < baseLength && stemLength < 6; ++i) {
+    uint8_t c = static_cast<uint8_t>(name[i]);
+    if (!IsShortNameChar(c)) continue;
+    if (stemLength++ < room) out[length++] = static_cast<char>(FoldCase(c));
+  }
+  if (stemLength == 0 && room > 0) out[length++] = '_';  // a stem of no valid character
+  out[length++] = '~';
+  for (int i = 0; i < digitCount; ++i) out[length++] = digits[i];
+  int extensionStart = length;
+  if (hasDot) {
+    out[length++] = '.';
+    for (int i = baseLength + 1; i < nameLength && length - extensionStart < 4; ++i) {
+      uint8_t c = static_cast<uint8_t>(name[i]);
+      if (IsShortNameChar(c)) out[length++] = static_cast<char>(FoldCase(c));
+    }
+    if (length == extensionStart + 1) length = extensionStart;  // an extension of no valid character
+  }
+  out[length] = 0;
+  return length;
+}

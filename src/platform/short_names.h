@@ -17,3 +17,10 @@ bool IsShortName(const char* name);
 // short, any case) or an alias given before is passed over, so aliases are
 // unique within the directory.
 void MakeShortNames(DirTable* table);
+
+// The alias MakeShortNames gives the name (nameLength bytes) with the number
+// whose decimal digits are given (1 to 7 of them, as they stand): the stem cut
+// to leave room for "~" and the digits, then the extension. Written to out
+// (13 bytes, zero-terminated); returns its length. A record whose alias is
+// this one holds only the digits.
+int NumberedShortName(const char* name, int nameLength, const char* digits, int digitCount, char* out);

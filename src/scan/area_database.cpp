@@ -14,6 +14,7 @@
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
 #include "platform/files.h"
+#include "platform/short_names.h"
 #include "platform/strings.h"
 #include "scan/area_extras.h"
 #include "scan/database_stream.h"
@@ -275,27 +276,56 @@ int ReserveTable(AreaFileTable& table, uint32_t count) {
   return 0;
 }
 
+// How many bytes of the alias the record holds, and from where: an alias its
+// long name gives with a number (the common case: a million of them in a large
+// area) is held as the number's digits alone, as long as making it again from
+// them gives exactly these bytes.
+struct HeldShortName {
+  const char* text;
+  uint32_t length;
+  bool numbered;
+};
+
+HeldShortName ShortNameToHold(const char* longName, uint32_t longLength, const char* alias, uint32_t aliasLength) {
+  HeldShortName held{alias, aliasLength, false};
+  if (aliasLength < 3 || aliasLength > 12) return held;
+  uint32_t end = 0;  // the base of the alias: up to its dot
+  while (end < aliasLength && alias[end] != '.') ++end;
+  uint32_t digitsStart = end;
+  while (digitsStart > 0 && alias[digitsStart - 1] >= '0' && alias[digitsStart - 1] <= '9') --digitsStart;
+  uint32_t digitCount = end - digitsStart;
+  if (digitCount == 0 || digitCount > 7 || digitsStart == 0 || alias[digitsStart - 1] != '~') return held;
+  char made[kShortNameBuffer];
+  int madeLength = NumberedShortName(longName, static_cast<int>(longLength), alias + digitsStart,
+                                     static_cast<int>(digitCount), made);
+  if (static_cast<uint32_t>(madeLength) != aliasLength || std::memcmp(made, alias, aliasLength) != 0) return held;
+  return {alias + digitsStart, digitCount, true};
+}
+
 // A record from its stored head and its three strings (stored one after the
 // other), in its own allocation or the chunks; nullptr when memory runs out.
 FileRecord* MakeFileRecord(AreaFileTable& table, const uint8_t* head, const char* strings, bool inBlock) {
   uint32_t longLength = head[12];
   uint32_t shortLength = head[13];
   uint32_t descriptionLength = Read16(head + 14);
-  size_t bytes = sizeof(FileRecord) + longLength + shortLength + descriptionLength + 3;
+  HeldShortName held = ShortNameToHold(strings, longLength, strings + longLength, shortLength);
+  size_t bytes = sizeof(FileRecord) + longLength + held.length + descriptionLength + 3;
   void* memory = inBlock ? TakeChunkBytes(table, bytes) : std::malloc(bytes);
   if (memory == nullptr) return nullptr;
   FileRecord* record = new (memory) FileRecord;
   char* longName = static_cast<char*>(memory) + sizeof(FileRecord);
   char* shortName = longName + longLength + 1;
-  char* description = shortName + shortLength + 1;
+  char* description = shortName + held.length + 1;
   std::memcpy(longName, strings, longLength);
   longName[longLength] = 0;
-  std::memcpy(shortName, strings + longLength, shortLength);
-  shortName[shortLength] = 0;
+  std::memcpy(shortName, held.text, held.length);
+  shortName[held.length] = 0;
   std::memcpy(description, strings + longLength + shortLength, descriptionLength);
   description[descriptionLength] = 0;
   record->longNameLength = static_cast<uint8_t>(longLength);
   record->shortNameLength = static_cast<uint8_t>(shortLength);
+  record->shortTextLength = static_cast<uint8_t>(held.length);
+  record->shortNameNumbered = held.numbered ? 1 : 0;
   record->descriptionLength = static_cast<uint16_t>(descriptionLength);
   record->fileTime = Read16(head);
   record->fileDate = Read16(head + 2);
@@ -441,7 +471,10 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
   // never longer than a length byte holds.
   if (longLength > 255) longLength = 255;
   if (shortLength > 255) shortLength = 255;
-  size_t bytes = sizeof(FileRecord) + static_cast<size_t>(longLength + shortLength + descriptionLength) + 3;
+  HeldShortName held = ShortNameToHold(longName, static_cast<uint32_t>(longLength), shortName,
+                                       static_cast<uint32_t>(shortLength));
+  size_t bytes = sizeof(FileRecord) + static_cast<size_t>(longLength) + held.length +
+                 static_cast<size_t>(descriptionLength) + 3;
   void* block = inBlock ? TakeChunkBytes(mainAreaFiles, bytes) : std::malloc(bytes);
   if (block == nullptr) return nullptr;
   FileRecord* record = new (block) FileRecord;
@@ -450,15 +483,23 @@ FileRecord* NewFileRecord(const char* longName, int longLength, const char* shor
   CopyMemory8(strings, longName, longLength);
   strings[longLength] = 0;
   char* shortCopy = strings + longLength + 1;
-  CopyMemory8(shortCopy, shortName, shortLength);
-  shortCopy[shortLength] = 0;
-  char* descriptionCopy = shortCopy + shortLength + 1;
+  CopyMemory8(shortCopy, held.text, static_cast<int>(held.length));
+  shortCopy[held.length] = 0;
+  char* descriptionCopy = shortCopy + held.length + 1;
   CopyMemory8(descriptionCopy, description, descriptionLength);
   descriptionCopy[descriptionLength] = 0;
   record->longNameLength = static_cast<uint8_t>(longLength);
   record->shortNameLength = static_cast<uint8_t>(shortLength);
+  record->shortTextLength = static_cast<uint8_t>(held.length);
+  record->shortNameNumbered = held.numbered ? 1 : 0;
   record->descriptionLength = static_cast<uint16_t>(descriptionLength);
   return record;
+}
+
+const char* FileShortName(const FileRecord& record, char* buffer) {
+  if (!record.shortNameNumbered) return FileShortText(record);
+  NumberedShortName(FileLongName(record), record.longNameLength, FileShortText(record), record.shortTextLength, buffer);
+  return buffer;
 }
 
 void FreeFileRecord(FileRecord* record) {

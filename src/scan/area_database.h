@@ -55,6 +55,10 @@ struct FileRecord {
   uint8_t hasBigSize : 1 = 0;
   // The stored reserved words are not those SCAN makes: they are kept aside.
   uint8_t hasOtherReserved : 1 = 0;
+  // The alias is the one its long name gives with a number (NumberedShortName):
+  // only the number's digits are held after the long name.
+  uint8_t shortNameNumbered : 1 = 0;
+  uint8_t shortTextLength = 0;  // bytes of alias text held after the long name
 };
 
 static_assert(sizeof(FileRecord) == 16, "a million records held at once: every byte counts");
@@ -133,15 +137,22 @@ const char* AreaFirstName(int areaIndex);
 inline const char* FileLongName(const FileRecord& record) {
   return reinterpret_cast<const char*>(&record + 1);
 }
-inline const char* FileShortName(const FileRecord& record) {
+// The alias as held after the long name: the alias itself, or the digits of
+// its number (shortNameNumbered).
+inline const char* FileShortText(const FileRecord& record) {
   return FileLongName(record) + record.longNameLength + 1;
 }
+// Room for an alias made again from its number.
+constexpr int kShortNameBuffer = 16;
+// The 8.3 alias (shortNameLength bytes, zero-terminated): where it is held,
+// or made in buffer (kShortNameBuffer bytes) from its number.
+const char* FileShortName(const FileRecord& record, char* buffer);
 // The description SCAN took from the node's own files.bbs for this record
 // (scan/own_files_bbs.cpp); "" once the area's scan is over.
 const char* EditedDescription(const FileRecord& record);
 inline const char* FileDescription(const FileRecord& record) {
   if (record.descriptionEdited) return EditedDescription(record);
-  return FileShortName(record) + record.shortNameLength + 1;
+  return FileShortText(record) + record.shortTextLength + 1;
 }
 // The true size of a file of 4 GiB or more: kept when size is above what the
 // record stores and the record stores kStoredSizeLimit, dropped otherwise.

@@ -41,7 +41,8 @@ void WriteAreaRecords(DatabaseWriter* writer, uint32_t count) {
     Put16(head + 14, record->descriptionLength);
     WriterPut(writer, head, kFileRecordHeadSize);
     WriterPut(writer, FileLongName(*record), record->longNameLength);
-    WriterPut(writer, FileShortName(*record), record->shortNameLength);
+    char shortName[kShortNameBuffer];
+    WriterPut(writer, FileShortName(*record, shortName), record->shortNameLength);
     WriterPut(writer, FileDescription(*record), record->descriptionLength);
   }
 }

@@ -516,6 +516,30 @@ TEST(ShortNamesTest, AliasesNumberedInOrder) {
   EXPECT_EQ(aliases[13], "PROGR~10");  // two digits take room from the stem
 }
 
+// A record holds an alias by its number alone: made again from the name and
+// the number, it is the alias MakeShortNames gave.
+TEST(ShortNamesTest, EveryAliasIsMadeAgainFromItsNumber) {
+  std::vector<std::string> names = {"a~b long.txt", "long name.~ab", "+ +", "+++.txt", "long name.", "my.long.name.html",
+                                    "\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0.txt", "x y"};
+  for (int i = 0; i < 120; ++i) names.push_back("Program Files " + std::to_string(i) + ".tar.gz");
+  std::vector<std::string> aliases = AliasesOf(names);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string& alias = aliases[i];
+    // The number: the digits that end the alias's base, after its last "~".
+    std::string base = alias.substr(0, alias.find('.'));
+    size_t tilde = base.rfind('~');
+    ASSERT_NE(tilde, std::string::npos) << names[i];
+    std::string digits = base.substr(tilde + 1);
+    char made[16];
+    int length = NumberedShortName(names[i].data(), static_cast<int>(names[i].size()), digits.data(),
+                                   static_cast<int>(digits.size()), made);
+    EXPECT_EQ(std::string(made, static_cast<size_t>(length)), alias) << names[i];
+  }
+  char made[16];
+  NumberedShortName("Big one.txt", 11, "1234567", 7, made);
+  EXPECT_STREQ(made, "~1234567.TXT");  // seven digits leave no room for the stem
+}
+
 // Aliases are unique in their directory: never a real name, never one given before.
 TEST(ShortNamesTest, AliasesAreUniqueInTheirDirectory) {
   std::vector<std::string> names;

@@ -211,16 +211,74 @@ std::vector<std::string> HeldRecords() {
   std::vector<std::string> held;
   for (uint32_t i = 0; i < areaFilesHeld; ++i) {
     const FileRecord& r = *areaFiles[i];
+    char shortName[kShortNameBuffer];
     std::string text =
-        StoredRecord(std::string(FileLongName(r), r.longNameLength), std::string(FileShortName(r), r.shortNameLength),
+        StoredRecord(std::string(FileLongName(r), r.longNameLength),
+                     std::string(FileShortName(r, shortName), r.shortNameLength),
                      std::string(FileDescription(r), r.descriptionLength), r.size,
                      r.fileTime | static_cast<uint32_t>(r.fileDate) << 16);
     // The strings are kept zero-terminated.
-    text += std::to_string(FileLongName(r)[r.longNameLength] | FileShortName(r)[r.shortNameLength] |
+    text += std::to_string(FileLongName(r)[r.longNameLength] | FileShortName(r, shortName)[r.shortNameLength] |
                            FileDescription(r)[r.descriptionLength]);
     held.push_back(text);
   }
   return held;
+}
+
+// An alias that its long name gives with a number is held as the number alone:
+// every alias, given that way or not, comes back byte for byte, from a new
+// record and from both loads.
+TEST_F(AreaDatabaseTest, AliasesComeBackAsStoredWhetherTheLongNameGivesThemOrNot) {
+  struct Pair {
+    std::string longName, alias;
+  };
+  const std::vector<Pair> pairs = {
+      {"File number 12 with a long name.zip", "FILENU~1.ZIP"},
+      {"Programs.tar.gz", "PROGR~10.GZ"},
+      {"my.long.name.html", "MYLONG~1.HTM"},
+      {"a~b long.txt", "A~BLON~1.TXT"},
+      {"long name.~ab", "LONGNA~1.~AB"},
+      {"+ +", "_~2"},
+      {"+++.txt", "_~1.TXT"},
+      {"long name.", "LONGNA~3"},
+      {"Big one.txt", "~1234567.TXT"},
+      {"Big one.txt", "BIGONE~0.TXT"},
+      {"Leading zero.txt", "LEADI~01.TXT"},
+      {"\xAF\xE0\xA8\xA2\xA5\xE2 \xAC\xA8\xE0.txt", "\x8F\x90\x88\x82\x85\x92~1.TXT"},
+      {"bar.txt", "FOO~1.TXT"},            // given by another program
+      {"file name.txt", "FILENA~1.txt"},  // not in capitals
+      {"abc long.txt", "ABCLON1.TXT"},    // no "~"
+      {"abc long.txt", "ABCLO~1X.TXT"},
+      {"PLAIN.TXT", ""},
+  };
+  AddArea({"a/*.*", "A"});
+  std::string records;
+  for (const Pair& pair : pairs) records += StoredRecord(pair.longName, pair.alias, "its description", 7, 0x2A6B1234u);
+  const std::string heads = Le16(1) + Le32(static_cast<uint32_t>(pairs.size())) + Le32(0) + Le32(0) + '\x01' +
+                            '\x01' + '\x01' + '\x05' + "Aa/*.*";
+  std::string database = heads + records;
+  database.replace(2 + 8, 4, Le32(static_cast<uint32_t>(heads.size())));
+  dir.Write("areas.dat", database);
+  LoadAreaDatabase();
+  int handle = FileOpen("areas.dat");
+  ASSERT_NE(handle, -1);
+  for (bool inBlock : {false, true}) {
+    SCOPED_TRACE(inBlock ? "read in block" : "read one by one");
+    ASSERT_EQ(inBlock ? LoadAreaFilesInBlock(handle, 0) : LoadAreaFiles(handle, 0), static_cast<int>(pairs.size()));
+    std::string held;
+    for (const std::string& record : HeldRecords()) held += record.substr(0, record.size() - 1);
+    EXPECT_EQ(held, records);
+    ReleaseAreaFiles();
+  }
+  FileClose(handle);
+  for (const Pair& pair : pairs) {
+    FileRecord* record = NewFileRecord(pair.longName.data(), static_cast<int>(pair.longName.size()), pair.alias.data(),
+                                       static_cast<int>(pair.alias.size()), "text", 4);
+    char buffer[kShortNameBuffer];
+    EXPECT_EQ(std::string(FileShortName(*record, buffer), record->shortNameLength), pair.alias) << pair.longName;
+    EXPECT_STREQ(FileDescription(*record), "text");
+    FreeFileRecord(record);
+  }
 }
 
 // BUILD reads an area's records into shared blocks: the same records as one
