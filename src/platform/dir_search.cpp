@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/host.h"
+#include "platform/memory.h"
 #include "platform/short_names.h"
 #include "platform/strings.h"
 #include "platform/work_pool.h"
@@ -216,16 +218,32 @@ void TakeDetails(const struct stat& info, bool isDirectory, DirEntry* entry) {
 
 }  // namespace
 
+namespace {
+
+constexpr uint32_t kTextBlock = 1u << kDirTextBlockBits;
+
+// A text block of its own pages, so that freeing it gives them back at once
+// whichever thread's heap the table was made in.
+char* NewTextBlock() {
+  void* block = mmap(nullptr, kTextBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) ExitOutOfMemory(kTextBlock);
+  return static_cast<char*>(block);
+}
+
+}  // namespace
+
+void DirTextBlockFree::operator()(char* block) const { munmap(block, kTextBlock); }
+
 uint32_t AddDirText(DirText* text, const char* bytes, size_t length) {
-  constexpr uint32_t kBlock = 1u << kDirTextBlockBits;
+  constexpr uint32_t kBlock = kTextBlock;
   if (text->blocks.empty()) {
-    text->blocks.emplace_back(new char[kBlock]);
+    text->blocks.emplace_back(NewTextBlock());
     text->blocks.back()[0] = 0;  // offset 0: the empty string
     text->used = 1;
   }
   if (length == 0) return 0;
   if (kBlock - text->used < length + 1) {
-    text->blocks.emplace_back(new char[kBlock]);
+    text->blocks.emplace_back(NewTextBlock());
     text->used = 0;
   }
   uint32_t offset = static_cast<uint32_t>((text->blocks.size() - 1) << kDirTextBlockBits) + text->used;
@@ -234,6 +252,23 @@ uint32_t AddDirText(DirText* text, const char* bytes, size_t length) {
   at[length] = 0;
   text->used += static_cast<uint32_t>(length + 1);
   return offset;
+}
+
+size_t GivenBackTableLeast() {
+  static const size_t least = static_cast<size_t>(EnvironmentNumber("KESTRAN_GIVE_BACK_LEAST", 1, 8192));
+  return least;
+}
+
+void GiveBackEntries(const std::vector<DirEntry>& entries, size_t to, uintptr_t* givenTo) {
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t begin = reinterpret_cast<uintptr_t>(entries.data());
+  // The page the entries begin in is kept: it may hold what lies before them.
+  if (*givenTo < begin) *givenTo = (begin + page - 1) & ~(page - 1);
+  if (to > entries.size()) to = entries.size();
+  uintptr_t end = (begin + to * sizeof(DirEntry)) & ~(page - 1);
+  if (end <= *givenTo) return;
+  madvise(reinterpret_cast<void*>(*givenTo), end - *givenTo, MADV_DONTNEED);
+  *givenTo = end;
 }
 
 const char* DirHostName(const DirTable& table, const DirEntry& entry) {
@@ -410,13 +445,36 @@ void ReadDetailsIn(int directoryFd, LinkRule rule, DirTable* table, bool sideByS
 // few enough that a chunk's tables stay small.
 constexpr size_t kChunkFiles = 4096;
 
+// Files kept from the chunks before their names go into the table, sorted: a
+// run of many text blocks, which a search through the whole table passes one
+// after the other.
+constexpr size_t kRunFiles = 16 * kChunkFiles;
+
+// The table emptied, its first text block kept for the next use.
+void EmptyTable(DirTable* table) {
+  table->entries.clear();
+  if (table->text.blocks.size() > 1) table->text.blocks.resize(1);
+  table->text.used = table->text.blocks.empty() ? 0 : 1;
+}
+
+void SortTable(DirTable* table) {
+  SortByName(&table->entries, [table](const DirEntry& entry) { return DirName(*table, entry); });
+}
+
+// The files of run added to the table sorted, their names in that order, and
+// run emptied: however the table is sorted afterwards, each run's names are
+// passed in the order they lie in.
+void AddRunInOrder(DirTable* table, DirTable* run) {
+  SortTable(run);
+  for (const DirEntry& entry : run->entries) CopyEntry(table, *run, entry);
+  EmptyTable(run);
+}
+
 // Reads up to kChunkFiles more files of the stream into chunk (emptied
 // first), numbered from 0 in directory order; false once the stream has
 // none left.
 bool ReadChunkNames(DIR* stream, DirTable* chunk) {
-  chunk->entries.clear();
-  if (chunk->text.blocks.size() > 1) chunk->text.blocks.resize(1);
-  chunk->text.used = chunk->text.blocks.empty() ? 0 : 1;
+  EmptyTable(chunk);
   char name[1024];
   while (chunk->entries.size() < kChunkFiles) {
     struct dirent* item = readdir(stream);
@@ -451,6 +509,7 @@ int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, Fil
   DIR* stream = opendir(host);
   if (stream == nullptr) return -1;
   DirTable chunk;
+  DirTable run;
   std::vector<uint8_t> keep;
   uint32_t chunkStart = 0;  // the position of the chunk's first file in the directory
   bool more = true;
@@ -463,12 +522,14 @@ int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, Fil
     keep.assign(chunk.entries.size(), 1);
     if (offer != nullptr && !offer(context, chunk, &keep)) more = false;
     for (size_t i = 0; i < chunk.entries.size(); ++i) {
-      if (keep[i]) CopyEntry(table, chunk, chunk.entries[i])->position += chunkStart;
+      if (keep[i]) CopyEntry(&run, chunk, chunk.entries[i])->position += chunkStart;
     }
+    if (run.entries.size() >= kRunFiles) AddRunInOrder(table, &run);
     chunkStart += static_cast<uint32_t>(kChunkFiles);
   }
   closedir(stream);
-  SortByName(&table->entries, [table](const DirEntry& entry) { return DirName(*table, entry); });
+  AddRunInOrder(table, &run);
+  SortTable(table);
   MakeShortNames(table);
   return 0;
 }

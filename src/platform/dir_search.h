@@ -21,10 +21,16 @@ struct DirEntry {
   uint8_t hasHostName = 0;    // the name on disk (other bytes) follows the name in the text
 };
 
+// A block of a table's text goes straight back to the host when freed, so a
+// table given back while a walk passes it leaves nothing resident behind.
+struct DirTextBlockFree {
+  void operator()(char* block) const;
+};
+
 // The names of a table, zero-terminated, in blocks that never move: a name
 // found once stays where it is while the table lives.
 struct DirText {
-  std::vector<std::unique_ptr<char[]>> blocks;
+  std::vector<std::unique_ptr<char[], DirTextBlockFree>> blocks;
   uint32_t used = 0;  // in the last block
 };
 
@@ -53,6 +59,15 @@ constexpr uint32_t kDirTextBlockBits = 16;  // 64 KiB: more than the longest nam
 inline const char* DirTextAt(const DirText& text, uint32_t offset) {
   return text.blocks[offset >> kDirTextBlockBits].get() + (offset & ((1u << kDirTextBlockBits) - 1));
 }
+
+// A search through a table of at least this many entries may give back what
+// it passed (KESTRAN_GIVE_BACK_LEAST sets another bound); smaller tables are
+// kept whole.
+size_t GivenBackTableLeast();
+// Gives the memory of the entries before the to-th back to the host, whole
+// pages at a time (*givenTo, 0 at first, remembers how far it went); they read
+// as zeros afterwards, so only for entries never looked at again.
+void GiveBackEntries(const std::vector<DirEntry>& entries, size_t to, uintptr_t* givenTo);
 
 enum class LinkRule {
   FollowFiles,  // long-name search: links to files followed, others left out
@@ -92,8 +107,10 @@ using FileChunkOffer = bool (*)(void* context, const DirTable& chunk, std::vecto
 // a chunk of a few thousand at a time with their status read side by side as
 // ReadFileDetails reads it, offers each chunk (when offer is given), and adds the entries kept to
 // the table; then sorts the table and makes its short names as ReadDirectory
-// does. A table that already lists the files gets them twice. -1 when the
-// directory cannot be opened.
+// does. The names kept lie in sorted runs of many text blocks, so a search
+// through the table passes each run's blocks one after the other. A table
+// that already lists the files gets them twice. -1 when the directory cannot
+// be opened.
 int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, FileChunkOffer offer, void* context);
 
 // Reads now the status of every entry of a table ReadDirectory made that is

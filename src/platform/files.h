@@ -202,9 +202,15 @@ int LongFindPeekNext(const int32_t* searchHandle, LongFindRecord* record);
 // The long names and 32-bit sizes of the entry the search gave last and of
 // those LongFindNext will give, in that order, at most limit of them, for work
 // done on all of them at once; the names stay valid until the handle is
-// closed. -1 for no search.
+// closed (see LongFindGiveBackPassed). -1 for no search.
 int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::vector<const char*>* names,
                            std::vector<uint32_t>* sizes);
+// A search gone through once: from now on what it has passed is given back to
+// the host as it goes on (in directories of many files), so a walk through a
+// directory of a million files ends holding little of its table. The entry
+// it gave last, those after it, and the names LongFindCurrentAndRest handed
+// out last stay until it moves past them; LongFindAgain ends such a search (-1).
+void LongFindGiveBackPassed(const int32_t* searchHandle);
 // A walk that searches root (a CP866 path ending in "/") with LongFindFirst
 // for directories, then each subdirectory the same way, depth first in
 // listing order, entering those that enters lets through (directoryLength:

@@ -1,7 +1,9 @@
 // Directory searches: the long-name search of the area walk and the file
 // browser, and the short-name search of the temporary-directory cleaner. Each
 // reads and sorts its directory once; the handle keeps the table.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,6 +31,16 @@ struct Search {
   bool detailsPending = false;  // the files were listed by name alone
   bool filesLeft = false;       // the files were not listed: a large directory
   std::vector<UnlistableEntry> unlistable;
+  // Given back behind the search (LongFindGiveBackPassed): the entries before
+  // the one given last and before the names handed out last are never looked
+  // at again.
+  bool givesBack = false;
+  size_t restFrom = SIZE_MAX;          // where LongFindCurrentAndRest began last
+  size_t givenBefore = 0;              // entries before this one are given back
+  uintptr_t entryPagesGivenTo = 0;     // for GiveBackEntries
+  std::vector<uint32_t> blocksByLastUse;  // text blocks but the first, by the last entry using each
+  std::vector<size_t> lastUse;         // per text block: the last entry whose names lie in it
+  size_t blocksGiven = 0;              // of blocksByLastUse
 };
 
 std::vector<Search*> longSearches;  // indexed by search handle
@@ -58,7 +70,49 @@ const DirEntry* MatchFrom(const Search* search, size_t* position) {
   return nullptr;
 }
 
-const DirEntry* NextMatch(Search* search) { return MatchFrom(search, &search->next); }
+// Entries given back at a time, and text blocks with them: enough to make a
+// page of entries or more each time, few enough to keep little behind.
+constexpr size_t kGiveBackStep = 2048;
+
+// The text blocks in the order a search going on from the start passes the
+// last entry whose names lie in each; the first block (which holds the empty
+// name every 8.3 entry points at) stays.
+void OrderBlocksByLastUse(Search* search) {
+  const DirTable& table = search->table;
+  search->lastUse.assign(table.text.blocks.size(), 0);
+  for (size_t i = 0; i < table.entries.size(); ++i) {
+    const DirEntry& entry = table.entries[i];
+    search->lastUse[entry.name >> kDirTextBlockBits] = i;
+    if (entry.shortName != 0) search->lastUse[entry.shortName >> kDirTextBlockBits] = i;
+  }
+  search->blocksByLastUse.clear();
+  for (uint32_t block = 1; block < table.text.blocks.size(); ++block) search->blocksByLastUse.push_back(block);
+  std::stable_sort(search->blocksByLastUse.begin(), search->blocksByLastUse.end(),
+                   [search](uint32_t a, uint32_t b) { return search->lastUse[a] < search->lastUse[b]; });
+  search->blocksGiven = 0;
+}
+
+// Gives back the entries and text blocks the search has passed for good.
+void GiveBackPassed(Search* search) {
+  size_t passed = search->next > 0 ? search->next - 1 : 0;
+  if (search->restFrom < passed) passed = search->restFrom;
+  if (passed < search->givenBefore + kGiveBackStep) return;
+  GiveBackEntries(search->table.entries, passed, &search->entryPagesGivenTo);
+  std::vector<std::unique_ptr<char[], DirTextBlockFree>>& blocks = search->table.text.blocks;
+  while (search->blocksGiven < search->blocksByLastUse.size()) {
+    uint32_t block = search->blocksByLastUse[search->blocksGiven];
+    if (search->lastUse[block] >= passed) break;
+    blocks[block].reset();
+    ++search->blocksGiven;
+  }
+  search->givenBefore = passed;
+}
+
+const DirEntry* NextMatch(Search* search) {
+  const DirEntry* entry = MatchFrom(search, &search->next);
+  if (search->givesBack) GiveBackPassed(search);
+  return entry;
+}
 
 // Reads the pattern's directory; null when it cannot be read or is too long.
 Search* StartSearch(const char* pattern, int allowed, int required, LinkRule rule, bool keepUnlistable) {
@@ -245,6 +299,11 @@ int LongFindAgain(int32_t* searchHandle, const char* mask, int attributes, LongF
   std::memset(record->bytes, 0, sizeof record->bytes);
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return -1;
+  if (search->givesBack) {  // what it passed is gone
+    LongFindClose(searchHandle);
+    errno = EINVAL;
+    return -1;
+  }
   search->mask = mask;
   search->allowed = attributes & 0xFF;
   search->required = (attributes >> 8) & 0xFF;
@@ -296,6 +355,7 @@ int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::
   Search* search = FindSearch(searchHandle);
   if (search == nullptr) return -1;
   size_t position = search->next > 0 ? search->next - 1 : 0;  // the entry given last
+  search->restFrom = position;
   while (names->size() < limit) {
     const DirEntry* entry = MatchFrom(search, &position);
     if (entry == nullptr) break;
@@ -303,6 +363,14 @@ int LongFindCurrentAndRest(const int32_t* searchHandle, std::size_t limit, std::
     sizes->push_back(DirSizeLow(*entry));
   }
   return 0;
+}
+
+void LongFindGiveBackPassed(const int32_t* searchHandle) {
+  Search* search = FindSearch(searchHandle);
+  if (search == nullptr || search->givesBack || search->table.entries.size() < GivenBackTableLeast()) return;
+  search->givesBack = true;
+  search->givenBefore = 0;
+  OrderBlocksByLastUse(search);
 }
 
 namespace {

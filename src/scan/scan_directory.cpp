@@ -270,6 +270,8 @@ int ScanDirectory(ScanWalk* walk) {
     ReportUnlisted(*walk, p, LastFileError());
     return -1;
   }
+  // The listing is gone through once: what the walk passed is given back.
+  LongFindGiveBackPassed(&search);
   // The volumes of each new archive are looked up by name in this directory:
   // one table of its names serves every lookup.
   HoldNameIndex(directoryPath);
