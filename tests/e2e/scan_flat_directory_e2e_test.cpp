@@ -48,10 +48,10 @@ struct Outputs {
   std::string database, beside, log;
 };
 
-// A SCAN with tables of at least least entries given back, and what it left.
-Outputs ScanWith(const ScratchDir& dir, const std::string& least) {
-  int status = RunShell("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 KESTRAN_GIVE_BACK_LEAST=" + least +
-                        " " + ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
+// A SCAN with these settings of the environment, and what it left.
+Outputs ScanWith(const ScratchDir& dir, const std::string& settings) {
+  int status = RunShell("cd " + ShellQuote(dir.path) + " && KESTRAN_PAUSE_MS=10 " + settings + " " +
+                        ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
   EXPECT_EQ(status, 0);
   return {dir.Read("areas.dat"), dir.Read("areas.dat.extra"), LogAfterStart(dir.Read("scan.log"))};
 }
@@ -73,8 +73,9 @@ TEST(ScanFlatDirectory, GivenBackAsPassedItMakesWhatTheWholeTableMakes) {
               "Comment FILES.BBS %1S\nComment ARCH %1S\nComment ELSE Plain\n");
     MakeTree(dir.path);
   }
-  const char* given = "8192";
-  const char* whole = "100000000";
+  // Read in chunks and given back, or read and kept whole.
+  const char* given = "KESTRAN_GIVE_BACK_LEAST=8192";
+  const char* whole = "KESTRAN_LARGE_DIRECTORY=0 KESTRAN_GIVE_BACK_LEAST=100000000";
   Outputs first = ScanWith(dirs[0], given);
   ExpectSame(first, ScanWith(dirs[1], whole));
   StoredDatabase db = ParseDatabase(first.database);
