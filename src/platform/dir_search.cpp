@@ -534,8 +534,12 @@ int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, Fil
   return 0;
 }
 
-int ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
-  names->clear();
+namespace {
+
+// Hands take the CP866 form of every listed name of the directory, without
+// looking at the entries. -1 when it cannot be read.
+template <class Take>
+int TakeListedNames(const char* directory, Take take) {
   char host[kMaxHostPath];
   if (!HostDirectory(directory, host)) return -1;
   DIR* stream = opendir(host);
@@ -544,9 +548,24 @@ int ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
   while (struct dirent* item = readdir(stream)) {
     const char* hostName = item->d_name;
     if (std::strcmp(hostName, ".") == 0 || std::strcmp(hostName, "..") == 0) continue;
-    if (ListedName(hostName, name, sizeof name)) names->push_back(name);
+    if (ListedName(hostName, name, sizeof name)) take(name);
   }
   closedir(stream);
+  return 0;
+}
+
+}  // namespace
+
+int ReadDirectoryNames(const char* directory, std::vector<std::string>* names) {
+  names->clear();
+  if (TakeListedNames(directory, [names](const char* name) { names->push_back(name); }) != 0) return -1;
   SortByName(names, [](const std::string& name) { return name.c_str(); });
+  return 0;
+}
+
+int ReadDirectoryNameHashes(const char* directory, std::vector<uint32_t>* hashes) {
+  hashes->clear();
+  if (TakeListedNames(directory, [hashes](const char* name) { hashes->push_back(FoldedHash(name)); }) != 0) return -1;
+  std::sort(hashes->begin(), hashes->end());
   return 0;
 }

@@ -125,6 +125,9 @@ int ReadFileDetails(const char* directory, LinkRule rule, DirTable* table, bool 
 // sorted as ReadDirectory sorts them; the names ReadDirectory leaves out for
 // their encoding or length are left out too. -1 when it cannot be read.
 int ReadDirectoryNames(const char* directory, std::vector<std::string>* names);
+// The FoldedHash of each name ReadDirectoryNames gives, sorted: 4 bytes a
+// name tell that a name is not there in any case. -1 when it cannot be read.
+int ReadDirectoryNameHashes(const char* directory, std::vector<uint32_t>* hashes);
 
 // Splits a CP866 pattern or path at its last "/": directory (with the "/",
 // maybe empty) and the last component.

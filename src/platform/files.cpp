@@ -58,27 +58,40 @@ bool Exists(const char* host) {
   return lstat(host, &info) == 0;
 }
 
-// The names of the held directory, read when a lookup first needs them.
+// The names of the held directory, read when a lookup first needs them: at
+// first only their hashes, which tell most lookups (of names not there in any
+// case) their answer in 4 bytes a name; the names themselves once a lookup
+// finds its hash among them.
 struct NameIndex {
   bool held = false;
   bool read = false;
   bool readable = false;
+  bool namesRead = false;
   std::string directory;
+  std::vector<uint32_t> hashes;    // FoldedHash of each name, sorted
   std::vector<std::string> names;  // sorted by CompareNoCase, then bytes
 };
 NameIndex heldNames;
 
-// The directory's names in listing order: the held table, or a fresh reading.
-// Null when the directory cannot be read.
-const std::vector<std::string>* DirectoryNames(const std::string& directory,
+// The directory's names in listing order, or those of them that may equal
+// last by CompareNoCase: the held table, or a fresh reading. Null when the
+// directory cannot be read.
+const std::vector<std::string>* DirectoryNames(const std::string& directory, const std::string& last,
                                                std::vector<std::string>* fresh) {
   if (!heldNames.held || directory != heldNames.directory) {
     return ReadDirectoryNames(directory.c_str(), fresh) == 0 ? fresh : nullptr;
   }
   if (!heldNames.read) {
-    heldNames.readable = ReadDirectoryNames(directory.c_str(), &heldNames.names) == 0;
+    heldNames.readable = ReadDirectoryNameHashes(directory.c_str(), &heldNames.hashes) == 0;
     heldNames.read = true;
   }
+  if (!heldNames.readable || heldNames.namesRead) return heldNames.readable ? &heldNames.names : nullptr;
+  if (!std::binary_search(heldNames.hashes.begin(), heldNames.hashes.end(), FoldedHash(last.c_str()))) {
+    return fresh;  // empty: no name of the directory is last in any case
+  }
+  heldNames.readable = ReadDirectoryNames(directory.c_str(), &heldNames.names) == 0;
+  heldNames.namesRead = true;
+  std::vector<uint32_t>().swap(heldNames.hashes);
   return heldNames.readable ? &heldNames.names : nullptr;
 }
 
@@ -118,7 +131,9 @@ void DropNameIndex() {
   heldNames.held = false;
   heldNames.read = false;
   heldNames.readable = false;
+  heldNames.namesRead = false;
   heldNames.directory.clear();
+  std::vector<uint32_t>().swap(heldNames.hashes);
   std::vector<std::string>().swap(heldNames.names);
 }
 
@@ -136,7 +151,7 @@ int ResolvePathNoCase(const char* path, char* resolved, int size) {
   SplitLastComponent(path, &directory, &last);
   if (last.empty()) return -1;
   std::vector<std::string> fresh;
-  const std::vector<std::string>* names = DirectoryNames(directory, &fresh);
+  const std::vector<std::string>* names = DirectoryNames(directory, last, &fresh);
   if (names == nullptr) return -1;
   const std::string* match = FirstNoCaseMatch(*names, last);
   if (match == nullptr) return -1;

@@ -58,12 +58,6 @@ struct TakenNames {
 
 constexpr uint32_t kNoName = 0xFFFFFFFFu;
 
-uint32_t FoldedHash(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (const char* p = name; *p; ++p) hash = (hash ^ FoldCase(static_cast<uint8_t>(*p))) * 16777619u;
-  return hash;
-}
-
 bool IsTaken(const TakenNames& taken, const char* name) {
   if (taken.slots.empty()) return false;
   size_t mask = taken.slots.size() - 1;

@@ -19,6 +19,12 @@ int CompareNoCase(const char* a, const char* b) {
   }
 }
 
+uint32_t FoldedHash(const char* text) {
+  uint32_t hash = 2166136261u;
+  for (const char* p = text; *p; ++p) hash = (hash ^ Fold(*p)) * 16777619u;
+  return hash;
+}
+
 int CompareNoCaseN(const char* a, const char* b, int n) {
   for (int i = 0; i < n; ++i) {
     uint8_t x = Fold(a[i]);

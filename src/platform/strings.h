@@ -26,6 +26,8 @@ inline uint8_t FoldCase(uint8_t c) { return kFoldCase.value[c]; }
 
 // All three return -1, 0 or 1 by the folded unsigned byte values.
 int CompareNoCase(const char* a, const char* b);
+// A hash of the folded bytes: the same for texts CompareNoCase finds equal.
+uint32_t FoldedHash(const char* text);
 int CompareNoCaseN(const char* a, const char* b, int n);
 int CompareWithWildcard(const char* text, const char* pattern, uint8_t low, uint8_t high,
                         uint8_t wildcard);

@@ -160,9 +160,13 @@ TEST_F(FilesTest, OpenIgnoresCaseOfLastComponent) {
       {"Ab.txt", "AB.TXT"},           // two spellings: the first in listing order
       {"zz.txt", nullptr},            {"0.txt", nullptr},
   };
-  for (bool held : {false, true}) {
+  // Afresh, held, and held again with the misses asked first: the held table
+  // answers those from the hashes of the names alone.
+  for (int pass = 0; pass < 3; ++pass) {
+    bool held = pass > 0;
     if (held) HoldNameIndex((dir.path + "/").c_str());
-    for (const Case& c : cases) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const Case& c = cases[pass == 2 ? std::size(cases) - 1 - k : k];
       std::string asked = dir.File(c.asked);
       char resolved[kMaxHostPath];
       int result = ResolvePathNoCase(asked.c_str(), resolved, sizeof resolved);
