@@ -424,6 +424,12 @@ void NoteAreaDatabaseWritten() { FileStampOf(Config.areaInfo ? Config.areaInfo :
 
 int ReserveAreaFiles(uint32_t count) { return ReserveTable(mainAreaFiles, count); }
 
+void AdoptAreaFiles(FileRecord** files, uint32_t room) {
+  std::free(mainAreaFiles.files);
+  mainAreaFiles.files = files;
+  mainAreaFiles.capacity = room;
+}
+
 void ReleaseAreaFileTable(AreaFileTable& table) {
   if (table.heldInBlock) {
     // Records in the chunks have nothing of their own to free.

@@ -122,6 +122,9 @@ void FreeAreaFileTable(AreaFileTable& table);
 // Makes room for count slots in areaFiles (keeping their contents); -1 when
 // memory runs out.
 int ReserveAreaFiles(uint32_t count);
+// areaFiles, holding no records, becomes files (room slots, made with malloc):
+// a table of records made elsewhere taken over instead of copied.
+void AdoptAreaFiles(FileRecord** files, uint32_t room);
 // Frees the records in areaFiles slots 0 .. areaFilesHeld-1.
 void ReleaseAreaFiles();
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/memory.h"
 #include "platform/strings.h"
 #include "platform/work_pool.h"
 #include "scan/area_database.h"
@@ -85,7 +86,67 @@ uint32_t HashKey(const char* name, uint32_t size) {
   return (hash ^ size) * 2654435761u;
 }
 
-void IndexPut(AreaOrder* order, int node);
+uint32_t RecordHash(const FileRecord* record) { return HashKey(FileLongName(*record), record->size); }
+
+// The key index is probed linearly over a slot count of any size, a key's
+// first slot being its hash scaled to that count (multiply-shift). A taken
+// slot holds its id in the low idBits and more bits of the hash above, so a
+// lookup passes over the slots of other keys without reading their records,
+// and the index can be kept fuller than half.
+constexpr int kEmptySlot = -1;
+constexpr int kRemovedSlot = -2;
+
+// A slot count kept between the least an index has and the most slots an
+// int id can stand for.
+uint32_t SlotCount(uint64_t slots) {
+  if (slots < 1024) return 1024;
+  return slots > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(slots);
+}
+
+// Slots for an index built for count records: three quarters full.
+uint32_t SlotsFor(uint64_t count) { return SlotCount(count * 4 / 3 + 1); }
+
+// Four fifths full (removed slots counted) is as full as it gets; it then
+// grows to three fifths full, or is only cleared of removed slots.
+bool IndexFull(const AreaOrder* order) {
+  return (static_cast<uint64_t>(order->slotsTaken) + 1) * 5 > static_cast<uint64_t>(order->slotCount) * 4;
+}
+
+uint32_t SlotsAfterGrowth(const AreaOrder* order) {
+  uint64_t slots = (static_cast<uint64_t>(OrderCount(order)) + 1) * 5 / 3 + 1;
+  return SlotCount(slots < order->slotCount ? order->slotCount : slots);
+}
+
+// The bits an id of a table of slotCount slots (or of idCount ids) takes.
+uint32_t IdBitsFor(uint64_t slotCount, uint64_t idCount) {
+  uint64_t limit = slotCount > idCount ? slotCount : idCount;
+  uint32_t bits = 1;
+  while (bits < 31 && (uint64_t{1} << bits) < limit) ++bits;
+  return bits;
+}
+
+uint32_t HomeSlot(size_t slotCount, uint32_t hash) {
+  return static_cast<uint32_t>((static_cast<uint64_t>(hash) * slotCount) >> 32);
+}
+
+// The hash bits a taken slot keeps above its id: from the hash mixed again,
+// as its top bits chose the slot.
+uint32_t SlotTag(uint32_t idBits, uint32_t hash) {
+  return static_cast<uint32_t>(static_cast<uint64_t>(hash * 0x9E3779B1u) >> (idBits + 1));
+}
+
+int SlotValue(uint32_t idBits, uint32_t hash, int id) {
+  return static_cast<int>(SlotTag(idBits, hash) << idBits | static_cast<uint32_t>(id));
+}
+
+int SlotId(uint32_t idBits, int value) { return static_cast<int>(static_cast<uint32_t>(value) & ((1u << idBits) - 1)); }
+
+// Puts id at the end of its key's probe run (the index has room).
+void PutSlot(int* slots, uint32_t count, uint32_t idBits, uint32_t hash, int id) {
+  uint32_t slot = HomeSlot(count, hash);
+  while (slots[slot] != kEmptySlot) slot = slot + 1 == count ? 0 : slot + 1;
+  slots[slot] = SlotValue(idBits, hash, id);
+}
 
 // The record an index id stands for: a tree node, or in the sorted form a
 // place in flat and then in pending.
@@ -95,41 +156,88 @@ const FileRecord* RecordOfId(const AreaOrder* order, int id) {
   return at < order->flatCount ? order->flat[at] : order->pending[at - order->flatCount];
 }
 
-void IndexRebuild(AreaOrder* order, uint32_t slotCount) {
-  std::vector<int> old;
-  old.swap(order->slots);
-  order->slots.assign(slotCount, -1);
-  order->slotsTaken = 0;
-  // Re-adding in the old probe order keeps equal keys in their first-found order.
-  for (int node : old) {
-    if (node >= 0) IndexPut(order, node);
+// Records given ids firstId, firstId + 1 ... put into the index in that
+// order, the slots of a batch fetched before any of them is filled.
+void FillIndex(int* slots, uint32_t slotCount, uint32_t idBits, FileRecord* const* records, uint32_t count,
+               uint32_t firstId) {
+  constexpr uint32_t kBatch = 32;
+  uint32_t hashes[kBatch];
+  for (uint32_t base = 0; base < count; base += kBatch) {
+    uint32_t n = count - base < kBatch ? count - base : kBatch;
+    for (uint32_t i = 0; i < n; ++i) {
+      hashes[i] = RecordHash(records[base + i]);
+      __builtin_prefetch(&slots[HomeSlot(slotCount, hashes[i])], 1);
+    }
+    for (uint32_t i = 0; i < n; ++i) PutSlot(slots, slotCount, idBits, hashes[i], static_cast<int>(firstId + base + i));
   }
 }
 
-void IndexPut(AreaOrder* order, int node) {
-  if ((order->slotsTaken + 1) * 2 > order->slots.size()) {
-    uint32_t size = order->slots.empty() ? 1024 : static_cast<uint32_t>(order->slots.size());
-    while ((OrderCount(order) + 1) * 2 > size) size *= 2;  // at most half full
-    IndexRebuild(order, size);
+// A table of count empty slots, in place of the one given (whose contents go).
+int* EmptySlots(std::unique_ptr<int[], FreeTable>* slots, uint32_t count) {
+  void* table = ReallocateOrExit(slots->release(), sizeof(int) * count);
+  slots->reset(static_cast<int*>(table));
+  std::fill_n(slots->get(), count, kEmptySlot);
+  return slots->get();
+}
+
+// The sorted form holds no two records of one key, so its index is made anew
+// from the records in id order, in the room of the old one.
+void RebuildSortedIndex(AreaOrder* order, uint32_t slotCount) {
+  int* slots = EmptySlots(&order->slots, slotCount);
+  order->slotCount = slotCount;
+  order->idBits = IdBitsFor(slotCount, OrderCount(order));
+  FillIndex(slots, slotCount, order->idBits, order->flat, order->flatCount, 0);
+  FillIndex(slots, slotCount, order->idBits, order->pending.get(), order->pendingCount, order->flatCount);
+  order->slotsTaken = OrderCount(order);
+}
+
+// The tree form's index made again from the old one, in its probe order from
+// an empty slot round, so that equal keys stay in their first-found order.
+void RebuildTreeIndex(AreaOrder* order, uint32_t slotCount) {
+  std::unique_ptr<int[], FreeTable> old(order->slots.release());
+  uint32_t oldCount = order->slotCount;
+  uint32_t oldBits = order->idBits;
+  int* slots = EmptySlots(&order->slots, slotCount);
+  order->slotCount = slotCount;
+  order->idBits = IdBitsFor(slotCount, order->nodes.size());
+  order->slotsTaken = 0;
+  uint32_t start = 0;
+  while (start < oldCount && old[start] != kEmptySlot) ++start;
+  for (uint32_t k = 1; k <= oldCount; ++k) {
+    int value = old[(start + k) % oldCount];
+    if (value < 0) continue;
+    int node = SlotId(oldBits, value);
+    PutSlot(slots, slotCount, order->idBits, RecordHash(order->nodes[node].record), node);
+    ++order->slotsTaken;
   }
-  const FileRecord* record = RecordOfId(order, node);
-  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  uint32_t slot = HashKey(FileLongName(*record), record->size) & mask;
-  while (order->slots[slot] != -1) slot = (slot + 1) & mask;
-  order->slots[slot] = node;
+}
+
+// Puts node, the order's newest id, into the index.
+void IndexPut(AreaOrder* order, int node) {
+  bool fits = order->idBits > 0 && static_cast<uint32_t>(node) < (1u << order->idBits);
+  if (order->slotCount == 0 || IndexFull(order) || !fits) {
+    uint32_t slotCount = order->slotCount == 0 ? SlotsFor(OrderCount(order)) : SlotsAfterGrowth(order);
+    if (order->sorted) {
+      RebuildSortedIndex(order, slotCount);  // node included
+      return;
+    }
+    RebuildTreeIndex(order, slotCount);
+  }
+  PutSlot(order->slots.get(), order->slotCount, order->idBits, RecordHash(RecordOfId(order, node)), node);
   ++order->slotsTaken;
 }
 
 void IndexDrop(AreaOrder* order, int node) {
-  const FileRecord* record = order->nodes[node].record;
-  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  uint32_t slot = HashKey(FileLongName(*record), record->size) & mask;
-  while (order->slots[slot] != -1) {
-    if (order->slots[slot] == node) {
-      order->slots[slot] = -2;
+  uint32_t hash = RecordHash(order->nodes[node].record);
+  int value = SlotValue(order->idBits, hash, node);
+  uint32_t count = order->slotCount;
+  uint32_t slot = HomeSlot(count, hash);
+  while (order->slots[slot] != kEmptySlot) {
+    if (order->slots[slot] == value) {
+      order->slots[slot] = kRemovedSlot;
       return;
     }
-    slot = (slot + 1) & mask;
+    slot = slot + 1 == count ? 0 : slot + 1;
   }
 }
 
@@ -143,17 +251,6 @@ int NewNode(AreaOrder* order, FileRecord* record) {
   }
   order->nodes.push_back(node);
   return static_cast<int>(order->nodes.size()) - 1;
-}
-
-// The slot count the index reaches when count records are put one by one.
-uint32_t IndexSizeAfter(uint32_t count) {
-  uint32_t size = 0;
-  for (uint32_t taken = 0; taken < count; ++taken) {
-    if ((taken + 1) * 2 <= size) continue;
-    if (size == 0) size = 1024;
-    while ((taken + 2) * 2 > size) size *= 2;
-  }
-  return size;
 }
 
 // Counts and largest records of every node, children before parents.
@@ -215,16 +312,20 @@ void OrderClear(AreaOrder* order) {
   order->nodes.clear();
   order->freeNodes.clear();
   order->root = -1;
-  order->slots.clear();
+  order->slots.reset();
+  order->slotCount = 0;
   order->slotsTaken = 0;
+  order->idBits = 0;
   order->sorted = false;
   order->flat = nullptr;
   order->flatCount = 0;
-  std::vector<FileRecord*>().swap(order->pending);
+  order->pending.reset();
+  order->pendingCount = 0;
+  order->pendingRoom = 0;
 }
 
 uint32_t OrderCount(const AreaOrder* order) {
-  if (order->sorted) return static_cast<uint32_t>(order->flatCount + order->pending.size());
+  if (order->sorted) return order->flatCount + order->pendingCount;
   return Count(order, order->root);
 }
 
@@ -270,35 +371,16 @@ void BuildTree(AreaOrder* order, FileRecord* const* records, uint32_t count) {
 }
 
 // The index of records 0 .. count-1 (ids as the order gives them: the same
-// places) at the size that putting them one by one reaches, filled in block
-// order, so equal keys are found in block order; empty for none.
-void FillIndex(std::vector<int>* index, FileRecord* const* records, uint32_t count) {
-  index->clear();
+// places), filled in block order, so equal keys are found in block order;
+// empty for none.
+void BuildIndex(std::unique_ptr<int[], FreeTable>* slots, uint32_t* slotCount, uint32_t* idBits,
+                FileRecord* const* records, uint32_t count) {
+  slots->reset();
+  *slotCount = 0;
   if (count == 0) return;
-  index->assign(IndexSizeAfter(count), -1);
-  // As IndexPut puts them one by one (the index never grows on the way), with
-  // the slots of a batch fetched before any of them is filled.
-  uint32_t mask = static_cast<uint32_t>(index->size()) - 1;
-  constexpr uint32_t kBatch = 32;
-  uint32_t slots[kBatch];
-  for (uint32_t base = 0; base < count; base += kBatch) {
-    uint32_t n = count - base < kBatch ? count - base : kBatch;
-    for (uint32_t i = 0; i < n; ++i) {
-      const FileRecord* record = records[base + i];
-      slots[i] = HashKey(FileLongName(*record), record->size) & mask;
-      __builtin_prefetch(&(*index)[slots[i]], 1);
-    }
-    for (uint32_t i = 0; i < n; ++i) {
-      uint32_t slot = slots[i];
-      while ((*index)[slot] != -1) slot = (slot + 1) & mask;
-      (*index)[slot] = static_cast<int>(base + i);
-    }
-  }
-}
-
-void BuildIndex(AreaOrder* order, FileRecord* const* records, uint32_t count) {
-  FillIndex(&order->slots, records, count);
-  order->slotsTaken = count;
+  *slotCount = SlotsFor(count);
+  *idBits = IdBitsFor(*slotCount, count);
+  FillIndex(EmptySlots(slots, *slotCount), *slotCount, *idBits, records, count, 0);
 }
 
 // What OrderBuild finds out of a stored block: whether it is strictly sorted
@@ -308,7 +390,9 @@ struct BlockSurvey {
   FileRecord* const* records;
   uint32_t count;
   bool sorted;
-  std::vector<int> index;
+  std::unique_ptr<int[], FreeTable> index;
+  uint32_t slotCount;
+  uint32_t idBits;
 };
 
 void SurveyBlock(void* context, int begin, int end) {
@@ -317,7 +401,7 @@ void SurveyBlock(void* context, int begin, int end) {
     if (item == 0) {
       survey->sorted = StrictlySorted(survey->records, survey->count);
     } else {
-      FillIndex(&survey->index, survey->records, survey->count);
+      BuildIndex(&survey->index, &survey->slotCount, &survey->idBits, survey->records, survey->count);
     }
   }
 }
@@ -328,7 +412,7 @@ constexpr uint32_t kSurveyedSideBySideLeast = 16384;
 }  // namespace
 
 void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
-  BlockSurvey survey = {records, count, false, {}};
+  BlockSurvey survey = {records, count, false, {}, 0, 0};
   if (count < kSurveyedSideBySideLeast) {
     SurveyBlock(&survey, 0, 2);
   } else {
@@ -342,14 +426,23 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
     order->flat = records;
     order->flatCount = count;
   }
-  order->slots.swap(survey.index);
+  order->slots = std::move(survey.index);
+  order->slotCount = survey.slotCount;
+  order->idBits = survey.idBits;
   order->slotsTaken = count;
 }
 
 void OrderAddSorted(AreaOrder* order, FileRecord* record) {
   ++order->changes;
-  order->pending.push_back(record);
-  IndexPut(order, static_cast<int>(order->flatCount + order->pending.size() - 1));
+  if (order->pendingCount == order->pendingRoom) {
+    // Doubled: the room not yet taken is never touched, so it costs no memory.
+    uint32_t room = order->pendingRoom < 1024 ? 1024 : order->pendingRoom * 2;
+    void* grown = ReallocateOrExit(order->pending.release(), sizeof(FileRecord*) * room);
+    order->pending.reset(static_cast<FileRecord**>(grown));
+    order->pendingRoom = room;
+  }
+  order->pending[order->pendingCount++] = record;
+  IndexPut(order, static_cast<int>(order->flatCount + order->pendingCount - 1));
 }
 
 void OrderSettle(AreaOrder* order) {
@@ -357,12 +450,12 @@ void OrderSettle(AreaOrder* order) {
   std::vector<FileRecord*> merged(OrderCount(order));
   OrderCollect(order, merged.data());
   BuildTree(order, merged.data(), static_cast<uint32_t>(merged.size()));
-  BuildIndex(order, merged.data(), static_cast<uint32_t>(merged.size()));
+  BuildIndex(&order->slots, &order->slotCount, &order->idBits, merged.data(), static_cast<uint32_t>(merged.size()));
+  order->slotsTaken = static_cast<uint32_t>(merged.size());
 }
 
 namespace {
 
-// OrderFind from the slot the key hashes to.
 // The record's key is (name, size): the size first, then the name byte for
 // byte (a file found again has its stored case), only then without regard to case.
 bool KeyIs(const FileRecord* record, const char* name, uint32_t size) {
@@ -371,12 +464,29 @@ bool KeyIs(const FileRecord* record, const char* name, uint32_t size) {
   return std::strcmp(stored, name) == 0 || CompareNoCase(stored, name) == 0;
 }
 
-int FindFromSlot(const AreaOrder* order, const char* name, uint32_t size, uint32_t slot) {
-  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  while (order->slots[slot] != -1) {
-    int node = order->slots[slot];
-    if (node >= 0 && KeyIs(RecordOfId(order, node), name, size)) return node;
-    slot = (slot + 1) & mask;
+// The first id from the key's first slot on whose slot carries the key's
+// hash bits, or -1; probes at most limit slots.
+int FirstCandidate(const AreaOrder* order, uint32_t hash, int limit) {
+  uint32_t count = order->slotCount;
+  uint32_t slot = HomeSlot(count, hash);
+  uint32_t tag = SlotTag(order->idBits, hash);
+  for (int value; limit > 0 && (value = order->slots[slot]) != kEmptySlot; --limit) {
+    if (value >= 0 && static_cast<uint32_t>(value) >> order->idBits == tag) return SlotId(order->idBits, value);
+    slot = slot + 1 == count ? 0 : slot + 1;
+  }
+  return -1;
+}
+
+int FindByHash(const AreaOrder* order, const char* name, uint32_t size, uint32_t hash) {
+  uint32_t count = order->slotCount;
+  uint32_t slot = HomeSlot(count, hash);
+  uint32_t tag = SlotTag(order->idBits, hash);
+  for (int value; (value = order->slots[slot]) != kEmptySlot;) {
+    if (value >= 0 && static_cast<uint32_t>(value) >> order->idBits == tag) {
+      int id = SlotId(order->idBits, value);
+      if (KeyIs(RecordOfId(order, id), name, size)) return id;
+    }
+    slot = slot + 1 == count ? 0 : slot + 1;
   }
   return -1;
 }
@@ -392,35 +502,38 @@ const void* PlaceOfId(const AreaOrder* order, int id) {
 }  // namespace
 
 int OrderFind(const AreaOrder* order, const char* name, uint32_t size) {
-  if (order->slots.empty()) return -1;
-  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  return FindFromSlot(order, name, size, HashKey(name, size) & mask);
+  if (order->slotCount == 0) return -1;
+  return FindByHash(order, name, size, HashKey(name, size));
 }
 
 void OrderFindMany(const AreaOrder* order, const char* const* names, const uint32_t* sizes, int count, int* nodes) {
-  if (order->slots.empty()) {
+  if (order->slotCount == 0) {
     for (int i = 0; i < count; ++i) nodes[i] = -1;
     return;
   }
-  uint32_t mask = static_cast<uint32_t>(order->slots.size()) - 1;
-  // A pipeline of lookups kAhead apart: the slot of one is fetched while the
-  // one before it has its place of the record fetched, the one before that
-  // its record, and the one before that is looked up. nodes holds each one's
-  // slot until its lookup gives the node.
+  // A pipeline of lookups kAhead apart: the first slot of one is fetched
+  // while the one before it has the place of its likely record fetched, the
+  // one before that its record, and the one before that is looked up. The
+  // hashes and likely ids wait in rings.
   constexpr int kAhead = 6;
+  constexpr int kRing = 32;  // above 3 * kAhead, a power of two
+  uint32_t hashes[kRing];
+  int candidates[kRing];
   for (int i = 0; i < count + 3 * kAhead; ++i) {
     if (i < count) {
-      nodes[i] = static_cast<int>(HashKey(names[i], sizes[i]) & mask);
-      __builtin_prefetch(&order->slots[static_cast<uint32_t>(nodes[i])]);
+      uint32_t hash = HashKey(names[i], sizes[i]);
+      hashes[i % kRing] = hash;
+      __builtin_prefetch(&order->slots[HomeSlot(order->slotCount, hash)]);
     }
     int j = i - kAhead;
     if (j >= 0 && j < count) {
-      int id = order->slots[static_cast<uint32_t>(nodes[j])];
+      int id = FirstCandidate(order, hashes[j % kRing], 16);
+      candidates[j % kRing] = id;
       if (id >= 0) __builtin_prefetch(PlaceOfId(order, id));
     }
     int k = i - 2 * kAhead;
     if (k >= 0 && k < count) {
-      int id = order->slots[static_cast<uint32_t>(nodes[k])];
+      int id = candidates[k % kRing];
       if (id >= 0) {
         const char* record = reinterpret_cast<const char*>(RecordOfId(order, id));
         __builtin_prefetch(record);
@@ -428,7 +541,7 @@ void OrderFindMany(const AreaOrder* order, const char* const* names, const uint3
       }
     }
     int m = i - 3 * kAhead;
-    if (m >= 0 && m < count) nodes[m] = FindFromSlot(order, names[m], sizes[m], static_cast<uint32_t>(nodes[m]));
+    if (m >= 0 && m < count) nodes[m] = FindByHash(order, names[m], sizes[m], hashes[m % kRing]);
   }
 }
 
@@ -472,11 +585,11 @@ void OrderRemove(AreaOrder* order, int node) {
 
 namespace {
 
-// The sorted form's block and its pending records (sorted) merged into out,
-// from the back: out may be the block itself.
-void MergePending(const AreaOrder* order, const std::vector<FileRecord*>& added, FileRecord** out) {
+// The sorted form's block and its pending records (added, sorted) merged into
+// out, from the back: out may be the block itself.
+void MergePending(const AreaOrder* order, FileRecord* const* added, size_t addedCount, FileRecord** out) {
   if (out != order->flat) std::copy(order->flat, order->flat + order->flatCount, out);
-  size_t from = order->flatCount, taken = added.size(), to = order->flatCount + added.size();
+  size_t from = order->flatCount, taken = addedCount, to = order->flatCount + addedCount;
   while (taken > 0) {
     if (from > 0 && RecordBelow(added[taken - 1], out[from - 1])) {
       out[--to] = out[--from];
@@ -498,17 +611,18 @@ void OrderCollect(const AreaOrder* order, FileRecord** out) {
     CollectFrom(order, order->root, out, &next);
     return;
   }
-  if (order->pending.empty()) {
+  if (order->pendingCount == 0) {
     if (out != order->flat) std::copy(order->flat, order->flat + order->flatCount, out);
     return;
   }
-  std::vector<FileRecord*> added(order->pending);
+  std::vector<FileRecord*> added(order->pending.get(), order->pending.get() + order->pendingCount);
   std::sort(added.begin(), added.end(), RecordBelow);
-  MergePending(order, added, out);
+  MergePending(order, added.data(), added.size(), out);
 }
 
 void OrderDropIndex(AreaOrder* order) {
-  std::vector<int>().swap(order->slots);
+  order->slots.reset();
+  order->slotCount = 0;
   order->slotsTaken = 0;
 }
 
@@ -516,10 +630,20 @@ void OrderTakeAll(AreaOrder* order, FileRecord** out) {
   OrderDropIndex(order);
   if (order->sorted) {
     // The pending ids are no longer looked up, so they may be reordered.
-    std::sort(order->pending.begin(), order->pending.end(), RecordBelow);
-    MergePending(order, order->pending, out);
+    std::sort(order->pending.get(), order->pending.get() + order->pendingCount, RecordBelow);
+    MergePending(order, order->pending.get(), order->pendingCount, out);
   } else {
     OrderCollect(order, out);
   }
   OrderClear(order);
+}
+
+FileRecord** OrderTakeNewRecords(AreaOrder* order, uint32_t* room) {
+  if (!order->sorted || order->flatCount != 0 || order->pending == nullptr) return nullptr;
+  OrderDropIndex(order);
+  std::sort(order->pending.get(), order->pending.get() + order->pendingCount, RecordBelow);
+  *room = order->pendingRoom;
+  FileRecord** taken = order->pending.release();
+  OrderClear(order);
+  return taken;
 }

@@ -7,6 +7,8 @@
 //    searching over the largest record of each subtree.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 struct FileRecord;
@@ -19,13 +21,24 @@ struct OrderNode {
   uint32_t count;  // records in the subtree
 };
 
+// A table made with malloc (as the area's table of records is), grown by
+// realloc: a large one is moved by the host without a copy, old and new never
+// held at once.
+struct FreeTable {
+  void operator()(void* table) const { std::free(table); }
+};
+
 struct AreaOrder {
   std::vector<OrderNode> nodes;
   std::vector<int> freeNodes;
   int root = -1;
   uint32_t seed = 0x9E3779B9u;
-  std::vector<int> slots;  // key index: node id, -1 empty, -2 removed
+  // Key index by name and size: -1 empty, -2 removed, else a node id in the
+  // low idBits and bits of the key's hash above them.
+  std::unique_ptr<int[], FreeTable> slots;
+  uint32_t slotCount = 0;
   uint32_t slotsTaken = 0;
+  uint32_t idBits = 0;
   // Sorted form: the block is strictly sorted by key and nothing was put out
   // of that order. It needs no tree: the block is kept as it is (flat) and new
   // records wait in pending, found by OrderFind through ids flat then pending,
@@ -37,7 +50,9 @@ struct AreaOrder {
   // a table that moved says so (OrderBlockMoved).
   FileRecord* const* flat = nullptr;
   uint32_t flatCount = 0;
-  std::vector<FileRecord*> pending;
+  std::unique_ptr<FileRecord*[], FreeTable> pending;
+  uint32_t pendingCount = 0;
+  uint32_t pendingRoom = 0;
   uint32_t changes = 0;  // counts every change, so a lookup made earlier can be trusted
 };
 
@@ -79,6 +94,10 @@ void OrderCollect(const AreaOrder* order, FileRecord** out);
 // The same, then clears the order: the index goes first and the pending
 // records are sorted where they are, so no copy of them is made.
 void OrderTakeAll(AreaOrder* order, FileRecord** out);
+// A sorted order without a stored block (every record is new): its pending
+// records sorted where they lie and their table handed over (room slots, to
+// be freed with std::free), the order cleared; nullptr for any other order.
+FileRecord** OrderTakeNewRecords(AreaOrder* order, uint32_t* room);
 // Lets the index go (nothing is looked up any more): its room serves what
 // comes next. The order keeps its records.
 void OrderDropIndex(AreaOrder* order);

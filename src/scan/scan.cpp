@@ -162,6 +162,13 @@ uint16_t TodayDosDate() {
 // reads its stored block from areaFiles itself and follows it when it moves.
 int TakeOrderRecords(uint32_t count) {
   OrderDropIndex(&scanOrder);  // the walk is over: its room goes to the table
+  // Every record new (nothing was stored): the order's own table of them,
+  // sorted where it lies, is taken over rather than copied.
+  uint32_t room = 0;
+  if (FileRecord** taken = OrderTakeNewRecords(&scanOrder, &room)) {
+    AdoptAreaFiles(taken, room);
+    return 0;
+  }
   if (ReserveAreaFiles(count) == -1) return -1;
   OrderBlockMoved(&scanOrder, areaFiles);
   OrderTakeAll(&scanOrder, areaFiles);

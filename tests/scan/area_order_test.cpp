@@ -154,7 +154,8 @@ TEST(AreaOrderTest, BuildingAStoredBlockGivesTheTreeOfAppendingIt) {
       ASSERT_EQ(a.priority, b.priority) << n;
       ASSERT_EQ(a.count, b.count) << n;
     }
-    EXPECT_EQ(built.slots.size(), appended.slots.size());
+    // Sized for its records at once: never larger than the index grown one by one.
+    EXPECT_LE(built.slotCount, appended.slotCount);
     EXPECT_EQ(built.slotsTaken, appended.slotsTaken);
     for (const char* name : names) {
       for (uint32_t size = 0; size < 3; ++size) {
@@ -253,6 +254,58 @@ TEST(AreaOrderTest, SortedBlockPlacesWaitingRecordsAsInsertionWould) {
     }
     for (FileRecord* record : stored) FreeFileRecord(record);
     for (FileRecord* record : made) FreeFileRecord(record);
+  }
+}
+
+// The index grows past the size it was built at, in the sorted form (new
+// records waiting) and in the tree form (a stored block with equal keys,
+// records inserted where they sort): every record is still found, the first
+// of equal keys in block order, and the index stays at most four fifths full.
+TEST(AreaOrderTest, AGrownIndexFindsEveryRecordAndTheFirstOfEqualKeys) {
+  for (bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "sorted form" : "tree form");
+    std::vector<FileRecord*> stored, added;
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i) names.push_back("s" + std::to_string(100000 + i) + ".zip");
+    for (const std::string& name : names) stored.push_back(NewFileRecord(name.c_str(), StringLength(name.c_str()), "", 0, "", 0));
+    if (!sorted) {
+      // Each name twice: the first copy stands before the second in the block.
+      for (const std::string& name : names)
+        stored.push_back(NewFileRecord(name.c_str(), StringLength(name.c_str()), "x", 1, "", 0));
+    }
+    AreaOrder order;
+    OrderBuild(&order, stored.data(), static_cast<uint32_t>(stored.size()));
+    ASSERT_EQ(order.sorted, sorted);
+    size_t builtSlots = order.slotCount;
+    for (int i = 0; i < 20000; ++i) {
+      std::string name = "n" + std::to_string(i * 7919 % 20000) + ".txt";
+      FileRecord* record = NewFileRecord(name.c_str(), StringLength(name.c_str()), "", 0, "", 0);
+      added.push_back(record);
+      if (sorted) {
+        OrderAddSorted(&order, record);
+      } else {
+        OrderInsert(&order, OrderPosition(&order, name.c_str(), 0), record);
+      }
+      EXPECT_LE(static_cast<uint64_t>(order.slotsTaken) * 5, static_cast<uint64_t>(order.slotCount) * 4);
+    }
+    EXPECT_GT(order.slotCount, builtSlots);
+    for (size_t i = 0; i < names.size(); ++i) {
+      int node = OrderFind(&order, names[i].c_str(), 0);
+      ASSERT_GE(node, 0) << names[i];
+      ASSERT_EQ(OrderRecord(&order, node), stored[i]) << names[i];
+    }
+    for (FileRecord* record : added) {
+      int node = OrderFind(&order, FileLongName(*record), 0);
+      ASSERT_GE(node, 0) << FileLongName(*record);
+      ASSERT_EQ(OrderRecord(&order, node), record);
+    }
+    std::vector<const char*> probes = {"s100000.zip", "S102999.ZIP", "n19999.txt", "absent", "n20000.txt"};
+    EXPECT_EQ(OrderFind(&order, "absent", 0), -1);
+    EXPECT_EQ(OrderFind(&order, "s100000.zip", 1), -1);
+    ExpectFindManyAsFind(order, probes);
+    OrderClear(&order);
+    for (FileRecord* record : stored) FreeFileRecord(record);
+    for (FileRecord* record : added) FreeFileRecord(record);
   }
 }
 
