@@ -311,6 +311,17 @@ DirEntry* CopyEntry(DirTable* to, const DirTable& from, const DirEntry& entry) {
   return copy;
 }
 
+// A host name of printable ASCII that ListedName takes as it is.
+bool PlainName(const char* hostName) {
+  if (!HostCodesetIsUtf8()) return false;
+  size_t length = 0;
+  for (; hostName[length] != 0; ++length) {
+    uint8_t c = static_cast<uint8_t>(hostName[length]);
+    if (c < 0x20 || c > 0x7E) return false;
+  }
+  return length <= 259;
+}
+
 // The table with its directories alone.
 void KeepDirectoriesOnly(DirTable* table) {
   DirTable kept;
@@ -341,6 +352,8 @@ int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
     struct stat info;
     bool isDirectory = false;
     if (directoriesOnly && item->d_type == DT_REG) {
+      // A name that lists as it is needs nothing more once the files are left.
+      if (filesMost != 0 && *filesLeft && PlainName(hostName)) continue;
       info = {};  // listed, as Classify would list it, but its details are not wanted
     } else if (!Classify(directoryFd, hostName, rule, &info, &isDirectory)) {
       continue;

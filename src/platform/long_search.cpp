@@ -223,15 +223,21 @@ struct Taking {
   Search* search;
   const FileTaker* taker;
   OfferAnswer answer = OfferAnswer::kGoOn;
+  bool offering = true;  // false: every file is kept from here on
+  bool dropped = false;  // files taken were left out of the table
   std::vector<OfferedFile> offered;
   std::vector<uint32_t> at;  // chunk index of each offered file
   std::vector<uint8_t> taken;
 };
 
-// Offers the files of a chunk that the search lists; those the taker leaves
-// are kept, and one whose alias depends on names taken ends the taking.
+// Offers the files of a chunk that the search lists; those the taker takes
+// are left out. A file kept whose alias depends on every name of its stem,
+// or a taker that wants every file, ends the taking: while nothing was left
+// out yet, the table simply keeps every file from then on; else the
+// directory is listed again whole (answer kListAll).
 bool OfferChunk(void* context, const DirTable& chunk, std::vector<uint8_t>* keep) {
   Taking& taking = *static_cast<Taking*>(context);
+  if (!taking.offering) return true;
   taking.offered.clear();
   taking.at.clear();
   for (size_t i = 0; i < chunk.entries.size(); ++i) {
@@ -245,15 +251,26 @@ bool OfferChunk(void* context, const DirTable& chunk, std::vector<uint8_t>* keep
   if (taking.offered.empty()) return true;
   taking.answer = taking.taker->take(taking.taker->context, taking.offered.data(),
                                      static_cast<int>(taking.offered.size()), taking.taken.data());
-  if (taking.answer != OfferAnswer::kGoOn) return false;
-  for (size_t k = 0; k < taking.offered.size(); ++k) {
-    if (taking.taken[k]) {
-      (*keep)[taking.at[k]] = 0;
-    } else if (!IsShortName(taking.offered[k].name)) {
+  if (taking.answer == OfferAnswer::kStop) return false;
+  bool listAll = taking.answer == OfferAnswer::kListAll;
+  for (size_t k = 0; k < taking.offered.size() && !listAll; ++k) {
+    listAll = !taking.taken[k] && !IsShortName(taking.offered[k].name);
+  }
+  if (listAll) {
+    if (taking.dropped) {
       taking.answer = OfferAnswer::kListAll;
       return false;
     }
+    // The files this chunk's taker took are kept as well: taking them once
+    // more when the walk meets them changes nothing.
+    taking.answer = OfferAnswer::kGoOn;
+    taking.offering = false;
+    return true;
   }
+  for (size_t k = 0; k < taking.offered.size(); ++k) {
+    if (taking.taken[k]) (*keep)[taking.at[k]] = 0;
+  }
+  taking.dropped |= std::find(taking.taken.begin(), taking.taken.end(), 1) != taking.taken.end();
   return true;
 }
 
@@ -265,7 +282,7 @@ int ReadLeftFiles(Search* search, const FileTaker* taker) {
   search->detailsPending = false;
   const char* directory = search->directory.c_str();
   if (taker == nullptr) return ReadFilesInChunks(directory, LinkRule::FollowFiles, &search->table, nullptr, nullptr);
-  Taking taking{search, taker, OfferAnswer::kGoOn, {}, {}, {}};
+  Taking taking{search, taker, OfferAnswer::kGoOn, true, false, {}, {}, {}};
   if (ReadFilesInChunks(directory, LinkRule::FollowFiles, &search->table, OfferChunk, &taking) != 0) return -1;
   if (taking.answer == OfferAnswer::kStop) {
     std::erase_if(search->table.entries,

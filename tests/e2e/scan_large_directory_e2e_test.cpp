@@ -1,10 +1,12 @@
 // A directory of many files has its known files done with as it is read, a
-// chunk at a time: the real binary on one tree, once as it reads large
-// directories and once reading every directory whole (KESTRAN_LARGE_DIRECTORY=0),
+// chunk at a time: the real binary on one tree, reading every directory whole
+// (KESTRAN_LARGE_DIRECTORY=0), reading large ones in chunks as it does by
+// default, and with a bound of 500 (one chunk for a directory of 1,000),
 // each run with its own database and log, makes the same database, the same
 // file beside it and the same log at every step of a node's life.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 #include "scan/scan_sandbox.h"
@@ -18,9 +20,12 @@ namespace {
 // tree/big: 9,000 files (several chunks) of 8.3 names, long names of a few
 // stems and names with "~", sizes 0 to 16, a files.bbs describing some, a
 // sparse file over 4 GiB and a subdirectory; tree/own: 5,000 files whose
-// files.bbs is the one BUILD writes, so the sysop's edits in it are read.
+// files.bbs is the one BUILD writes, so the sysop's edits in it are read;
+// tree/mid: 1,000 files, half of them long names of one stem.
 void MakeTree(const ScratchDir& dir) {
-  std::string script = "set -e; cd " + ShellQuote(dir.path) + "; mkdir -p tree/big/sub tree/own; cd tree/big; ";
+  std::string script = "set -e; cd " + ShellQuote(dir.path) + "; mkdir -p tree/big/sub tree/own tree/mid; ";
+  script += "for i in $(seq 1 500); do printf \"%$((i % 5))s\" > tree/mid/M$i.DAT; : > \"tree/mid/Mid long $i.DAT\"; done; ";
+  script += "cd tree/big; ";
   script += "for i in $(seq 1 9000); do case $((i % 4)) in 0) n=F$i.TXT;; 1) n=\"Long name $i.dat\";; "
             "2) n=archive-$i.tar.gz;; 3) n=\"LONGNA~$i.DAT\";; esac; printf \"%$((i % 17))s\" > \"$n\"; done; ";
   script += "for i in $(seq 4 40 9000); do echo \"F$i.TXT Sysop's words on $i\"; done > files.bbs; ";
@@ -37,7 +42,7 @@ void MakeRunDirectory(const ScratchDir& dir, const std::string& name) {
   dir.Write(name + "/kestran2.cfg",
             "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nLengFile english.lng\n"
             "LogFile scan.log\nVisual NONE\n"
-            "Area " + tree + "/big/*.* BIG\nArea " + tree + "/own/*.* OWN\n"
+            "Area " + tree + "/big/*.* BIG\nArea " + tree + "/own/*.* OWN\nArea " + tree + "/mid/*.* MID\n"
             "FileList NONE own.tmp " + tree + "/own/files.bbs OWN BBS\n"
             "CntArea BBS {%LFILE %COMM%ENTER}\n"
             "Comment FILES.BBS %1S\nComment ELSE {No words}\n");
@@ -59,8 +64,8 @@ RunOutput ScanIn(const ScratchDir& dir, const std::string& name, const std::stri
 TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
   ScratchDir dir;
   MakeTree(dir);
-  MakeRunDirectory(dir, "whole");
-  MakeRunDirectory(dir, "chunked");
+  const char* runs[][2] = {{"whole", "0"}, {"chunked", ""}, {"small", "500"}};
+  for (auto& run : runs) MakeRunDirectory(dir, run[0]);
   std::string tree = ShellQuote(dir.File("tree"));
   struct Step {
     const char* name;
@@ -74,7 +79,7 @@ TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
        "printf 0123456789abcdefg > big/F12.TXT; printf x > big/archive-6.tar.gz; truncate -s +2 big/huge.iso; "
        "rm own/O2.BIN; printf 12345678 > own/O3.BIN; sed -i 's/Written 11$/Edited by the sysop/' own/files.bbs"},
       {"long names of known stems added", "printf ab > 'big/Long name new.dat'; printf abc > big/archive-new.tar.gz; "
-                                          "printf q > 'big/Long nap.dat'"},
+                                          "printf q > 'big/Long nap.dat'; printf r > 'mid/Mid long 0.DAT'"},
       {"unchanged again", ""},
   };
   RunOutput previous;
@@ -83,11 +88,14 @@ TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
     if (!step.change.empty()) {
       ASSERT_EQ(RunShell("set -e; cd " + tree + "; " + step.change), 0);
     }
-    RunOutput whole = ScanIn(dir, "whole", "0");
-    RunOutput chunked = ScanIn(dir, "chunked", "");
-    EXPECT_EQ(chunked.database, whole.database);
-    EXPECT_EQ(chunked.extra, whole.extra);
-    EXPECT_EQ(chunked.log, whole.log);
+    RunOutput whole = ScanIn(dir, runs[0][0], runs[0][1]);
+    RunOutput chunked;
+    for (size_t r = 1; r < std::size(runs); ++r) {
+      chunked = ScanIn(dir, runs[r][0], runs[r][1]);
+      EXPECT_EQ(chunked.database, whole.database) << runs[r][0];
+      EXPECT_EQ(chunked.extra, whole.extra) << runs[r][0];
+      EXPECT_EQ(chunked.log, whole.log) << runs[r][0];
+    }
     if (step.change.empty() && !previous.database.empty()) {
       EXPECT_EQ(chunked.database, previous.database) << "an unchanged SCAN changes nothing";
     }
@@ -95,9 +103,10 @@ TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
   }
   StoredDatabase db = ParseDatabase(previous.database);
   ASSERT_TRUE(db.whole);  // (the total size of 4 GiB and more is stored clamped)
-  ASSERT_EQ(db.areas.size(), 2u);
+  ASSERT_EQ(db.areas.size(), 3u);
   EXPECT_EQ(db.areas[0].files.size(), 9000u + 1u + 1u + 2u - 3u + 3u);  // files.bbs is no file of the area
   EXPECT_EQ(db.areas[1].files.size(), 5000u - 1u);
+  EXPECT_EQ(db.areas[2].files.size(), 1001u);
   EXPECT_EQ(StoredDescription(previous.database, "F4.TXT"), "Sysop's words on 4");
   bool edited = false;
   for (const StoredFile& file : db.areas[1].files) edited |= file.longName == "O11.BIN" && file.description == "Edited by the sysop";
