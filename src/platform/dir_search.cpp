@@ -322,7 +322,8 @@ bool PlainName(const char* hostName) {
   return length <= 259;
 }
 
-// The table with its directories alone.
+}  // namespace
+
 void KeepDirectoriesOnly(DirTable* table) {
   DirTable kept;
   for (const DirEntry& entry : table->entries) {
@@ -330,8 +331,6 @@ void KeepDirectoriesOnly(DirTable* table) {
   }
   std::swap(*table, kept);
 }
-
-}  // namespace
 
 int ReadDirectory(const char* directory, LinkRule rule, DirTable* table,
                   std::vector<UnlistableEntry>* unlistable, bool directoriesOnly, bool* filesLeft) {

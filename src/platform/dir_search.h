@@ -112,6 +112,8 @@ using FileChunkOffer = bool (*)(void* context, const DirTable& chunk, std::vecto
 // that already lists the files gets them twice. -1 when the directory cannot
 // be opened.
 int ReadFilesInChunks(const char* directory, LinkRule rule, DirTable* table, FileChunkOffer offer, void* context);
+// The table with its directories alone, their names in a text of their own.
+void KeepDirectoriesOnly(DirTable* table);
 
 // Reads now the status of every entry of a table ReadDirectory made that is
 // not a directory, as ReadDirectory reads it (size, date, what it is); an

@@ -288,8 +288,10 @@ int ReadLeftFiles(Search* search, const FileTaker* taker) {
     std::erase_if(search->table.entries,
                   [](const DirEntry& entry) { return (entry.attributes & kAttributeDirectory) == 0; });
   } else if (taking.answer == OfferAnswer::kListAll) {
-    if (ReadDirectory(directory, LinkRule::FollowFiles, &search->table, nullptr, true) != 0) return -1;
-    return ReadFileDetails(directory, LinkRule::FollowFiles, &search->table);
+    // Every file again, in chunks, none offered: the table's names lie in
+    // sorted runs, which the walk can give back as it passes them.
+    KeepDirectoriesOnly(&search->table);
+    return ReadFilesInChunks(directory, LinkRule::FollowFiles, &search->table, nullptr, nullptr);
   }
   return 0;
 }
