@@ -263,12 +263,12 @@ void* TakeChunkBytes(AreaFileTable& table, size_t bytes) {
 }
 
 // Makes room for count slots in the table (keeping their contents); -1 when
-// memory runs out.
-int ReserveTable(AreaFileTable& table, uint32_t count) {
+// memory runs out. A count known at once is taken exactly; one record more at
+// a time (oneByOne) doubles the room.
+int ReserveTable(AreaFileTable& table, uint32_t count, bool oneByOne = false) {
   if (count <= table.capacity && table.files != nullptr) return 0;
   uint32_t capacity = table.capacity < kAreaFilesCapacity ? kAreaFilesCapacity : table.capacity;
-  // Doubled while it grows one by one; a count asked for at once is taken exactly.
-  if (count > capacity) capacity = count / 2 > capacity ? count : (capacity > 0x7FFFFFFFu ? count : capacity * 2);
+  if (count > capacity) capacity = !oneByOne || capacity > 0x7FFFFFFFu ? count : capacity * 2;
   void* grown = std::realloc(table.files, sizeof(FileRecord*) * capacity);
   if (grown == nullptr) return -1;
   table.files = static_cast<FileRecord**>(grown);
@@ -386,7 +386,7 @@ int LoadAreaFilesAs(AreaFileTable& table, int databaseHandle, int areaIndex, boo
   uint64_t totalBytes = 0;
   uint32_t loaded = 0;
   while (started != -1 && loaded < wanted) {
-    if (loaded == table.capacity && ReserveTable(table, loaded + 1) == -1) break;
+    if (loaded == table.capacity && ReserveTable(table, loaded + 1, true) == -1) break;
     FileRecord* record = ReadFileRecord(table, reader, inBlock);
     if (record == nullptr) break;
     table.files[loaded++] = record;

@@ -352,7 +352,9 @@ namespace {
 // decides.
 void BuildTree(AreaOrder* order, FileRecord* const* records, uint32_t count) {
   OrderClear(order);
-  order->nodes.reserve(count);
+  // Room for a quarter more: the first new records do not copy every node to
+  // a table twice the size (room not yet taken costs no memory).
+  order->nodes.reserve(static_cast<size_t>(count) + count / 4 + 64);
   std::vector<int> rightEdge;
   for (uint32_t i = 0; i < count; ++i) {
     int node = NewNode(order, records[i]);
