@@ -49,6 +49,7 @@ void MakeRunDirectory(const ScratchDir& dir, const std::string& name) {
 }
 
 struct RunOutput {
+  int status = -1;
   std::string database, extra, log;
 };
 
@@ -56,8 +57,7 @@ RunOutput ScanIn(const ScratchDir& dir, const std::string& name, const std::stri
   std::string at = dir.File(name);
   int status = RunShell("cd " + ShellQuote(at) + " && KESTRAN_PAUSE_MS=10 KESTRAN_LARGE_DIRECTORY=" + bound +
                         " " + ShellQuote(KESTRAN_BINARY) + " SCAN </dev/null >/dev/null 2>&1");
-  EXPECT_EQ(status, 0) << name;
-  return {dir.Read(name + "/areas.dat"), dir.Read(name + "/areas.dat.extra"),
+  return {status, dir.Read(name + "/areas.dat"), dir.Read(name + "/areas.dat.extra"),
           LogAfterStart(dir.Read(name + "/scan.log"))};
 }
 
@@ -89,9 +89,11 @@ TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
       ASSERT_EQ(RunShell("set -e; cd " + tree + "; " + step.change), 0);
     }
     RunOutput whole = ScanIn(dir, runs[0][0], runs[0][1]);
+    EXPECT_EQ(whole.status, 0);
     RunOutput chunked;
     for (size_t r = 1; r < std::size(runs); ++r) {
       chunked = ScanIn(dir, runs[r][0], runs[r][1]);
+      EXPECT_EQ(chunked.status, 0) << runs[r][0];
       EXPECT_EQ(chunked.database, whole.database) << runs[r][0];
       EXPECT_EQ(chunked.extra, whole.extra) << runs[r][0];
       EXPECT_EQ(chunked.log, whole.log) << runs[r][0];
@@ -155,6 +157,37 @@ TEST(ScanLargeDirectory, EscWhileTheFilesAreReadIsAskedThere) {
       EXPECT_EQ(StoredDescription(dir.Read("areas.dat"), "new.txt"), "Hi");
       EXPECT_EQ(StoredDescription(dir.Read("areas.dat"), "F9000.TXT"), "Known");
     }
+  }
+}
+
+// A new volume of a known group in a large directory: storing the group takes
+// the records of its other parts again, and when the first part's unpacker
+// dies the walk meets that part once more, so the group is never taken ahead.
+TEST(ScanLargeDirectory, ANewVolumeOfAKnownGroupIsMetAsWithTheWholeDirectory) {
+  ScratchDir dir;
+  std::string unpacker = dir.File("unpack.sh");
+  dir.Write("unpack.sh", "#!/bin/sh\n[ -e " + ShellQuote(dir.File("fail")) + " ] && kill -9 $$\nexit 0\n");
+  ASSERT_EQ(RunShell("chmod +x " + ShellQuote(unpacker) + " && mkdir -p " + ShellQuote(dir.File("tree/big")) +
+                     " && cd " + ShellQuote(dir.File("tree/big")) +
+                     " && for i in $(seq 1 6000); do : > F$i.TXT; done && printf r > set.rar && printf 0 > set.r00"),
+            0);
+  const char* runs[][2] = {{"whole", "0"}, {"chunked", ""}};
+  for (auto& run : runs) {
+    dir.Write(std::string(run[0]) + "/english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
+    dir.Write(std::string(run[0]) + "/kestran2.cfg",
+              "AreaInfo areas.dat\nAreaTemp areas.tmp\nTempPath tmp\nLengFile english.lng\nLogFile scan.log\n"
+              "Visual NONE\nArea " + dir.File("tree/big") + "/*.* BIG\nUnpack .RAR .R?? " + unpacker +
+                  " %ARCHIVE\nComment ELSE {Plain}\n");
+  }
+  for (const char* change : {"", "printf 1 > tree/big/set.r01; : > fail"}) {
+    SCOPED_TRACE(change);
+    ASSERT_EQ(RunShell("cd " + ShellQuote(dir.path) + " && " + (change[0] ? change : ":")), 0);
+    RunOutput whole = ScanIn(dir, runs[0][0], runs[0][1]);
+    RunOutput chunked = ScanIn(dir, runs[1][0], runs[1][1]);
+    EXPECT_EQ(chunked.status, whole.status);
+    EXPECT_EQ(chunked.database, whole.database);
+    EXPECT_EQ(chunked.log, whole.log);
+    EXPECT_NE(whole.log.find("set.rar"), std::string::npos) << whole.log;
   }
 }
 
