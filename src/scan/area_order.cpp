@@ -180,8 +180,9 @@ int* EmptySlots(std::unique_ptr<int[], FreeTable>* slots, uint32_t count) {
   return slots->get();
 }
 
-// The sorted form holds no two records of one key, so its index is made anew
-// from the records in id order, in the room of the old one.
+// In the sorted form ids are in block order, so its index is made anew from
+// the records in id order (equal keys found first in block order), in the
+// room of the old one.
 void RebuildSortedIndex(AreaOrder* order, uint32_t slotCount) {
   int* slots = EmptySlots(&order->slots, slotCount);
   order->slotCount = slotCount;
@@ -277,9 +278,22 @@ void UpdateAll(AreaOrder* order) {
 
 bool RecordBelow(const FileRecord* a, const FileRecord* b) { return CompareRecords(a, b) < 0; }
 
-bool StrictlySorted(FileRecord* const* records, uint32_t count) {
+// Whether the block is sorted but for records below one before them, which
+// go to out (at most a quarter of the block and a few more: a block further
+// from sorted gets the tree form).
+bool SortedButFor(FileRecord* const* records, uint32_t count, std::vector<AreaOrder::OutOfPlace>* out) {
+  out->clear();
+  size_t most = count / 4 + 64;
+  const FileRecord* largest = count > 0 ? records[0] : nullptr;
   for (uint32_t i = 1; i < count; ++i) {
-    if (!RecordBelow(records[i - 1], records[i])) return false;
+    if (!RecordBelow(records[i], largest)) {
+      largest = records[i];
+    } else if (out->size() < most) {
+      out->push_back({i, largest});
+    } else {
+      out->clear();
+      return false;
+    }
   }
   return true;
 }
@@ -322,6 +336,7 @@ void OrderClear(AreaOrder* order) {
   order->pending.reset();
   order->pendingCount = 0;
   order->pendingRoom = 0;
+  std::vector<AreaOrder::OutOfPlace>().swap(order->outOfPlace);
 }
 
 uint32_t OrderCount(const AreaOrder* order) {
@@ -385,13 +400,14 @@ void BuildIndex(std::unique_ptr<int[], FreeTable>* slots, uint32_t* slotCount, u
   FillIndex(EmptySlots(slots, *slotCount), *slotCount, *idBits, records, count, 0);
 }
 
-// What OrderBuild finds out of a stored block: whether it is strictly sorted
-// (item 0) and its index (item 1), side by side for a large block, as both
+// What OrderBuild finds out of a stored block: whether it is sorted, and its
+// records out of place (item 0), and its index (item 1), side by side for a large block, as both
 // only read the records.
 struct BlockSurvey {
   FileRecord* const* records;
   uint32_t count;
   bool sorted;
+  std::vector<AreaOrder::OutOfPlace> outOfPlace;
   std::unique_ptr<int[], FreeTable> index;
   uint32_t slotCount;
   uint32_t idBits;
@@ -401,7 +417,7 @@ void SurveyBlock(void* context, int begin, int end) {
   BlockSurvey* survey = static_cast<BlockSurvey*>(context);
   for (int item = begin; item < end; ++item) {
     if (item == 0) {
-      survey->sorted = StrictlySorted(survey->records, survey->count);
+      survey->sorted = SortedButFor(survey->records, survey->count, &survey->outOfPlace);
     } else {
       BuildIndex(&survey->index, &survey->slotCount, &survey->idBits, survey->records, survey->count);
     }
@@ -414,7 +430,7 @@ constexpr uint32_t kSurveyedSideBySideLeast = 16384;
 }  // namespace
 
 void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
-  BlockSurvey survey = {records, count, false, {}, 0, 0};
+  BlockSurvey survey = {records, count, false, {}, {}, 0, 0};
   if (count < kSurveyedSideBySideLeast) {
     SurveyBlock(&survey, 0, 2);
   } else {
@@ -427,6 +443,7 @@ void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count) {
     order->sorted = true;
     order->flat = records;
     order->flatCount = count;
+    order->outOfPlace.swap(survey.outOfPlace);
   }
   order->slots = std::move(survey.index);
   order->slotCount = survey.slotCount;
@@ -592,8 +609,17 @@ namespace {
 void MergePending(const AreaOrder* order, FileRecord* const* added, size_t addedCount, FileRecord** out) {
   if (out != order->flat) std::copy(order->flat, order->flat + order->flatCount, out);
   size_t from = order->flatCount, taken = addedCount, to = order->flatCount + addedCount;
+  size_t place = order->outOfPlace.size();  // of the records out of place, those before from
   while (taken > 0) {
-    if (from > 0 && RecordBelow(added[taken - 1], out[from - 1])) {
+    // The largest block record up to from - 1 decides: an added record goes
+    // after it only when it is below none of them.
+    while (place > 0 && order->outOfPlace[place - 1].index >= from) --place;
+    const FileRecord* largest = nullptr;
+    if (from > 0) {
+      bool outOfPlace = place > 0 && order->outOfPlace[place - 1].index == from - 1;
+      largest = outOfPlace ? order->outOfPlace[place - 1].largestSoFar : out[from - 1];
+    }
+    if (largest != nullptr && RecordBelow(added[taken - 1], largest)) {
       out[--to] = out[--from];
     } else {
       out[--to] = added[--taken];
@@ -639,6 +665,8 @@ void OrderTakeAll(AreaOrder* order, FileRecord** out) {
   }
   OrderClear(order);
 }
+
+bool OrderBlockSortedByName(const AreaOrder* order) { return order->sorted && order->outOfPlace.empty(); }
 
 FileRecord** OrderTakeNewRecords(AreaOrder* order, uint32_t* room) {
   if (!order->sorted || order->flatCount != 0 || order->pending == nullptr) return nullptr;

@@ -39,12 +39,21 @@ struct AreaOrder {
   uint32_t slotCount = 0;
   uint32_t slotsTaken = 0;
   uint32_t idBits = 0;
-  // Sorted form: the block is strictly sorted by key and nothing was put out
-  // of that order. It needs no tree: the block is kept as it is (flat) and new
-  // records wait in pending, found by OrderFind through ids flat then pending,
-  // because placing them all at once where they sort gives the order that
-  // inserting each at its OrderPosition gives.
+  // Sorted form: the block is sorted by key but for a few records that stand
+  // below one before them (the later parts of a multi-volume group), and
+  // nothing was put out of that order. It needs no tree: the block is kept as
+  // it is (flat) and new records wait in pending, found by OrderFind through
+  // ids flat then pending, because placing them all at once where they sort
+  // gives the order that inserting each at its OrderPosition gives. A new
+  // record goes before the first block record not below it, which is the
+  // first whose largest record up to there is not below it: outOfPlace holds
+  // that largest record at each place where it is not the block's own.
   bool sorted = false;
+  struct OutOfPlace {
+    uint32_t index;
+    const FileRecord* largestSoFar;
+  };
+  std::vector<OutOfPlace> outOfPlace;
   // The stored block as its caller holds it, not copied (a million records):
   // it stays as it is until the order is cleared, settled or collected, and
   // a table that moved says so (OrderBlockMoved).
@@ -59,9 +68,9 @@ struct AreaOrder {
 void OrderClear(AreaOrder* order);
 // Records in the order, those waiting in pending included.
 uint32_t OrderCount(const AreaOrder* order);
-// The order of a stored block as it is: the sorted form for a strictly sorted
-// block, else the tree and index that putting the records one by one at the
-// end gives; in linear time.
+// The order of a stored block as it is: the sorted form for a block sorted
+// but for a few records out of place (see sorted), else the tree and index
+// that putting the records one by one at the end gives; in linear time.
 void OrderBuild(AreaOrder* order, FileRecord* const* records, uint32_t count);
 // The record of a node OrderFind or OrderInsert gave.
 FileRecord* OrderRecord(const AreaOrder* order, int node);
@@ -98,6 +107,9 @@ void OrderTakeAll(AreaOrder* order, FileRecord** out);
 // records sorted where they lie and their table handed over (room slots, to
 // be freed with std::free), the order cleared; nullptr for any other order.
 FileRecord** OrderTakeNewRecords(AreaOrder* order, uint32_t* room);
+// The sorted form's stored block is sorted by name, as a binary search needs
+// (no record of it stands out of place).
+bool OrderBlockSortedByName(const AreaOrder* order);
 // Lets the index go (nothing is looked up any more): its room serves what
 // comes next. The order keeps its records.
 void OrderDropIndex(AreaOrder* order);

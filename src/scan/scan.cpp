@@ -197,7 +197,7 @@ void LoadStoredRecords(int oldHandle) {
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
   // The stored block stays in areaFiles until the area is written: a sorted
   // one is searched for the names where it lies.
-  RememberStoredNames(areaFiles, areaFilesHeld, scanOrder.sorted);
+  RememberStoredNames(areaFiles, areaFilesHeld, OrderBlockSortedByName(&scanOrder));
   areaFilesHeld = 0;  // the order holds them now
 }
 

@@ -186,23 +186,43 @@ namespace {
 // single files of a first SCAN) and, settled or collected, is the block that
 // inserting each at its position makes; a volume group's part settles it and
 // the rest goes record by record, as before.
+//
+// A stored block may hold groups stored earlier, their later parts below the
+// first: new names that sort among the parts go where insertion puts them.
 TEST(AreaOrderTest, SortedBlockPlacesWaitingRecordsAsInsertionWould) {
   std::mt19937 random(11);
-  auto name = [&random](int directory) {
+  bool nearGroups = false;
+  auto name = [&random, &nearGroups](int directory) {
+    if (nearGroups && random() % 2) {
+      // Beside a stored name or among the parts of a stored group.
+      static const char* const kTails[] = {"", ".r", ".r00", ".r005", ".r01", ".ra", ".rar", ".rb", ".q"};
+      return "s" + std::to_string(100 + random() % 40) + kTails[random() % 9];
+    }
     // Names of several directories interleave; some differ only in case.
     std::string text = (random() % 2 ? "F" : "f") + std::to_string(random() % 500);
     return text + (directory % 2 ? ".TXT" : ".txt");
   };
-  for (bool withGroup : {false, true}) {
-    SCOPED_TRACE(withGroup);
+  for (int round = 0; round < 4; ++round) {
+    bool withGroup = round % 2 == 1;
+    bool storedGroups = round >= 2;
+    nearGroups = storedGroups;
+    SCOPED_TRACE(std::string(withGroup ? "a group on the way" : "single files") +
+                 (storedGroups ? ", stored groups" : ""));
     std::vector<FileRecord*> stored;  // a sorted stored block
     for (int i = 0; i < 40; ++i) {
       std::string text = "s" + std::to_string(100 + i);
       stored.push_back(NewFileRecord(text.c_str(), StringLength(text.c_str()), "", 0, "", 0));
+      // A group as SCAN stores it: its first volume, then the parts below it.
+      for (const char* part : {".rar", ".r00", ".r01"}) {
+        if (!storedGroups || i % 9 != 4) break;
+        std::string volume = text + part;
+        stored.push_back(NewFileRecord(volume.c_str(), StringLength(volume.c_str()), "", 0, "", 0));
+      }
     }
     AreaOrder waiting, placed;
     OrderBuild(&waiting, stored.data(), static_cast<uint32_t>(stored.size()));
     OrderBuild(&placed, stored.data(), static_cast<uint32_t>(stored.size()));
+    OrderSettle(&placed);  // the tree form, where OrderPosition holds from the first record on
     ASSERT_TRUE(waiting.sorted);
     std::vector<FileRecord*> made;
     for (int directory = 0; directory < 6; ++directory) {
