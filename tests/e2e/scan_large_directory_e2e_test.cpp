@@ -19,9 +19,10 @@ namespace {
 
 // tree/big: 9,000 files (several chunks) of 8.3 names, long names of a few
 // stems and names with "~", sizes 0 to 16, a files.bbs describing some, a
-// sparse file over 4 GiB and a subdirectory; tree/own: 5,000 files whose
-// files.bbs is the one BUILD writes, so the sysop's edits in it are read;
-// tree/mid: 1,000 files, half of them long names of one stem.
+// sparse file over 4 GiB, a subdirectory and names that cannot be listed;
+// tree/own: 5,000 files whose files.bbs is the one BUILD writes, so the
+// sysop's edits in it are read; tree/mid: 1,000 files, half of them long
+// names of one stem.
 void MakeTree(const ScratchDir& dir) {
   std::string script = "set -e; cd " + ShellQuote(dir.path) + "; mkdir -p tree/big/sub tree/own tree/mid; ";
   script += "for i in $(seq 1 500); do printf \"%$((i % 5))s\" > tree/mid/M$i.DAT; : > \"tree/mid/Mid long $i.DAT\"; done; ";
@@ -30,6 +31,9 @@ void MakeTree(const ScratchDir& dir) {
             "2) n=archive-$i.tar.gz;; 3) n=\"LONGNA~$i.DAT\";; esac; printf \"%$((i % 17))s\" > \"$n\"; done; ";
   script += "for i in $(seq 4 40 9000); do echo \"F$i.TXT Sysop's words on $i\"; done > files.bbs; ";
   script += "truncate -s 4294967301 huge.iso; printf abc > sub/inner.txt; cd ../own; ";
+  // Names that cannot be listed, each reported once a run: a file, a link to a file, a directory.
+  script += "printf x > ../big/\"$(printf 'bad\\377.txt')\"; ln -s F4.TXT ../big/\"$(printf 'link\\375')\"; "
+            "mkdir ../big/\"$(printf 'dir\\376')\"; ";
   script += "for i in $(seq 1 5000); do printf \"%$((i % 7))s\" > O$i.BIN; done; ";
   script += "for i in $(seq 1 10 5000); do echo \"O$i.BIN Written $i\"; done > files.bbs";
   ASSERT_EQ(RunShell(script), 0);
@@ -110,6 +114,12 @@ TEST(ScanLargeDirectory, ChunkedReadingMakesWhatWholeReadingMakesAtEveryStep) {
   EXPECT_EQ(db.areas[1].files.size(), 5000u - 1u);
   EXPECT_EQ(db.areas[2].files.size(), 1001u);
   EXPECT_EQ(StoredDescription(previous.database, "F4.TXT"), "Sysop's words on 4");
+  size_t skipped = 0;
+  for (size_t at = previous.log.find("bad?.txt: the name"); at != std::string::npos;
+       at = previous.log.find("bad?.txt: the name", at + 1)) {
+    ++skipped;
+  }
+  EXPECT_EQ(skipped, std::size(steps)) << "once a run";
   bool edited = false;
   for (const StoredFile& file : db.areas[1].files) edited |= file.longName == "O11.BIN" && file.description == "Edited by the sysop";
   EXPECT_TRUE(edited) << "the sysop's edit of an own files.bbs is taken";
