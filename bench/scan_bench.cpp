@@ -3,6 +3,10 @@
 // the second finds nothing changed. The floor is find(1) listing the same tree.
 // The FILES.BBS pair: the first SCAN of a 100,000-file area whose directories
 // hold a files.bbs of every file, with the rule and (its floor) without it.
+// The flat pair: the first SCAN of 100,000 files in one directory (a tree of
+// its own), whose walk gives the directory's table back as it passes it, and
+// its floor; its peak_MiB stands for the flat directory alone when it runs
+// alone (--benchmark_filter=Flat), the peak being the process's so far.
 // Each run writes its log, as a run from cron does.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -24,9 +28,8 @@
 
 namespace {
 
-void RunScan(benchmark::State& state, const char* tree, int areas, const char* prefix, bool fresh,
-             const char* firstRule = nullptr) {
-  ConfigureBench(tree, areas, prefix, firstRule);
+// SCANs of the configured tree, each from no database when fresh.
+void TimeScans(benchmark::State& state, bool fresh) {
   if (!fresh) {  // make sure a database exists
     LoadAreaDatabase();
     ScanAreas();
@@ -41,12 +44,25 @@ void RunScan(benchmark::State& state, const char* tree, int areas, const char* p
   state.counters["peak_MiB"] = PeakMiB();
 }
 
-void Floor(benchmark::State& state, const char* tree) {
-  PrepareBenchTrees();
+void RunScan(benchmark::State& state, const char* tree, int areas, const char* prefix, bool fresh,
+             const char* firstRule = nullptr) {
+  ConfigureBench(tree, areas, prefix, firstRule);
+  TimeScans(state, fresh);
+}
+
+std::string FlatArea() { return std::string(kBenchRoot) + "/flat/area"; }
+
+// find(1) listing root/tree.
+void FindFloor(benchmark::State& state, const char* tree) {
   std::string command = "find '" + std::string(kBenchRoot) + "/" + tree + "' -type f -printf '%f %s %T@\\n' > /dev/null";
   for (auto _ : state) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("find failed");
   }
+}
+
+void Floor(benchmark::State& state, const char* tree) {
+  PrepareBenchTrees();
+  FindFloor(state, tree);
 }
 
 void BM_FindFloor100k(benchmark::State& state) { Floor(state, "big/area"); }
@@ -55,6 +71,15 @@ void BM_SecondScan100k(benchmark::State& state) { RunScan(state, "big", 1, "area
 void BM_FirstScan100kNoRule(benchmark::State& state) { RunScan(state, "listed", 1, "area", true); }
 void BM_FirstScan100kFilesBbs(benchmark::State& state) {
   RunScan(state, "listed", 1, "area", true, "FILES.BBS");
+}
+void BM_FindFloorFlat100k(benchmark::State& state) {
+  MakeBenchTreeOnce(FlatArea(), 100000, 0);
+  FindFloor(state, "flat/area");
+}
+void BM_FirstScanFlat100k(benchmark::State& state) {
+  MakeBenchTreeOnce(FlatArea(), 100000, 0);
+  ConfigureBenchRun("flat", 1, "area");
+  TimeScans(state, true);
 }
 void BM_FindFloor100Areas(benchmark::State& state) { Floor(state, "many"); }
 void BM_FirstScan100Areas(benchmark::State& state) { RunScan(state, "many", 100, "area", true); }
@@ -65,6 +90,8 @@ BENCHMARK(BM_SecondScan100k)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstScan100k)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_FirstScan100kNoRule)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FirstScan100kFilesBbs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FindFloorFlat100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstScanFlat100k)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FindFloor100Areas)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SecondScan100Areas)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstScan100Areas)->Unit(benchmark::kMillisecond)->Iterations(2);
