@@ -328,6 +328,20 @@ void RefreshScanAreaMessage() {
   ConsoleShow(FormatMessage(messageBuffer, LangEntry(kLangScanArea), AreaFirstName(scanAreaIndex)), 15);
 }
 
+namespace {
+
+// What the walk held for its areas goes back to the host once SCAN is over:
+// a BUILD in the same run loads every area again into tables of its own, so
+// a million records kept here would be paid for twice.
+void GiveBackScanMemory() {
+  OrderClear(&scanOrder);
+  std::vector<OrderNode>().swap(scanOrder.nodes);
+  std::vector<int>().swap(scanOrder.freeNodes);
+  FreeAreaFileTable(mainAreaFiles);
+}
+
+}  // namespace
+
 void ScanAreas() {
   ConsoleGatherLog(true);
   StartOwnFilesBbs();
@@ -336,6 +350,7 @@ void ScanAreas() {
   ForgetStoredNames();
   ConsoleGatherLog(false);
   ForgetListedDescriptions();
+  GiveBackScanMemory();
 }
 
 namespace {
