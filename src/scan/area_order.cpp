@@ -666,8 +666,6 @@ void OrderTakeAll(AreaOrder* order, FileRecord** out) {
   OrderClear(order);
 }
 
-bool OrderBlockSortedByName(const AreaOrder* order) { return order->sorted && order->outOfPlace.empty(); }
-
 FileRecord** OrderTakeNewRecords(AreaOrder* order, uint32_t* room) {
   if (!order->sorted || order->flatCount != 0 || order->pending == nullptr) return nullptr;
   OrderDropIndex(order);

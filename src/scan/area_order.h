@@ -107,9 +107,6 @@ void OrderTakeAll(AreaOrder* order, FileRecord** out);
 // records sorted where they lie and their table handed over (room slots, to
 // be freed with std::free), the order cleared; nullptr for any other order.
 FileRecord** OrderTakeNewRecords(AreaOrder* order, uint32_t* room);
-// The sorted form's stored block is sorted by name, as a binary search needs
-// (no record of it stands out of place).
-bool OrderBlockSortedByName(const AreaOrder* order);
 // Lets the index go (nothing is looked up any more): its room serves what
 // comes next. The order keeps its records.
 void OrderDropIndex(AreaOrder* order);

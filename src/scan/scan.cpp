@@ -197,7 +197,8 @@ void LoadStoredRecords(int oldHandle) {
   OrderBuild(&scanOrder, areaFiles, areaFilesHeld);
   // The stored block stays in areaFiles until the area is written: a sorted
   // one is searched for the names where it lies.
-  RememberStoredNames(areaFiles, areaFilesHeld, OrderBlockSortedByName(&scanOrder));
+  RememberStoredNames(areaFiles, areaFilesHeld, scanOrder.sorted, scanOrder.outOfPlace.data(),
+                      static_cast<uint32_t>(scanOrder.outOfPlace.size()));
   areaFilesHeld = 0;  // the order holds them now
 }
 

@@ -4,12 +4,16 @@
 #pragma once
 #include <cstdint>
 
+#include "scan/area_order.h"
+
 struct FileRecord;
 
 // The names of records 0 .. count-1 (compared without regard to case). The
-// records of a block sorted by name are not copied: they stay where they are
-// and as they are until ForgetStoredNames.
-void RememberStoredNames(FileRecord* const* records, uint32_t count, bool sortedByName);
+// records of a block in the order's sorted form (sorted by name but for the
+// records out of place, outOfPlaceCount of them) are not copied: they stay
+// where they are and as they are until ForgetStoredNames.
+void RememberStoredNames(FileRecord* const* records, uint32_t count, bool sorted,
+                         const AreaOrder::OutOfPlace* outOfPlace = nullptr, uint32_t outOfPlaceCount = 0);
 bool WasStoredName(const char* name);
 void ForgetStoredNames();
 // Logs "file gone" for each record of dropped (count) whose name no record of

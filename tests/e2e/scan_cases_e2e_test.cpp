@@ -240,6 +240,31 @@ TEST_F(ScanCasesE2e, RarGroupIsDescribedOnceAndIncompleteGroupsAreSingleFiles) {
   EXPECT_EQ(dir.Read("areas.dat"), first);
 }
 
+// A stored group's later parts stand below its first volume: files whose
+// names sort on either side of the parts, changed in size, are told as
+// changed, and a new name among them as new.
+TEST_F(ScanCasesE2e, FilesBesideAStoredGroupAreToldAsChanged) {
+  dir.Write("unrar.sh", "#!/bin/sh\nprintf 'Group text' > file_id.diz\n");
+  ASSERT_EQ(chmod(dir.File("unrar.sh").c_str(), 0755), 0);
+  dir.Write("area/ABC.RAR", "first volume");
+  dir.Write("area/ABC.R00", "second");
+  dir.Write("area/ABC.R01", "third");
+  const std::vector<std::string> plain = {"ABC.R",       "ABC.R000", "ABC.R001", "ABC.R002", "ABC.R0011",
+                                          "ABC.RAR.TXT", "ABC.RB",   "ABD",      "ABE",      "ABF"};
+  for (const std::string& name : plain) dir.Write("area/" + name, "1");
+  Configure("Unpack .RAR .R?? " + dir.File("unrar.sh") + " x %ARCHIVE %FILE\n"
+            "Comment ARCH %1S\nComment ELSE Plain\nArea area/*.* MAIN\n");
+  StoredDatabase db = Scan();
+  ASSERT_EQ(db.areas[0].files.size(), plain.size() + 3);
+  for (const std::string& name : plain) dir.Write("area/" + name, "longer");
+  dir.Write("area/ABC.R0005", "new");
+  Scan();
+  std::string log = dir.Read(logFile);
+  for (const std::string& name : plain)
+    EXPECT_NE(log.find("MAIN: changed file " + name + "\r\n"), std::string::npos) << name << "\n" << log;
+  EXPECT_NE(log.find("MAIN: new file ABC.R0005\r\n"), std::string::npos) << log;
+}
+
 TEST_F(ScanCasesE2e, APartBeyondAGapInTheGroupIsASingleFile) {
   dir.Write("unrar.sh", "#!/bin/sh\necho \"$@\" >> " + dir.File("calls.log") +
                             "\nprintf 'Group text' > file_id.diz\n");
