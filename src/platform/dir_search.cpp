@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -223,7 +224,8 @@ namespace {
 constexpr uint32_t kTextBlock = 1u << kDirTextBlockBits;
 
 // A text block of its own pages, so that freeing it gives them back at once
-// whichever thread's heap the table was made in.
+// whichever thread's heap the table was made in: the blocks after the first,
+// which only a directory of thousands of names fills.
 char* NewTextBlock() {
   void* block = mmap(nullptr, kTextBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == MAP_FAILED) ExitOutOfMemory(kTextBlock);
@@ -232,12 +234,17 @@ char* NewTextBlock() {
 
 }  // namespace
 
-void DirTextBlockFree::operator()(char* block) const { munmap(block, kTextBlock); }
+void DirTextBlockFree::operator()(char* block) const {
+  if (mapped) munmap(block, kTextBlock);
+  else std::free(block);
+}
 
 uint32_t AddDirText(DirText* text, const char* bytes, size_t length) {
   constexpr uint32_t kBlock = kTextBlock;
   if (text->blocks.empty()) {
-    text->blocks.emplace_back(NewTextBlock());
+    char* first = static_cast<char*>(std::malloc(kBlock));
+    if (first == nullptr) ExitOutOfMemory(kBlock);
+    text->blocks.emplace_back(first, DirTextBlockFree{false});
     text->blocks.back()[0] = 0;  // offset 0: the empty string
     text->used = 1;
   }

@@ -21,9 +21,12 @@ struct DirEntry {
   uint8_t hasHostName = 0;    // the name on disk (other bytes) follows the name in the text
 };
 
-// A block of a table's text goes straight back to the host when freed, so a
-// table given back while a walk passes it leaves nothing resident behind.
+// How a block of a table's text goes back: the first is taken from the heap
+// (a directory of a few hundred names needs no more, and maps nothing); the
+// others have pages of their own and go straight back to the host when freed,
+// so a table given back while a walk passes it leaves nothing resident behind.
 struct DirTextBlockFree {
+  bool mapped = true;
   void operator()(char* block) const;
 };
 
