@@ -28,6 +28,7 @@
 #include "core/console/messages.h"
 #include "input/keyboard.h"
 #include "platform/files.h"
+#include "platform/host.h"
 #include "platform/work_pool.h"
 
 namespace {
@@ -45,7 +46,12 @@ struct BuildRun {
   std::mutex lock;
   std::condition_variable listDone;   // the main flow waits on it
   std::condition_variable turnEnded;  // helpers wait on it to begin
+  std::condition_variable renamed;    // the main flow waits on it to ask about Esc
   int helpersWaiting = 0;             // under lock
+  // Under lock: the main flow asks whether to stop (no helper renames a list
+  // meanwhile), and the helpers' renames under way (the question waits for them).
+  bool asking = false;
+  int renaming = 0;
   int turn = 0;          // lists whose turn has ended, in order; changed by the main flow under lock
   int writtenFirst = 0;  // under lock: the lists 0 .. writtenFirst-1 are all written (or ended)
   std::atomic<bool> stop{false};
@@ -64,13 +70,21 @@ bool MayBegin(const BuildRun& run, int k) {
 
 // Main flow: Esc was pressed while the list whose turn it is was in its file
 // lines (where one thread writing the lists asks): asks whether to stop. The
-// lists written whole by then are kept; the first that is not is deleted.
+// lists in place by then are kept; the first that is not is deleted. From
+// before the question until its answer is acted on no helper renames a list:
+// the question clears the Esc the helpers look at before the answer stops them.
 void AskToStop(BuildRun& run) {
+  {
+    std::unique_lock<std::mutex> hold(run.lock);
+    run.asking = true;
+    run.renamed.wait(hold, [&] { return run.renaming == 0; });
+  }
   AskAbort(LangEntry(kLangAskStopBuild));
-  if (abortRequested != 1) return;
+  PauseWhenTestsAsk("KESTRAN_TEST_ANSWER_PAUSE_MS");
   {
     std::lock_guard<std::mutex> hold(run.lock);
-    run.stop = true;
+    run.asking = false;
+    if (abortRequested == 1) run.stop = true;
   }
   run.turnEnded.notify_all();
 }
@@ -154,14 +168,17 @@ void GiveBackWriter(BuildRun& run, ListWriter* writer) {
 
 // Under run.lock: list k's writing has ended. True when it may be renamed
 // into place now: every list before it is written, and no Esc waits for its
-// question (that may stop this list yet).
+// question nor is being asked about (that may stop this list yet); the rename
+// is then counted as under way.
 bool NoteWritten(BuildRun& run, int k) {
   int count = static_cast<int>(run.jobs.size());
   JobOf(run, k).written = true;
   while (run.writtenFirst < count && JobOf(run, run.writtenFirst).written) ++run.writtenFirst;
   ListJob& job = JobOf(run, k);
-  return job.outcome == ListOutcome::Written && RenamedIntoPlace(job) && run.writtenFirst > k && !run.stop &&
-         KeyState.escPressed == 0;
+  bool renameNow = job.outcome == ListOutcome::Written && RenamedIntoPlace(job) && run.writtenFirst > k &&
+                   !run.stop && !run.asking && KeyState.escPressed == 0;
+  if (renameNow) ++run.renaming;
+  return renameNow;
 }
 
 // Writes list k, on whichever thread took it; the main flow meanwhile ends
@@ -200,11 +217,16 @@ void WriteInTurn(BuildRun& run, int k) {
     std::lock_guard<std::mutex> hold(run.lock);
     renameNow = NoteWritten(run, k);
   }
+  // A stop answered in the list's own file lines: the helpers waiting to begin
+  // are woken to skip their lists (the stop came before the lock just taken).
+  if (onMainFlow && run.stop) run.turnEnded.notify_all();
   if (renameNow) PutListInPlace(job);
   {
     std::lock_guard<std::mutex> hold(run.lock);
     job.done = true;
+    if (renameNow) --run.renaming;
   }
+  if (renameNow) run.renamed.notify_all();
   if (!onMainFlow) run.listDone.notify_one();
   if (onMainFlow) EndReadyTurns(run);
 }

@@ -17,6 +17,7 @@
 #include "platform/codepage.h"
 #include "platform/dir_search.h"
 #include "platform/end_signals.h"
+#include "platform/host.h"
 #include "platform/strings.h"
 
 namespace {
@@ -235,8 +236,15 @@ int FileOpenAppend(const char* path) {
 int FileCreateTemporary(const char* path) {
   char host[kMaxHostPath];
   if (!HostPath(path, host)) return -1;
+  // Registered before it exists: a signal that comes once it does finds it to
+  // remove, whichever thread the handler runs on.
+  RemoveOnEndSignal(host);
   int handle = open(host, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-  if (handle != -1) RemoveOnEndSignal(host);
+  if (handle == -1) {
+    ForgetOnEndSignal(host);
+    return -1;
+  }
+  PauseWhenTestsAsk("KESTRAN_TEST_CREATED_PAUSE_MS");
   return handle;
 }
 

@@ -52,6 +52,11 @@ long EnvironmentNumber(const char* name, long least, long fallback) {
   return *end != 0 || number < least ? fallback : number;
 }
 
+void PauseWhenTestsAsk(const char* variable) {
+  long ms = EnvironmentNumber(variable, 0, 0);
+  SleepMilliseconds(ms > 60000 ? 60000 : static_cast<int>(ms));
+}
+
 int ErrorPauseMilliseconds() {
   long ms = EnvironmentNumber("KESTRAN_PAUSE_MS", 0, kDefaultPauseMs);
   return ms > 60000 ? 60000 : static_cast<int>(ms);

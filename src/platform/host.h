@@ -11,6 +11,9 @@ int ErrorPauseMilliseconds();
 // The whole number an environment setting holds, or fallback when it is unset,
 // is no whole number or lies below least.
 long EnvironmentNumber(const char* name, long least, long fallback);
+// Sleeps the milliseconds the environment variable holds, none when it is
+// unset: tests widen so a moment where a signal or another thread could step in.
+void PauseWhenTestsAsk(const char* variable);
 
 // The absolute path with ".", "..", repeated "/" and symbolic links resolved,
 // relative paths taken from the current directory. Components that do not exist

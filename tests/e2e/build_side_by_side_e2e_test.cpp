@@ -165,7 +165,7 @@ std::vector<std::string> OpenFifos(pid_t pid, const ScratchDir& dir) {
 }
 
 // Four lists whose working files are FIFOs nobody reads: every list being
-// written stands still in its FIFO when SIGTERM comes.
+// written stands still, just created or in its FIFO, when SIGTERM comes.
 TEST(BuildSideBySide, SigtermRemovesEveryListBeingWrittenAndKeepsTheOldOnes) {
   ScratchDir dir;
   dir.Write("english.lng", ReadFileBytes(std::string(KESTRAN_DATA_DIR) + "/english.lng"));
@@ -183,6 +183,14 @@ TEST(BuildSideBySide, SigtermRemovesEveryListBeingWrittenAndKeepsTheOldOnes) {
   ASSERT_EQ(RunOn(dir, "", "SCAN"), 0);
   for (int k = 0; k < 4; ++k) ASSERT_EQ(mkfifo(dir.File("f" + std::to_string(k) + ".tmp").c_str(), 0644), 0);
 
+  // Each list file stands open a while before it is written: SIGTERM comes in
+  // the moment after its creation, where it must be removed already.
+  std::vector<std::string> environment = {"KESTRAN_TEST_CREATED_PAUSE_MS=5000"};
+  for (char** variable = environ; *variable != nullptr; ++variable) environment.push_back(*variable);
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(KESTRAN_BINARY), const_cast<char*>("BUILD"), nullptr};
   pid_t build = fork();
   if (build == 0) {
     if (chdir(dir.path.c_str()) != 0) _exit(127);
@@ -190,7 +198,7 @@ TEST(BuildSideBySide, SigtermRemovesEveryListBeingWrittenAndKeepsTheOldOnes) {
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    execl(KESTRAN_BINARY, KESTRAN_BINARY, "BUILD", static_cast<char*>(nullptr));
+    execve(KESTRAN_BINARY, argv, envp.data());
     _exit(127);
   }
   std::vector<std::string> writing;
