@@ -247,3 +247,76 @@ TEST_F(GraphMainDialogE2e, AnEditOfTheTextWhileTheEditorRunsIsNeverOverwritten) 
 }
 
 }  // namespace
+
+namespace {
+
+// A list of every file of the area, for the runs below.
+const char kListing[] =
+    "Comment FILES.BBS %1S\r\nComment ELSE {No description}\r\n"
+    "CntArea PLAIN {%LFILE %SFILE %SIZE %COMM%ENTER}\r\nFileList NONE list.tmp files.txt ALL PLAIN\r\n";
+
+// Files of a directory read in chunks: long names, aliases of the same stem,
+// case twins, described in files.bbs.
+void WriteArea(const ScratchDir& dir) {
+  std::string bbs;
+  for (int i = 0; i < 40; ++i) {
+    std::string name = i % 3 == 0 ? "Long name number " + std::to_string(i) + ".zip"
+                       : i % 3 == 1 ? "F" + std::to_string(i) + ".TXT"
+                                    : "long name number " + std::to_string(i) + ".ZIP";
+    dir.Write("files/" + name, std::string(static_cast<size_t>(i % 7), 'x'));
+    bbs += "\"" + name + "\" about " + std::to_string(i) + "\r\n";
+  }
+  dir.Write("files/files.bbs", bbs);
+  RunShell("touch -d '2026-05-01 12:00:00' " + ShellQuote(dir.File("files")) + "/*");
+}
+
+// The changes between the two scans: a file gone, one grown, new names of a
+// stem already there. Every file carries a fixed date, so that both trees
+// store the same.
+void ChangeArea(const ScratchDir& dir) {
+  RunShell("cd " + ShellQuote(dir.File("files")) + " && rm 'F1.TXT' && echo more >>'F4.TXT' && " +
+           "echo n >'Long name number 99.zip' && echo n >'LONGNA~9.ZIP' && " +
+           "touch -d '2026-05-02 12:00:00' F4.TXT 'Long name number 99.zip' LONGNA~9.ZIP");
+}
+
+}  // namespace
+
+// Run > Scan twice and Run > Build in one session, with the memory of each
+// SCAN given back before the next command: what they leave is what the same
+// commands leave when run one by one from a shell.
+TEST_F(GraphMainDialogE2e, RunScanTwiceThenBuildInOneSessionMakesWhatTheShellMakes) {
+  const std::vector<std::string> large = {"KESTRAN_LARGE_DIRECTORY=8", "KESTRAN_GIVE_BACK_LEAST=4"};
+  dir.Write("kestran2.cfg", std::string(kConfig) + kListing);
+  WriteArea(dir);
+  ScratchDir shell;
+  WriteSite(shell, std::string(kConfig) + kListing);
+  WriteArea(shell);
+
+  StartKestranOn(server, dir.path, {"GRAPH"}, large, &program);
+  ASSERT_TRUE(WaitForScreen([&] { return screen.At(400, 0) == kWhite; })) << dir.Read("run.out");
+  auto runRow = [&](int y, const std::string& done) {
+    ASSERT_EQ(Click(52, 8), 0);  // Run
+    ASSERT_TRUE(WaitForScreen([&] { return screen.At(10, 16) == kWhite; })) << "the Run menu";
+    ASSERT_EQ(Click(50, y), 0);
+    ASSERT_TRUE(WaitForScreen([&] { return PressAnyKeyShown(); })) << "Press any key after " << done;
+    EXPECT_NE(dir.Read("run.log").find(done), std::string::npos) << dir.Read("run.log");
+    Tool("key space");
+    ASSERT_TRUE(WaitForScreen([&] { return !PressAnyKeyShown() && screen.At(400, 0) == kWhite; }))
+        << "the editor back after " << done;
+  };
+  ASSERT_NO_FATAL_FAILURE(runRow(24, "MAIN: done"));  // Scan
+  ChangeArea(dir);
+  ASSERT_NO_FATAL_FAILURE(runRow(24, "MAIN: done"));  // Scan
+  ASSERT_NO_FATAL_FAILURE(runRow(40, "list.tmp: done"));  // Build
+  Tool("key alt+x");
+  ASSERT_EQ(program.Wait(kPatientMs), 0) << dir.Read("run.out");
+
+  std::string kestran = "env " + large[0] + " " + large[1] + " " + ShellQuote(KESTRAN_BINARY);
+  std::string in = "cd " + ShellQuote(shell.path) + " && ";
+  ASSERT_EQ(RunShell(in + kestran + " SCAN >/dev/null 2>&1"), 0);
+  ChangeArea(shell);
+  ASSERT_EQ(RunShell(in + kestran + " SCAN >/dev/null 2>&1 && " + kestran + " BUILD >/dev/null 2>&1"), 0);
+  EXPECT_EQ(dir.Read("areas.dat"), shell.Read("areas.dat"));
+  EXPECT_EQ(dir.Read("files.txt"), shell.Read("files.txt"));
+  EXPECT_NE(dir.Read("files.txt").find("LONGNA~9.ZIP"), std::string::npos) << dir.Read("files.txt");
+}
