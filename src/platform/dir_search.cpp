@@ -240,16 +240,15 @@ void DirTextBlockFree::operator()(char* block) const {
 }
 
 uint32_t AddDirText(DirText* text, const char* bytes, size_t length) {
-  constexpr uint32_t kBlock = kTextBlock;
   if (text->blocks.empty()) {
-    char* first = static_cast<char*>(std::malloc(kBlock));
-    if (first == nullptr) ExitOutOfMemory(kBlock);
+    char* first = static_cast<char*>(std::malloc(kTextBlock));
+    if (first == nullptr) ExitOutOfMemory(kTextBlock);
     text->blocks.emplace_back(first, DirTextBlockFree{false});
     text->blocks.back()[0] = 0;  // offset 0: the empty string
     text->used = 1;
   }
   if (length == 0) return 0;
-  if (kBlock - text->used < length + 1) {
+  if (kTextBlock - text->used < length + 1) {
     text->blocks.emplace_back(NewTextBlock());
     text->used = 0;
   }
@@ -299,6 +298,15 @@ DirEntry* AddDirEntry(DirTable* table, const char* name, const char* hostName) {
   }
   table->entries.push_back(entry);
   return &table->entries.back();
+}
+
+const char* ExtensionOf(const char* path) {
+  const char* dot = "";
+  for (const char* p = path; *p; p++) {
+    if (*p == '/') dot = "";
+    else if (*p == '.') dot = p;
+  }
+  return dot;
 }
 
 size_t LargeDirectoryFiles() {

@@ -138,6 +138,10 @@ int ReadDirectoryNameHashes(const char* directory, std::vector<uint32_t>* hashes
 // maybe empty) and the last component.
 void SplitLastComponent(const char* path, std::string* directory, std::string* last);
 
+// The extension of a CP866 path from the last "." of its last component on,
+// or "" when that has none.
+const char* ExtensionOf(const char* path);
+
 // "*" any run, "?" one byte, others by CompareNoCase folding; "*.*" all names.
 bool MatchMask(const char* name, const char* mask);
 

@@ -331,9 +331,7 @@ FileRecord* MakeFileRecord(AreaFileTable& table, const uint8_t* head, const char
   record->fileDate = Read16(head + 2);
   record->size = Read32(head + 8);
   record->inBlock = inBlock ? 1 : 0;
-  ReservedWords reserved = {Read16(head + 4), Read16(head + 6)};
-  if (reserved.time != ReservedTimeFor(record->fileDate) || reserved.date != kReservedDate)
-    SetFileReservedWords(record, reserved);
+  SetFileReservedWords(record, {Read16(head + 4), Read16(head + 6)});
   return record;
 }
 

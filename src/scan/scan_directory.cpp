@@ -6,6 +6,7 @@
 #include "core/console/message_ids.h"
 #include "core/console/messages.h"
 #include "input/keyboard.h"
+#include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/strings.h"
 #include "platform/work_pool.h"
@@ -202,13 +203,7 @@ void TakeFile(ScanWalk* walk, const LongFindRecord& record, int ordinal, bool ta
 
 // Whether a new file of this name may be a volume of a group: storing a group
 // takes the records of its other parts, which the walk must meet after it.
-bool MayBeVolume(const char* name) {
-  const char* dot = nullptr;
-  for (const char* p = name; *p != 0; ++p) {
-    if (*p == '.') dot = p;
-  }
-  return dot != nullptr && FindVolumeLine(dot) >= 0;
-}
+bool MayBeVolume(const char* name) { return FindVolumeLine(ExtensionOf(name)) >= 0; }
 
 // The known files a large directory offers as it is read, looked up side by
 // side and marked seen as TakeFile marks them; the walk meets only the rest.

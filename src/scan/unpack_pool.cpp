@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "core/process/start_dir.h"
 #include "platform/end_signals.h"
+#include "platform/dir_search.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/memory.h"
@@ -203,16 +204,6 @@ void FreePlace(Place* place) {
   place->state = PlaceState::Free;
   place->ordinal = -1;
   if (current == place) current = nullptr;
-}
-
-// The extension of path from its last "." in its last component, or "".
-const char* ExtensionOf(const char* path) {
-  const char* dot = "";
-  for (const char* p = path; *p; p++) {
-    if (*p == '/') dot = "";
-    else if (*p == '.') dot = p;
-  }
-  return dot;
 }
 
 // A link in the place's directory named "archive" and the extension of target.
